@@ -1,0 +1,63 @@
+#include "cli_common.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+namespace lexiscribe::cli {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;  // set by the SIGINT handler only
+
+extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool InterruptRequested() { return g_interrupted != 0; }
+
+ProgressBar::ProgressBar(std::string label) : m_label(std::move(label)), m_tty(::isatty(STDERR_FILENO) != 0) {}
+
+ProgressBar::~ProgressBar() { Finish(); }
+
+TProgressProc ProgressBar::Proc() {
+  return [this](void*, int percent, bool& abort) {
+    if (InterruptRequested()) abort = true;
+    Draw(percent);
+  };
+}
+
+void ProgressBar::Draw(int percent) {
+  if (!m_tty || percent == m_last) return;
+  m_last = percent;
+  constexpr int kWidth = 40;
+  const int filled = std::clamp(percent, 0, 100) * kWidth / 100;
+  fmt::print(stderr, "\r{} [{}{}] {:3}%", m_label, std::string(filled, '#'), std::string(kWidth - filled, ' '),
+             percent);
+  std::fflush(stderr);
+}
+
+void ProgressBar::Finish() {
+  if (m_tty && m_last >= 0) {
+    fmt::print(stderr, "\r\033[K");
+    std::fflush(stderr);
+  }
+  m_last = -1;
+}
+
+void WriteStdout(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+}  // namespace lexiscribe::cli

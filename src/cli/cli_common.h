@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "common/progress.h"
+
+namespace lexiscribe::cli {
+
+// Exit statuses: 0 success, 1 an error with a file or its data, 2 a usage error.
+inline constexpr int kExitError = 1;
+inline constexpr int kExitUsage = 2;
+
+// A progress bar on standard error, drawn only when standard error is a terminal. Its Proc() sets
+// Abort once SIGINT arrived, so long operations stop cleanly on Ctrl+C.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::string label);
+  ~ProgressBar();
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+  TProgressProc Proc();
+  void Finish();
+
+ private:
+  void Draw(int percent);
+  std::string m_label;
+  bool m_tty;
+  int m_last = -1;
+};
+
+// Installs the SIGINT handler that ProgressBar and InterruptRequested() read.
+void InstallInterruptHandler();
+bool InterruptRequested();
+
+// Writes bytes to standard output unchanged (binary safe).
+void WriteStdout(std::string_view bytes);
+
+// Each command adds its subcommand to the app; the callback runs the command and returns the exit
+// status. Core errors are caught by main and printed as "lexiscribe-cli: FILE: what is wrong".
+using CommandRunner = std::function<int()>;
+void AddInfoCommand(CLI::App& app, CommandRunner& run);
+void AddHeadwordsCommand(CLI::App& app, CommandRunner& run);
+void AddPackCommand(CLI::App& app, CommandRunner& run);
+void AddShowCommand(CLI::App& app, CommandRunner& run);
+void AddExportCommand(CLI::App& app, CommandRunner& run);
+void AddCombineCommand(CLI::App& app, CommandRunner& run);
+
+}  // namespace lexiscribe::cli

@@ -1,0 +1,11 @@
+#include "cli_common.h"
+
+namespace lexiscribe::cli {
+
+// Not written yet: the command is listed so --help shows the whole tool.
+void AddCombineCommand(CLI::App& app, CommandRunner& run) {
+  auto* cmd = app.add_subcommand("combine", "(not available yet)");
+  cmd->callback([&run] { run = [] { return kExitUsage; }; });
+}
+
+}  // namespace lexiscribe::cli

@@ -1,0 +1,156 @@
+#include "readers/custom_mdict.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include "common/atomic_file.h"
+#include "common/error.h"
+
+namespace lexiscribe {
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// FNV-1a, 64-bit: names a cache after the dictionary's full path.
+std::uint64_t PathHash(std::string_view text) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+// "size mtime-in-nanoseconds" of a file, or empty when it cannot be stat'ed.
+std::string FileStamp(const std::filesystem::path& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return {};
+  return fmt::format("{} {}.{:09}", static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                     static_cast<long>(st.st_mtim.tv_nsec));
+}
+
+std::filesystem::path StampFileName(const std::filesystem::path& index) {
+  std::filesystem::path stamp = index;
+  stamp += ".stamp";
+  return stamp;
+}
+
+}  // namespace
+
+// --- THeader ----------------------------------------------------------------------------------------
+
+void THeader::Add(std::string Name, std::string Value) { m_items.emplace_back(std::move(Name), std::move(Value)); }
+
+void THeader::Set(std::string_view Name, std::string Value) {
+  for (auto& [name, value] : m_items)
+    if (EqualsIgnoringAsciiCase(name, Name)) {
+      value = std::move(Value);
+      return;
+    }
+  m_items.emplace_back(std::string(Name), std::move(Value));
+}
+
+std::string THeader::Value(std::string_view Name) const {
+  for (const auto& [name, value] : m_items)
+    if (EqualsIgnoringAsciiCase(name, Name)) return value;
+  return {};
+}
+
+bool THeader::Has(std::string_view Name) const {
+  for (const auto& item : m_items)
+    if (EqualsIgnoringAsciiCase(item.first, Name)) return true;
+  return false;
+}
+
+std::vector<std::string> THeader::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(m_items.size());
+  for (const auto& [name, value] : m_items) lines.push_back(name + "=" + value);
+  return lines;
+}
+
+// --- cache folder -----------------------------------------------------------------------------------
+
+std::filesystem::path CacheDir() {
+  if (const char* dir = std::getenv("LEXISCRIBE_CACHE_DIR"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lexiscribe";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".cache" / "lexiscribe";
+  return std::filesystem::temp_directory_path() / "lexiscribe";
+}
+
+// --- TCustomMDict -----------------------------------------------------------------------------------
+
+TCustomMDict::TCustomMDict() : IndexDir(CacheDir() / "MDictIdx") {
+  std::error_code ec;
+  std::filesystem::create_directories(IndexDir, ec);
+  if (ec) throw Error(ErrorKind::Io, "cannot create the index cache folder: " + ec.message(), IndexDir);
+}
+
+TCustomMDict::~TCustomMDict() = default;
+
+void TCustomMDict::Clear() {
+  HeadWords.Clear();
+  FileName.clear();
+}
+
+void TCustomMDict::SetProgressHandler(TProgressProc Proc, void* Data) {
+  OnProgress = std::move(Proc);
+  ProgressData = Data;
+}
+
+void TCustomMDict::GetEntryByIndex(std::int64_t Index, std::string& Text) {
+  GetEntry(HeadWords.GetPos(Index), Text);
+}
+
+void TCustomMDict::GetEntryByKey(std::string_view Key, std::string& Text) {
+  TEntryPos pos;
+  HeadWords.GetRecord(Key, pos);
+  GetEntry(pos, Text);
+}
+
+std::filesystem::path TCustomMDict::IndexFileName() const {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(FileName, ec);
+  if (ec) full = FileName;
+  full = full.lexically_normal();
+  return IndexDir / fmt::format("{}.{:016x}.idx", FileName.filename().string(), PathHash(full.native()));
+}
+
+bool TCustomMDict::IndexIsCurrent() const {
+  const std::filesystem::path index = IndexFileName();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(index, ec)) return false;
+  std::ifstream stamp(StampFileName(index), std::ios::binary);
+  if (!stamp) return false;
+  std::stringstream text;
+  text << stamp.rdbuf();
+  const std::string current = FileStamp(FileName);
+  return !current.empty() && text.str() == current;
+}
+
+void TCustomMDict::StampIndex() const {
+  AtomicFile stamp(StampFileName(IndexFileName()));
+  stamp.Write(FileStamp(FileName));
+  stamp.Commit();
+}
+
+bool TCustomMDict::CheckIndex() {
+  if (IndexIsCurrent()) return false;
+  BuildIndex();
+  return true;
+}
+
+}  // namespace lexiscribe

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/progress.h"
+#include "readers/hash_list.h"
+
+namespace lexiscribe {
+
+class TReferenceList;
+
+// Header attributes in file order; values are looked up by name without regard to ASCII case.
+class THeader {
+ public:
+  void Add(std::string Name, std::string Value);
+  // Sets the first attribute of that name, or appends it.
+  void Set(std::string_view Name, std::string Value);
+  // The value, or an empty string when absent.
+  std::string Value(std::string_view Name) const;
+  bool Has(std::string_view Name) const;
+  void Clear() { m_items.clear(); }
+  bool Empty() const { return m_items.empty(); }
+  // "Name=Value" lines, in order.
+  std::vector<std::string> Lines() const;
+  const std::vector<std::pair<std::string, std::string>>& Items() const { return m_items; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_items;
+};
+
+// The abstract dictionary reader: header attributes, headword table and file name of one open
+// dictionary. Calling order: construct, SetProgressHandler, Open, then any queries, then destroy.
+class TCustomMDict {
+ public:
+  // Sets IndexDir (the cache folder + "MDictIdx/") and creates it.
+  TCustomMDict();
+  virtual ~TCustomMDict();
+  TCustomMDict(const TCustomMDict&) = delete;
+  TCustomMDict& operator=(const TCustomMDict&) = delete;
+
+  THeader Header;
+  THeadWords HeadWords;
+  std::filesystem::path FileName;  // empty after Clear
+  std::filesystem::path IndexDir;
+  TProgressProc OnProgress;
+  void* ProgressData = nullptr;
+  TStatusEvent OnStatus;
+
+  virtual void Clear();
+  // Builds the headword table from the file and saves it as the index cache.
+  virtual void BuildIndex() = 0;
+  // The entry text (or resource bytes) at Pos.
+  virtual void GetEntry(const TEntryPos& Pos, std::string& Text) = 0;
+  // Returns whether the index cache was rebuilt (source text) or false (container).
+  virtual bool LoadFile(const std::filesystem::path& Name) = 0;
+  virtual void Open(const std::filesystem::path& Name) = 0;
+  // Restores the full headword table (from the cache when it is current).
+  virtual void LoadHeadWords() = 0;
+  // Writes the dictionary out: source text (entry dictionaries) or files below a folder (resources).
+  // RefList null: everything. NotFound receives the reference words no headword matched, each + CR LF.
+  virtual void Export(const std::filesystem::path& Target, const TReferenceList* RefList,
+                      std::string& NotFound, bool IncludeListed) = 0;
+
+  // Throws Error(Index) outside the table.
+  void GetEntryByIndex(std::int64_t Index, std::string& Text);
+  // Throws Error(NotFound) when the table does not hold Key.
+  void GetEntryByKey(std::string_view Key, std::string& Text);
+
+  void SetProgressHandler(TProgressProc Proc, void* Data);
+  std::int64_t Count() const { return HeadWords.Count(); }
+  // The header's "Encoding" value; empty when there is none.
+  std::string GetEncoding() const { return Header.Value("Encoding"); }
+  void GetEncoding(std::string& Name) const { Name = GetEncoding(); }
+
+  // True (after running BuildIndex) when the cache was missing or stale; false when it is current.
+  bool CheckIndex();
+  // The cache file of FileName: IndexDir + file name + "." + hash of the full path + ".idx".
+  std::filesystem::path IndexFileName() const;
+
+ protected:
+  // Whether the cache file exists and was made from this very file (same size and modification time).
+  bool IndexIsCurrent() const;
+  // Records the dictionary's size and modification time so IndexIsCurrent trusts the cache just written.
+  void StampIndex() const;
+  void Status(const std::string& Text) const {
+    if (OnStatus) OnStatus(Text);
+  }
+  void Progress(std::int64_t Done, std::int64_t Total) const {
+    ReportProgress(OnProgress, ProgressData, Done, Total);
+  }
+};
+
+// The cache folder: $LEXISCRIBE_CACHE_DIR, else $XDG_CACHE_HOME/lexiscribe, else ~/.cache/lexiscribe.
+std::filesystem::path CacheDir();
+
+// The reader for a file name by its extension (case ignored): .mdx TMdx, .mdd TMdd, else TMDictTxt.
+std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name);
+
+// GetEntryByIndex, then writes every byte of the text to Name (through a temporary file).
+void SaveEntryToFile(TCustomMDict& Reader, std::int64_t Index, const std::filesystem::path& Name);
+
+}  // namespace lexiscribe

@@ -1,0 +1,251 @@
+#include "readers/hash_list.h"
+
+#include <bit>
+#include <cstdio>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "common/atomic_file.h"
+#include "common/byte_order.h"
+#include "common/error.h"
+
+namespace lexiscribe {
+
+namespace {
+
+[[noreturn]] void ThrowIndexError(std::int64_t index, std::int64_t count) {
+  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", index, count));
+}
+
+constexpr char kUtf8Signature[3] = {'\xEF', '\xBB', '\xBF'};
+
+}  // namespace
+
+std::uint32_t THashList::HashOf(std::string_view Key) {
+  std::uint32_t h = 0;
+  for (const char c : Key) h = std::rotl(h, 2) ^ static_cast<unsigned char>(c);
+  return h;
+}
+
+void THashList::SetCapacity(std::uint32_t N) {
+  m_capacity = N;
+  m_buckets.resize(N, kNone);
+  m_next.reserve(N);
+  m_keyEnds.reserve(N);
+  ReserveItems(N);
+}
+
+std::int64_t THashList::Count() const {
+  return m_order ? static_cast<std::int64_t>(m_order->size()) : static_cast<std::int64_t>(m_next.size());
+}
+
+std::uint32_t THashList::ItemAt(std::int64_t Index) const {
+  const std::int64_t count = Count();
+  if (Index < 0 || Index >= count) ThrowIndexError(Index, count);
+  return m_order ? (*m_order)[static_cast<std::size_t>(Index)] : static_cast<std::uint32_t>(Index);
+}
+
+std::string_view THashList::ItemKey(std::uint32_t Item) const {
+  const std::uint64_t begin = Item == 0 ? 0 : m_keyEnds[Item - 1];
+  return std::string_view(m_keys).substr(begin, m_keyEnds[Item] - begin);
+}
+
+std::string_view THashList::GetKey(std::int64_t Index) const { return ItemKey(ItemAt(Index)); }
+
+void THashList::Delete(std::int64_t Index) {
+  const std::uint32_t item = ItemAt(Index);
+  (void)item;
+  if (!m_order) {
+    m_order.emplace(m_next.size());
+    for (std::uint32_t i = 0; i < m_next.size(); ++i) (*m_order)[i] = i;
+  }
+  m_order->erase(m_order->begin() + Index);
+}
+
+void THashList::Clear() {
+  m_keys.clear();
+  m_keyEnds.clear();
+  m_next.clear();
+  m_order.reset();
+  std::fill(m_buckets.begin(), m_buckets.end(), kNone);
+}
+
+std::size_t THashList::MemoryUsage() const {
+  return m_keys.capacity() + m_keyEnds.capacity() * sizeof(std::uint64_t) +
+         m_next.capacity() * sizeof(std::uint32_t) + m_buckets.capacity() * sizeof(std::uint32_t) +
+         (m_order ? m_order->capacity() * sizeof(std::uint32_t) : 0);
+}
+
+std::uint32_t THashList::AddKey(std::string_view Key) {
+  if (m_buckets.empty()) throw Error(ErrorKind::Usage, "hash list has no buckets");
+  if (m_next.size() >= kNone - 1) throw Error(ErrorKind::Usage, "hash list is full");
+  const auto item = static_cast<std::uint32_t>(m_next.size());
+  std::uint32_t& head = m_buckets[HashOf(Key) % m_buckets.size()];
+  m_keys.append(Key);
+  m_keyEnds.push_back(m_keys.size());
+  m_next.push_back(head);
+  head = item;
+  if (m_order) m_order->push_back(item);
+  return item;
+}
+
+std::uint32_t THashList::FindItem(std::string_view Key) const {
+  if (m_buckets.empty()) return kNone;
+  for (std::uint32_t item = m_buckets[HashOf(Key) % m_buckets.size()]; item != kNone; item = m_next[item])
+    if (ItemKey(item) == Key) return item;
+  return kNone;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void THeadWords::ReserveItems(std::size_t N) {
+  m_offsets.reserve(N);
+  m_sizes.reserve(N);
+}
+
+std::int64_t THeadWords::AddRecord(std::string_view Key, const TEntryPos& Pos) {
+  const std::uint32_t item = AddKey(Key);
+  m_offsets.push_back(Pos.Offset);
+  m_sizes.push_back(Pos.Size);
+  if (Pos.Reserved != 0) m_reserved[item] = Pos.Reserved;
+  return Count() - 1;
+}
+
+std::int64_t THeadWords::AddWord(const THeadWord& Word) {
+  return AddRecord(Word.Key, TEntryPos{Word.Offset, Word.Size, Word.Reserved});
+}
+
+std::optional<TEntryPos> THeadWords::FindRecord(std::string_view Key) const {
+  const std::uint32_t item = FindItem(Key);
+  if (item == kNone) return std::nullopt;
+  const auto reserved = m_reserved.find(item);
+  return TEntryPos{m_offsets[item], m_sizes[item], reserved == m_reserved.end() ? 0u : reserved->second};
+}
+
+bool THeadWords::SetRecord(std::string_view Key, const TEntryPos& Pos) {
+  const std::uint32_t item = FindItem(Key);
+  if (item == kNone) return false;
+  m_offsets[item] = Pos.Offset;
+  m_sizes[item] = Pos.Size;
+  if (Pos.Reserved != 0)
+    m_reserved[item] = Pos.Reserved;
+  else
+    m_reserved.erase(item);
+  return true;
+}
+
+TEntryPos THeadWords::GetPos(std::int64_t Index) const {
+  const std::uint32_t item = ItemAt(Index);
+  const auto reserved = m_reserved.find(item);
+  return TEntryPos{m_offsets[item], m_sizes[item], reserved == m_reserved.end() ? 0u : reserved->second};
+}
+
+void THeadWords::GetWord(std::int64_t Index, THeadWord& Word) const {
+  const TEntryPos pos = GetPos(Index);
+  Word.Key = GetKey(Index);
+  Word.Offset = pos.Offset;
+  Word.Size = pos.Size;
+  Word.Reserved = pos.Reserved;
+}
+
+THeadWord THeadWords::GetWord(std::int64_t Index) const {
+  THeadWord word;
+  GetWord(Index, word);
+  return word;
+}
+
+void THeadWords::GetRecord(std::string_view Key, TEntryPos& Pos) const {
+  const auto found = FindRecord(Key);
+  if (!found) throw Error(ErrorKind::NotFound, fmt::format("no headword \"{}\"", Key));
+  Pos = *found;
+}
+
+void THeadWords::Clear() {
+  THashList::Clear();
+  m_offsets.clear();
+  m_sizes.clear();
+  m_reserved.clear();
+}
+
+std::size_t THeadWords::MemoryUsage() const {
+  return THashList::MemoryUsage() + (m_offsets.capacity() + m_sizes.capacity()) * sizeof(std::int64_t) +
+         m_reserved.size() * 32;
+}
+
+void THeadWords::SaveToFile(const std::filesystem::path& Name) const {
+  AtomicFile out(Name);
+  std::string buffer;
+  buffer.reserve(1 << 16);
+  if (Encoding == "UTF-8")
+    buffer.append(kUtf8Signature, 3);
+  else
+    buffer.append(3, '\0');
+  const std::int64_t count = Count();
+  AppendLittleEndian(buffer, static_cast<std::uint32_t>(count), 4);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::string_view key = GetKey(i);
+    const TEntryPos pos = GetPos(i);
+    AppendLittleEndian(buffer, static_cast<std::uint64_t>(pos.Offset), 8);
+    AppendLittleEndian(buffer, key.size(), 4);
+    AppendLittleEndian(buffer, pos.Reserved, 4);
+    buffer.append(key);
+    if (buffer.size() >= (1 << 16)) {
+      out.Write(buffer);
+      buffer.clear();
+    }
+  }
+  out.Write(buffer);
+  out.Commit();
+}
+
+void THeadWords::LoadFromFile(const std::filesystem::path& Name) {
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(Name.c_str(), "rb"));
+  if (!file) ThrowIoError("cannot open index cache", Name);
+  std::error_code ec;
+  const auto fileSize = std::filesystem::file_size(Name, ec);
+  std::string data(ec ? 0 : fileSize, '\0');
+  data.resize(std::fread(data.data(), 1, data.size(), file.get()));
+  if (std::ferror(file.get())) ThrowIoError("cannot read index cache", Name);
+
+  Clear();
+  if (data.size() < 7) return;
+  if (data.compare(0, 3, kUtf8Signature, 3) == 0) Encoding = "UTF-8";
+  const std::uint32_t n = LittleEndian32(data.data() + 3);
+  if (n == 0) return;
+  // N sets the bucket count; a damaged N must not make us allocate beyond what the file can hold.
+  const std::size_t maxRecords = (data.size() - 7) / 16;
+  SetCapacity(static_cast<std::uint32_t>(std::min<std::size_t>(n, std::max<std::size_t>(maxRecords, 1))));
+  ReserveKeyBytes(data.size() - 7 - std::min<std::size_t>(n, maxRecords) * 16);
+
+  std::size_t p = 7;
+  bool havePending = false;
+  std::string_view pendingKey;
+  TEntryPos pending;
+  while (data.size() - p >= 16) {
+    TEntryPos pos;
+    pos.Offset = static_cast<std::int64_t>(LittleEndian64(data.data() + p));
+    const std::uint32_t keyLength = LittleEndian32(data.data() + p + 8);
+    pos.Reserved = LittleEndian32(data.data() + p + 12);
+    p += 16;
+    const std::size_t available = std::min<std::size_t>(keyLength, data.size() - p);
+    const std::string_view key(data.data() + p, available);
+    p += available;
+    if (havePending) {
+      pending.Size = pos.Offset - pending.Offset;
+      AddRecord(pendingKey, pending);
+    }
+    pending = pos;
+    pendingKey = key;
+    havePending = true;
+  }
+  if (havePending) {
+    pending.Size = -1;
+    if (!pendingKey.empty()) AddRecord(pendingKey, pending);
+  }
+}
+
+}  // namespace lexiscribe

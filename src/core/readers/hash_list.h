@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lexiscribe {
+
+// The place of an entry: a byte offset in the decompressed record stream (container) or in the
+// source text, and its length; Size -1 means "to the end of its record block / of the file".
+struct TEntryPos {
+  std::int64_t Offset = 0;
+  std::int64_t Size = 0;
+  std::uint32_t Reserved = 0;  // carried into the index cache; 0 for every word the readers make
+  friend bool operator==(const TEntryPos&, const TEntryPos&) = default;
+};
+
+// A headword and the place of its entry.
+struct THeadWord {
+  std::string Key;
+  std::int64_t Offset = 0;
+  std::int64_t Size = 0;
+  std::uint32_t Reserved = 0;
+  friend bool operator==(const THeadWord&, const THeadWord&) = default;
+};
+
+// A hash list of byte-string keys in order of addition. Items are numbered in the order they were
+// added; subclasses keep their values in arrays indexed by item number. Keys live in one byte arena,
+// chains are item numbers, so an item costs 16 bytes plus its key.
+//
+// Behaviour callers rely on: a key added twice is listed twice and found as the later one; Delete
+// removes a position from the ordered list only (the key stays findable until Clear); Clear keeps the
+// bucket count; lookups compare bytes exactly (letter case matters).
+class THashList {
+ public:
+  THashList() = default;
+  virtual ~THashList() = default;
+  THashList(const THashList&) = delete;
+  THashList& operator=(const THashList&) = delete;
+  THashList(THashList&&) = default;
+  THashList& operator=(THashList&&) = default;
+
+  // h := rotl32(h, 2) XOR byte, over the key's bytes; the empty key hashes to 0.
+  static std::uint32_t HashOf(std::string_view Key);
+
+  // Sets the bucket count to N (no rehash of existing items) and reserves room for N items.
+  void SetCapacity(std::uint32_t N);
+  std::uint32_t Capacity() const { return m_capacity; }
+  std::size_t BucketCount() const { return m_buckets.size(); }
+
+  // Number of positions in the ordered list.
+  std::int64_t Count() const;
+  // Key at a position of the ordered list; throws Error(Index) outside 0..Count-1.
+  std::string_view GetKey(std::int64_t Index) const;
+  void GetKey(std::int64_t Index, std::string& Key) const { Key = GetKey(Index); }
+  // Removes a position from the ordered list only.
+  void Delete(std::int64_t Index);
+  // Keeps the positions for which keep(position) is true, in order; like Delete on all others.
+  template <typename Pred>
+  void Retain(Pred keep);
+  // Empties the table; the bucket count stays.
+  virtual void Clear();
+
+  // Bytes held by the table (arena and arrays), for memory measurements.
+  virtual std::size_t MemoryUsage() const;
+
+ protected:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  // Adds the key as a new item and returns its item number. Throws Error(Usage) without buckets.
+  std::uint32_t AddKey(std::string_view Key);
+  // Item number of the latest-added item with this key, or kNone.
+  std::uint32_t FindItem(std::string_view Key) const;
+  // Item number at a position of the ordered list (bounds checked).
+  std::uint32_t ItemAt(std::int64_t Index) const;
+  std::uint32_t ItemCount() const { return static_cast<std::uint32_t>(m_next.size()); }
+  std::string_view ItemKey(std::uint32_t Item) const;
+  // Called with the reserve count so subclasses can size their arrays alike.
+  virtual void ReserveItems(std::size_t) {}
+  void ReserveKeyBytes(std::size_t Bytes) { m_keys.reserve(Bytes); }
+
+ private:
+  std::string m_keys;                        // all keys, back to back
+  std::vector<std::uint64_t> m_keyEnds;      // end of item i's key in m_keys
+  std::vector<std::uint32_t> m_next;         // next item in the same chain
+  std::vector<std::uint32_t> m_buckets;      // first item of each chain
+  std::optional<std::vector<std::uint32_t>> m_order;  // positions -> items, once something is deleted
+  std::uint32_t m_capacity = 0;
+};
+
+template <typename Pred>
+void THashList::Retain(Pred keep) {
+  std::vector<std::uint32_t> kept;
+  const std::int64_t n = Count();
+  for (std::int64_t i = 0; i < n; ++i)
+    if (keep(i)) kept.push_back(ItemAt(i));
+  m_order = std::move(kept);
+}
+
+// The headword table of a reader: headwords in file order with the place of each entry.
+class THeadWords : public THashList {
+ public:
+  // The encoding name carried by the index cache signature ("UTF-8" or whatever the header says).
+  std::string Encoding;
+
+  std::int64_t AddRecord(std::string_view Key, const TEntryPos& Pos);
+  std::int64_t AddWord(const THeadWord& Word);
+  // Position of the latest-added word with this key, or nullopt.
+  std::optional<TEntryPos> FindRecord(std::string_view Key) const;
+  // Replaces the position of the latest-added word with this key; false when absent.
+  bool SetRecord(std::string_view Key, const TEntryPos& Pos);
+  void GetWord(std::int64_t Index, THeadWord& Word) const;
+  THeadWord GetWord(std::int64_t Index) const;
+  TEntryPos GetPos(std::int64_t Index) const;
+  // Position of Key; throws Error(NotFound) when the table does not hold it.
+  void GetRecord(std::string_view Key, TEntryPos& Pos) const;
+
+  void Clear() override;
+  std::size_t MemoryUsage() const override;
+
+  // The index cache file (layout: 3-byte signature, u32 count, records of i64 offset, u32 key length,
+  // u32 reserved, key bytes; little-endian). SaveToFile writes through a temporary file and renames.
+  void SaveToFile(const std::filesystem::path& Name) const;
+  // Replaces the contents with the cache's records; sizes are recomputed from the offsets, the last
+  // one -1. A cache cut short loads the records before the cut.
+  void LoadFromFile(const std::filesystem::path& Name);
+
+ protected:
+  void ReserveItems(std::size_t N) override;
+
+ private:
+  std::vector<std::int64_t> m_offsets;
+  std::vector<std::int64_t> m_sizes;
+  std::unordered_map<std::uint32_t, std::uint32_t> m_reserved;  // only the non-zero ones
+};
+
+}  // namespace lexiscribe
