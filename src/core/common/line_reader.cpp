@@ -1,0 +1,109 @@
+#include "common/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/error.h"
+
+namespace lexiscribe {
+
+namespace {
+
+// First CR or LF in [p, end), or end. Two memchr passes beat a byte loop by far on long lines.
+const char* FindBreak(const char* p, const char* end) {
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+  const char* limit = lf ? lf : end;
+  const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(limit - p)));
+  return cr ? cr : limit;
+}
+
+}  // namespace
+
+LineReader::LineReader(const std::filesystem::path& name, std::size_t bufferSize) : m_name(name) {
+  m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_fd < 0) ThrowIoError("cannot open", name);
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) {
+    const int code = errno;
+    ::close(m_fd);
+    errno = code;
+    ThrowIoError("cannot read", name);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(m_fd);
+    throw Error(ErrorKind::Io, "cannot read: it is a folder", name);
+  }
+  m_fileSize = static_cast<std::uint64_t>(st.st_size);
+  ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  m_buffer.resize(bufferSize < 16 ? 16 : bufferSize);
+}
+
+LineReader::~LineReader() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool LineReader::Refill() {
+  if (m_eof) return false;
+  if (m_begin > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    m_bufferOffset += m_begin;
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  if (m_end == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);  // a line longer than the buffer
+  for (;;) {
+    const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError("cannot read", m_name);
+    }
+    if (n == 0) {
+      m_eof = true;
+      return false;
+    }
+    m_end += static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+bool LineReader::Next(std::string_view& line, std::size_t& breakLength) {
+  for (;;) {
+    const char* base = m_buffer.data();
+    const char* hit = FindBreak(base + m_begin + m_scanned, base + m_end);
+    const std::size_t at = static_cast<std::size_t>(hit - base);
+    if (at < m_end) {
+      std::size_t length = 1;
+      if (*hit == '\r') {
+        if (at + 1 == m_end && !m_eof) {
+          // A CR at the end of the buffer may be the first half of CR LF: read on before deciding.
+          m_scanned = at - m_begin;
+          Refill();
+          continue;
+        }
+        if (at + 1 < m_end && base[at + 1] == '\n') length = 2;
+      }
+      m_lineStart = Position();
+      line = std::string_view(base + m_begin, at - m_begin);
+      breakLength = length;
+      m_begin = at + length;
+      m_scanned = 0;
+      return true;
+    }
+    m_scanned = m_end - m_begin;
+    if (!Refill()) {
+      if (m_begin == m_end) return false;
+      m_lineStart = Position();
+      line = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+      breakLength = 0;
+      m_begin = m_end;
+      m_scanned = 0;
+      return true;
+    }
+  }
+}
+
+}  // namespace lexiscribe

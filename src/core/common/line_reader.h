@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lexiscribe {
+
+// Reads a file line by line through one large buffer, fast enough to scan hundreds of MB at disk
+// speed. A line ends at CR LF, at a lone LF or at a lone CR; the break is not part of the line, and
+// a last line without a break is still returned. Positions are byte offsets in the file, counted as
+// the bytes are (a CR LF counts 2, a lone LF or CR 1), so they can be used to seek back to a line.
+class LineReader {
+ public:
+  // Opens the file; Error(Io) naming it when it cannot.
+  explicit LineReader(const std::filesystem::path& name, std::size_t bufferSize = std::size_t{4} << 20);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line, without its break; false at the end of the file. The view stays valid until the
+  // next call. BreakLength is 2, 1 or 0 (last line without a break).
+  bool Next(std::string_view& line, std::size_t& breakLength);
+  bool Next(std::string_view& line) {
+    std::size_t ignored = 0;
+    return Next(line, ignored);
+  }
+  // Offset of the first byte not yet returned (the start of the next line).
+  std::uint64_t Position() const { return m_bufferOffset + m_begin; }
+  // Offset at which the line last returned begins.
+  std::uint64_t LineStart() const { return m_lineStart; }
+  // Size of the file when it was opened.
+  std::uint64_t FileSize() const { return m_fileSize; }
+
+ private:
+  // Moves the unread bytes to the front and reads more; false when the file has ended.
+  bool Refill();
+
+  std::filesystem::path m_name;
+  int m_fd = -1;
+  std::string m_buffer;
+  std::size_t m_begin = 0;      // first unread byte in m_buffer
+  std::size_t m_end = 0;        // end of the valid bytes in m_buffer
+  std::size_t m_scanned = 0;    // bytes after m_begin already known to hold no break
+  std::uint64_t m_bufferOffset = 0;  // file offset of m_buffer[0]
+  std::uint64_t m_lineStart = 0;
+  std::uint64_t m_fileSize = 0;
+  bool m_eof = false;
+};
+
+}  // namespace lexiscribe

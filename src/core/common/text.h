@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexiscribe {
+
+// Byte-string helpers shared by the readers, the exports and the combine. All of them work on
+// 8-bit byte strings and never convert between encodings.
+
+// The pieces of S between occurrences of Sep, separators removed. Empty pieces before the last
+// separator are dropped; the remainder after the last separator is always the final element, even
+// when empty; S without Sep (or an empty Sep) gives one element, S itself.
+std::vector<std::string> SplitString(std::string_view S, std::string_view Sep);
+
+// Fills Slots from the first: each receives the text up to the next Sep, the next free slot what
+// is left. Empty pieces count. Slots after the last piece keep their contents. When the text holds
+// as many separators as there are slots or more, the last slot receives the rest of the text
+// unsplit (separators included), so nothing is lost and nothing is written past the slots.
+void SplitByChar(std::string_view Text, char Sep, std::span<std::string> Slots);
+
+// Appends Text to Dest Count times; a Count of 0 or less leaves Dest unchanged.
+void RepeatText(std::string_view Text, std::int64_t Count, std::string& Dest);
+
+// The decimal form of Number with zeros in front up to Width digits; never padded past 20
+// characters. ZeroPad(7, 3) == "007", ZeroPad(1234, 3) == "1234". A negative number keeps its
+// sign in front of the zeros ("-05").
+std::string ZeroPad(std::int64_t Number, int Width);
+
+// The string without any of its zero bytes, other bytes in order.
+std::string StripNulBytes(std::string_view S);
+
+// Lines of a text by the line-list rule: the text ends at its first zero byte; lines are cut at
+// CR LF, at a lone CR and at a lone LF; a line break at the very end adds no empty line. The views
+// point into Text.
+std::vector<std::string_view> SplitLines(std::string_view Text);
+
+// Text rewritten by the line-list rule: every line of SplitLines followed by CR LF.
+std::string ToCrLfLines(std::string_view Text);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view S);
+
+// The case-folded form used for every comparison "without regard to letter case": Unicode simple
+// case folding (one code point to one) when S is valid UTF-8, ASCII folding otherwise. Two strings
+// are equal without regard to case exactly when their folded forms are equal, so the folded form
+// may be hashed.
+std::string FoldCase(std::string_view S);
+
+// FoldCase(A) == FoldCase(B), without building the folded strings in the common ASCII case.
+bool EqualsIgnoreCase(std::string_view A, std::string_view B);
+
+// Removes spaces and control characters (bytes up to 0x20) at both ends.
+std::string_view TrimControls(std::string_view S);
+
+}  // namespace lexiscribe

@@ -1,0 +1,250 @@
+#include "readers/mdict_txt.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <fmt/format.h>
+
+#include "common/atomic_file.h"
+#include "common/byte_order.h"
+#include "common/error.h"
+#include "common/line_reader.h"
+#include "common/text.h"
+#include "readers/reference_list.h"
+
+namespace lexiscribe {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;  // report every 4 MiB of text
+
+// A read-only file descriptor that closes itself.
+class InputFile {
+ public:
+  explicit InputFile(const std::filesystem::path& name) : m_name(name) {
+    m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) ThrowIoError("cannot open", name);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+      const int code = errno;
+      ::close(m_fd);
+      errno = code;
+      ThrowIoError("cannot read", name);
+    }
+    m_size = static_cast<std::uint64_t>(st.st_size);
+  }
+  ~InputFile() { ::close(m_fd); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  std::uint64_t Size() const { return m_size; }
+
+  // Reads up to length bytes at offset into out (fewer at the end of the file).
+  void ReadAt(std::uint64_t offset, std::size_t length, std::string& out) const {
+    out.resize(length);
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t n = ::pread(m_fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowIoError("cannot read", m_name);
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+  }
+
+ private:
+  std::filesystem::path m_name;
+  int m_fd = -1;
+  std::uint64_t m_size = 0;
+};
+
+// Serves byte ranges of a file through one large window, so entries read in file order cost one
+// read per window rather than one per entry.
+class WindowReader {
+ public:
+  explicit WindowReader(const InputFile& file) : m_file(file) {}
+
+  // The bytes of [offset, offset + length), cut at the end of the file.
+  std::string_view Get(std::uint64_t offset, std::uint64_t length) {
+    const std::uint64_t size = m_file.Size();
+    if (offset >= size) return {};
+    length = std::min(length, size - offset);
+    if (offset < m_start || offset + length > m_start + m_window.size()) {
+      const std::uint64_t want = std::max<std::uint64_t>(length, kWindow);
+      m_start = offset;
+      m_file.ReadAt(offset, static_cast<std::size_t>(std::min(want, size - offset)), m_window);
+      length = std::min<std::uint64_t>(length, m_window.size());
+    }
+    return std::string_view(m_window).substr(static_cast<std::size_t>(offset - m_start),
+                                              static_cast<std::size_t>(length));
+  }
+
+ private:
+  static constexpr std::uint64_t kWindow = std::uint64_t{4} << 20;
+  const InputFile& m_file;
+  std::string m_window;
+  std::uint64_t m_start = 0;
+};
+
+// Length of the entry at Pos in a text of fileSize bytes; Error(Format) for an impossible place.
+std::uint64_t EntryLength(const TEntryPos& Pos, std::uint64_t fileSize, const std::filesystem::path& name) {
+  if (Pos.Offset < 0 || static_cast<std::uint64_t>(Pos.Offset) > fileSize)
+    throw Error(ErrorKind::Format,
+                fmt::format("entry at offset {} lies past the end of the text ({} bytes); the text has changed",
+                            Pos.Offset, fileSize),
+                name);
+  const std::uint64_t rest = fileSize - static_cast<std::uint64_t>(Pos.Offset);
+  if (Pos.Size == -1) return rest;
+  if (Pos.Size < 0)
+    throw Error(ErrorKind::Format, fmt::format("entry at offset {} has a negative size", Pos.Offset), name);
+  return std::min<std::uint64_t>(static_cast<std::uint64_t>(Pos.Size), rest);
+}
+
+void AppendRecord(std::string& out, std::uint64_t offset, std::string_view key) {
+  AppendLittleEndian(out, offset, 8);
+  AppendLittleEndian(out, key.size(), 4);
+  AppendLittleEndian(out, 0, 4);
+  out.append(key);
+}
+
+}  // namespace
+
+void TMDictTxt::Clear() {
+  TCustomMDict::Clear();
+  Header.Clear();
+  HeadWords.Encoding.clear();
+}
+
+void TMDictTxt::BuildIndex() {
+  LineReader text(FileName);
+  AtomicFile cache(IndexFileName());
+  const std::uint64_t fileSize = text.FileSize();
+  Header.Clear();
+
+  std::string_view line;
+  std::string key;
+  std::uint64_t start = 0;
+  const bool haveFirst = text.Next(line);
+  const bool marked = haveFirst && line.starts_with(kUtf8Mark);
+  if (marked) {
+    Header.Set("Encoding", "UTF-8");
+    key = line.substr(kUtf8Mark.size());
+    start = kUtf8Mark.size();
+  } else if (haveFirst) {
+    key = line;
+  }
+
+  std::string out;
+  out.reserve(1 << 20);
+  out.append(marked ? kUtf8Mark : std::string_view("\0\0\0", 3));
+  AppendLittleEndian(out, 0, 4);
+
+  std::uint32_t count = 0;
+  bool newEntry = false;
+  std::uint64_t nextReport = kProgressStep;
+  while (haveFirst && text.Next(line)) {
+    const std::uint64_t pos = text.Position();
+    if (newEntry) {
+      key = line;
+      newEntry = false;
+    }
+    if (TrimControls(line) == "</>") {
+      AppendRecord(out, start, key);
+      ++count;
+      start = pos;
+      newEntry = true;
+      if (out.size() >= (1 << 20)) {
+        cache.Write(out);
+        out.clear();
+      }
+    }
+    if (pos >= nextReport) {
+      nextReport = pos + kProgressStep;
+      Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize));
+    }
+  }
+  cache.Write(out);
+  std::uint8_t countBytes[4];
+  for (int i = 0; i < 4; ++i) countBytes[i] = static_cast<std::uint8_t>(count >> (8 * i));
+  cache.WriteAt(3, countBytes, 4);
+  cache.Commit();
+  StampIndex();
+}
+
+void TMDictTxt::GetEntry(const TEntryPos& Pos, std::string& Text) {
+  const InputFile file(FileName);
+  const std::uint64_t length = EntryLength(Pos, file.Size(), FileName);
+  std::string bytes;
+  file.ReadAt(static_cast<std::uint64_t>(Pos.Offset), static_cast<std::size_t>(length), bytes);
+  // Everything after the headword line; an entry without any line break is all text.
+  const std::size_t brk = bytes.find_first_of("\r\n");
+  if (brk == std::string::npos) {
+    Text = std::move(bytes);
+    return;
+  }
+  const std::size_t skip = (bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n') ? 2 : 1;
+  Text.assign(bytes, brk + skip);
+}
+
+bool TMDictTxt::LoadFile(const std::filesystem::path& Name) {
+  Clear();
+  FileName = Name;
+  return CheckIndex();
+}
+
+void TMDictTxt::LoadHeadWords() {
+  CheckIndex();
+  HeadWords.Encoding.clear();
+  HeadWords.LoadFromFile(IndexFileName());
+  // The cache's signature tells whether the text (as indexed) begins with the mark.
+  Header.Clear();
+  if (HeadWords.Encoding == "UTF-8") Header.Set("Encoding", "UTF-8");
+  HeadWords.Encoding = Header.Value("Encoding");
+}
+
+void TMDictTxt::Open(const std::filesystem::path& Name) {
+  LoadFile(Name);
+  LoadHeadWords();
+}
+
+void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
+                       bool IncludeListed) {
+  Status("Export to file");
+  if (Target.empty()) throw Error(ErrorKind::Usage, "no output file named for the export of a source text", FileName);
+  const InputFile file(FileName);
+  AtomicFile out(Target);
+  if (GetEncoding() == "UTF-8") out.Write(kUtf8Mark);
+
+  WindowReader reader(file);
+  TFoundList found;
+  const std::int64_t count = HeadWords.Count();
+  THeadWord word;
+  for (std::int64_t i = 0; i < count; ++i) {
+    HeadWords.GetWord(i, word);
+    if (RefList && ShouldSkip(word, RefList, IncludeListed, found)) continue;
+    const TEntryPos pos{word.Offset, word.Size, word.Reserved};
+    std::uint64_t offset = static_cast<std::uint64_t>(word.Offset);
+    std::uint64_t length = EntryLength(pos, file.Size(), FileName);
+    while (length > 0) {
+      const std::string_view piece = reader.Get(offset, std::min<std::uint64_t>(length, std::uint64_t{64} << 20));
+      if (piece.empty()) break;
+      out.Write(piece);
+      offset += piece.size();
+      length -= piece.size();
+    }
+    if (i % 10 == 0) Progress(i, count);
+  }
+  std::string notFound;
+  CollectNotFound(RefList, found, notFound);
+  out.Commit();
+  NotFound += notFound;
+}
+
+}  // namespace lexiscribe
