@@ -1,0 +1,172 @@
+#include "common/charset.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace lexiscribe {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+void AppendCodePoint(std::uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Converts UTF-16LE; on an invalid unit either stops (strict) or appends U+FFFD and goes on.
+bool ConvertUtf16Le(std::string_view in, std::string& out, bool lenient) {
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t units = in.size() / 2;
+  out.reserve(out.size() + in.size() + in.size() / 2);
+  bool ok = true;
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint32_t u = p[2 * i] | (std::uint32_t{p[2 * i + 1]} << 8);
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+      continue;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+      const std::uint32_t v = p[2 * i + 2] | (std::uint32_t{p[2 * i + 3]} << 8);
+      if (v >= 0xDC00 && v <= 0xDFFF) {
+        AppendCodePoint(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), out);
+        ++i;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      if (!lenient) return false;
+      out.append(kReplacement);
+      ok = false;
+      continue;
+    }
+    AppendCodePoint(u, out);
+  }
+  if (in.size() % 2 != 0) {
+    if (!lenient) return false;
+    out.append(kReplacement);
+    ok = false;
+  }
+  return ok;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// An iconv descriptor, closed with the object.
+class IconvHandle {
+ public:
+  IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+  ~IconvHandle() {
+    if (Valid()) iconv_close(m_cd);
+  }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+  bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return m_cd; }
+
+ private:
+  iconv_t m_cd;
+};
+
+}  // namespace
+
+bool AppendUtf16LeAsUtf8(std::string_view Utf16, std::string& Out) { return ConvertUtf16Le(Utf16, Out, false); }
+
+void Utf16LeToUtf8Lenient(std::string_view Utf16, std::string& Out) {
+  Out.clear();
+  ConvertUtf16Le(Utf16, Out, true);
+}
+
+bool IsValidUtf8(std::string_view Text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
+  const std::size_t n = Text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string ToUtf8(std::string_view Text, std::string_view Charset) {
+  if (Charset.empty() || EqualsNoCase(Charset, "UTF-8") || EqualsNoCase(Charset, "UTF8")) return std::string(Text);
+  if (EqualsNoCase(Charset, "UTF-16") || EqualsNoCase(Charset, "UTF-16LE") || EqualsNoCase(Charset, "UNICODE")) {
+    std::string out;
+    Utf16LeToUtf8Lenient(Text, out);
+    return out;
+  }
+  std::string from(Charset);
+  if (EqualsNoCase(Charset, "GBK") || EqualsNoCase(Charset, "GB2312")) from = "GB18030";
+  IconvHandle cd("UTF-8", from.c_str());
+  if (!cd.Valid()) return std::string(Text);
+
+  std::string out;
+  out.reserve(Text.size() * 3 / 2 + 16);
+  std::string buffer(4096, '\0');
+  char* in = const_cast<char*>(Text.data());
+  std::size_t inLeft = Text.size();
+  while (inLeft > 0) {
+    char* dst = buffer.data();
+    std::size_t dstLeft = buffer.size();
+    const std::size_t rc = iconv(cd.Get(), &in, &inLeft, &dst, &dstLeft);
+    out.append(buffer.data(), buffer.size() - dstLeft);
+    if (rc != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL (a sequence cut at the end): show one replacement and skip a byte.
+    out.append(kReplacement);
+    ++in;
+    --inLeft;
+    iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+}  // namespace lexiscribe

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lexiscribe {
+
+// Appends the UTF-8 form of UTF-16LE text to Out. Returns false (Out then holds a partial result)
+// when the input has an odd length or an unpaired surrogate.
+bool AppendUtf16LeAsUtf8(std::string_view Utf16, std::string& Out);
+
+// Replaces Out with the UTF-8 form of UTF-16LE text; invalid units (an unpaired surrogate, a final
+// odd byte) become U+FFFD, so the call never fails. For texts shown to people, not for keys.
+void Utf16LeToUtf8Lenient(std::string_view Utf16, std::string& Out);
+
+// Whether Text is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view Text);
+
+// Converts text in a named character set ("GBK", "Big5", "UTF-16", ...; the name is compared without
+// regard to case, "GB2312" and "GBK" are read as GB18030) to UTF-8 through iconv. Bytes that do not
+// convert become U+FFFD. Empty, "UTF-8" and unknown names return the text unchanged. For display only:
+// the readers keep the dictionary's own bytes.
+std::string ToUtf8(std::string_view Text, std::string_view Charset);
+
+}  // namespace lexiscribe

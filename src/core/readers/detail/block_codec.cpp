@@ -1,0 +1,111 @@
+#include "readers/detail/block_codec.h"
+
+#include <libdeflate.h>
+#include <lzo/lzo1x.h>
+#include <zlib.h>
+
+#include <fmt/format.h>
+
+#include "common/byte_order.h"
+#include "common/error.h"
+
+namespace lexiscribe::detail {
+
+namespace {
+
+[[noreturn]] void Damaged(const std::string& message) { throw Error(ErrorKind::Format, message); }
+
+bool LzoReady() {
+  static const bool ready = lzo_init() == LZO_E_OK;
+  return ready;
+}
+
+std::uint32_t Adler32(std::string_view data) {
+  uLong sum = adler32(0L, Z_NULL, 0);
+  // adler32 takes a uInt length: feed large data in pieces.
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    const auto n = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
+    sum = adler32(sum, reinterpret_cast<const Bytef*>(p), n);
+    p += n;
+    left -= n;
+  }
+  return static_cast<std::uint32_t>(sum);
+}
+
+void CheckSum(std::uint32_t stored, std::uint32_t computed) {
+  if (stored != computed)
+    Damaged(fmt::format("checksum mismatch (stored {:08x}, computed {:08x})", stored, computed));
+}
+
+}  // namespace
+
+std::uint64_t MaxDecompressedSize(std::uint64_t CompressedSize) {
+  // 1032:1 is deflate's limit (258 bytes per 2-bit code); the slack covers tiny blocks.
+  if (CompressedSize > (std::uint64_t{1} << 50)) return std::uint64_t{1} << 60;
+  return CompressedSize * 1040 + 4096;
+}
+
+TBlockDecoder::TBlockDecoder() : m_inflater(libdeflate_alloc_decompressor()) {
+  if (!m_inflater) throw std::bad_alloc();
+}
+
+TBlockDecoder::~TBlockDecoder() { libdeflate_free_decompressor(m_inflater); }
+
+void TBlockDecoder::Decode(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out) {
+  if (Block.size() < kEnvelopeSize) Damaged(fmt::format("block is too short ({} bytes)", Block.size()));
+  const std::uint32_t type = BigEndian32(Block.data());
+  const std::uint32_t stored = BigEndian32(Block.data() + 4);
+  const std::string_view payload = Block.substr(kEnvelopeSize);
+  if ((type & 0x00FFFFFFu) != 0 || (type >> 24 & 0x0F) > 2)
+    Damaged(fmt::format("unknown block type {:08x}", type));
+  if ((type >> 28) != 0)
+    throw Error(ErrorKind::Unsupported,
+                fmt::format("block is enciphered (method {}), which is not supported", type >> 28));
+  if (DecompressedSize > MaxDecompressedSize(Block.size()))
+    Damaged(fmt::format("block claims {} decompressed bytes from {} stored bytes", DecompressedSize, Block.size()));
+
+  const auto compression = static_cast<TCompression>(type >> 24);
+  switch (compression) {
+    case TCompression::Stored:
+      if (payload.size() != DecompressedSize)
+        Damaged(fmt::format("stored block holds {} bytes, {} expected", payload.size(), DecompressedSize));
+      Out.assign(payload);
+      CheckSum(stored, Adler32(Out));
+      return;
+
+    case TCompression::Zlib: {
+      Out.resize(DecompressedSize);
+      std::size_t consumed = 0;
+      std::size_t produced = 0;
+      const libdeflate_result rc = libdeflate_zlib_decompress_ex(m_inflater, payload.data(), payload.size(),
+                                                                Out.data(), Out.size(), &consumed, &produced);
+      if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+        Damaged(fmt::format("zlib data inflates to more than the stated {} bytes", DecompressedSize));
+      if (rc != LIBDEFLATE_SUCCESS) Damaged("zlib data is damaged");
+      if (produced != DecompressedSize)
+        Damaged(fmt::format("zlib data inflates to {} bytes, {} expected", produced, DecompressedSize));
+      // libdeflate has checked the stream's own adler32 trailer; the envelope must carry the same.
+      CheckSum(stored, BigEndian32(payload.data() + consumed - 4));
+      return;
+    }
+
+    case TCompression::Lzo: {
+      if (!LzoReady()) throw Error(ErrorKind::Unsupported, "the LZO library cannot be initialised");
+      Out.resize(DecompressedSize);
+      lzo_uint produced = DecompressedSize;
+      const int rc = lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(payload.data()), payload.size(),
+                                           reinterpret_cast<unsigned char*>(Out.data()), &produced, nullptr);
+      if (rc == LZO_E_OUTPUT_OVERRUN)
+        Damaged(fmt::format("LZO data decompresses to more than the stated {} bytes", DecompressedSize));
+      if (rc != LZO_E_OK && rc != LZO_E_INPUT_NOT_CONSUMED) Damaged(fmt::format("LZO data is damaged (error {})", rc));
+      if (produced != DecompressedSize)
+        Damaged(fmt::format("LZO data decompresses to {} bytes, {} expected", produced, DecompressedSize));
+      CheckSum(stored, Adler32(Out));
+      return;
+    }
+  }
+}
+
+}  // namespace lexiscribe::detail

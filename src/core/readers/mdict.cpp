@@ -1,0 +1,516 @@
+#include "readers/mdict.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+#include <zlib.h>
+
+#include "common/byte_order.h"
+#include "common/charset.h"
+#include "common/error.h"
+#include "readers/detail/block_codec.h"
+#include "readers/detail/key_index.h"
+#include "readers/detail/mdict_header.h"
+#include "readers/detail/random_access_file.h"
+
+namespace lexiscribe {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsUtf16Name(std::string_view name) { return EqualsNoCase(name, "UTF-16") || EqualsNoCase(name, "UTF-16LE"); }
+
+std::uint32_t Adler32Of(std::string_view data) {
+  return static_cast<std::uint32_t>(
+      adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// The Encrypted attribute: a bit mask, or "Yes"/"No". Returns -1 when it is neither.
+int ParseEncrypted(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty() || EqualsNoCase(text, "No")) return 0;
+  if (EqualsNoCase(text, "Yes")) return 1;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || value > 1000) return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::uint64_t ReadNumber(const char* p, int width) {
+  return width == 8 ? BigEndian64(p) : BigEndian32(p);
+}
+
+}  // namespace
+
+TMDict::TMDict() : m_decoder(std::make_unique<detail::TBlockDecoder>()) {}
+
+TMDict::~TMDict() = default;
+
+// --- opening ----------------------------------------------------------------------------------------
+
+void TMDict::Clear() {
+  TCustomMDict::Clear();
+  m_file.reset();
+  EntriesRead = 0;
+  Header.Clear();
+  NumberWidth = 4;
+  KeySectionPos = KeyInfoPos = RecordSectionPos = 0;
+  RecordDataPos = -1;
+  KeyInfoSize = KeyBlocksSize = 0;
+  RecordBlocks.clear();
+  KeyBlockCount = KeyEntryCount = EntryCount = 0;
+  RecordInfoSize = RecordBlocksSize = 0;
+  m_storedHeader.Clear();
+  m_version.clear();
+  m_storedEncoding.clear();
+  m_engineVersion = 0;
+  m_encrypted = 0;
+  m_keyInfoDecompressedSize = 0;
+  m_keysUtf16 = m_recordsUtf16 = m_encodingSettled = false;
+  m_blockStart.clear();
+  m_blockPos.clear();
+  m_havePending = false;
+  for (auto& cached : m_cache) {
+    cached.Block = static_cast<std::size_t>(-1);
+    cached.Data = std::string();
+  }
+  m_rawBlock = std::string();
+}
+
+bool TMDict::LoadFile(const std::filesystem::path& Name) {
+  Clear();
+  FileName = Name;
+  ReadSections();
+  return false;
+}
+
+void TMDict::Open(const std::filesystem::path& Name) {
+  try {
+    LoadFile(Name);
+    LoadHeadWords();
+    HeadWords.Encoding = GetEncoding();
+  } catch (...) {
+    // A half-read dictionary is of no use to anyone: leave the reader empty.
+    Clear();
+    throw;
+  }
+}
+
+void TMDict::LoadHeadWords() {
+  if (IndexIsCurrent()) {
+    HeadWords.LoadFromFile(IndexFileName());
+    // A cache that does not hold every key is not this file's cache after all.
+    if (static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
+      HeadWords.Encoding = GetEncoding();
+      return;
+    }
+  }
+  BuildIndex();
+}
+
+void TMDict::BuildIndex() {
+  ReadHeadWords();
+  HeadWords.Encoding = GetEncoding();
+  HeadWords.SaveToFile(IndexFileName());
+  StampIndex();
+}
+
+std::uint64_t TMDict::FileSize() const { return m_file ? m_file->Size() : 0; }
+
+void TMDict::Fail(const std::string& Message, std::optional<std::uint64_t> Pos) const {
+  throw Error(ErrorKind::Format, Message, FileName, Pos);
+}
+
+void TMDict::ReadAt(std::uint64_t Pos, std::uint64_t Size, std::string& Out, std::string_view What) const {
+  const std::uint64_t fileSize = FileSize();
+  if (Pos > fileSize || Size > fileSize - Pos)
+    Fail(fmt::format("{} runs past the end of the file ({} bytes needed, the file has {})", What, Size,
+                     Pos > fileSize ? 0 : fileSize - Pos),
+         Pos);
+  m_file->ReadAt(Pos, static_cast<std::size_t>(Size), Out);
+}
+
+void TMDict::DecodeBlock(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out,
+                         std::string_view What, std::uint64_t Pos) {
+  try {
+    m_decoder->Decode(Block, DecompressedSize, Out);
+  } catch (const Error& e) {
+    throw Error(e.Kind(), fmt::format("{}: {}", What, e.Message()), FileName, Pos);
+  }
+}
+
+void TMDict::ReadSections() {
+  m_file = std::make_unique<detail::TRandomAccessFile>(FileName);
+  ReadHeader();
+  ReadKeySectionHeader();
+  ReadRecordSectionHeader();
+  // Files that do not say how their keys are stored are settled by the key-block info now, because
+  // the record texts depend on it too and a current cache skips the pass.
+  if (!m_encodingSettled) {
+    std::vector<detail::TKeyBlockInfo> blocks;
+    ReadKeyBlockInfo(blocks);
+  }
+  // KeyEntryCount has been checked against the key blocks' size; EntryCount is only a hint.
+  const std::uint64_t capacity = std::max<std::uint64_t>(1, std::min(EntryCount, KeyEntryCount));
+  HeadWords.SetCapacity(static_cast<std::uint32_t>(capacity));
+}
+
+void TMDict::ReadHeader() {
+  const std::uint64_t fileSize = FileSize();
+  if (fileSize == 0) Fail("the file is empty", 0);
+  std::string bytes;
+  ReadAt(0, 4, bytes, "the header length");
+  const std::uint64_t length = BigEndian32(bytes.data());
+  if (length == 0) Fail("the header is empty", 0);
+  ReadAt(4, length + 4, bytes, fmt::format("the header ({} bytes)", length));
+
+  const std::string_view text(bytes.data(), length);
+  const std::uint32_t storedSum = LittleEndian32(bytes.data() + length);
+  try {
+    detail::ParseHeaderText(text, m_storedHeader);
+  } catch (const Error& e) {
+    throw Error(e.Kind(), e.Message(), FileName, 4);
+  }
+  Header = m_storedHeader;
+
+  if (!Header.Has("GeneratedByEngineVersion")) Fail("the header has no GeneratedByEngineVersion", 4);
+  m_version = Header.Value("GeneratedByEngineVersion");
+  if (!detail::ParseEngineVersion(m_version, m_engineVersion))
+    Fail(fmt::format("GeneratedByEngineVersion \"{}\" is not a number", m_version), 4);
+  if (m_engineVersion >= 3.0)
+    throw Error(ErrorKind::Unsupported,
+                fmt::format("MDict engine version {} files are not supported (only 1.x and 2.0)", m_version),
+                FileName);
+  if (storedSum != Adler32Of(text))
+    Fail(fmt::format("header checksum mismatch (stored {:08x}, computed {:08x})", storedSum, Adler32Of(text)),
+         4 + length);
+
+  m_encrypted = ParseEncrypted(Header.Value("Encrypted"));
+  if (m_encrypted < 0) Fail(fmt::format("unknown Encrypted value \"{}\"", Header.Value("Encrypted")), 4);
+  if (m_encrypted & 1)
+    throw Error(ErrorKind::Unsupported,
+                "registration key required: the dictionary is enciphered for one user's registration code "
+                "(Encrypted=" + Header.Value("Encrypted") + "), which is not supported",
+                FileName);
+
+  NumberWidth = m_engineVersion >= 2.0 ? 8 : 4;
+  KeySectionPos = 4 + length + 4;
+
+  // Entry files say how their text is stored; missing or empty means UTF-16 unless the key-block
+  // info shows otherwise. Resource files store their keys as UTF-16 whatever they say.
+  m_storedEncoding = Header.Value("Encoding");
+  if (IsResourceFile()) {
+    SettleEncoding(true);
+    m_encodingSettled = true;  // provisionally; the pass may still find 8-bit keys
+  } else if (!m_storedEncoding.empty()) {
+    SettleEncoding(IsUtf16Name(m_storedEncoding));
+    m_encodingSettled = true;
+  }
+}
+
+void TMDict::SettleEncoding(bool Utf16) {
+  m_keysUtf16 = Utf16;
+  m_recordsUtf16 = Utf16 && !IsResourceFile();
+  m_encodingSettled = true;
+  // Converted (or, for files without an Encoding, UTF-8) text is what the reader hands out.
+  if (Utf16 || IsResourceFile() || m_storedEncoding.empty()) Header.Set("Encoding", "UTF-8");
+}
+
+void TMDict::ReadKeySectionHeader() {
+  const int w = NumberWidth;
+  const bool version2 = w == 8;
+  const std::uint64_t numbersSize = version2 ? 5 * 8 : 4 * 4;
+  std::string bytes;
+  ReadAt(KeySectionPos, numbersSize + (version2 ? 4 : 0), bytes, "the key section header");
+  const char* p = bytes.data();
+  KeyBlockCount = ReadNumber(p, w);
+  KeyEntryCount = ReadNumber(p + w, w);
+  std::size_t next = 2 * w;
+  if (version2) {
+    m_keyInfoDecompressedSize = ReadNumber(p + next, w);
+    next += w;
+  }
+  KeyInfoSize = ReadNumber(p + next, w);
+  KeyBlocksSize = ReadNumber(p + next + w, w);
+  KeyInfoPos = KeySectionPos + numbersSize;
+  if (version2) {
+    const std::uint32_t stored = BigEndian32(p + numbersSize);
+    const std::uint32_t computed = Adler32Of(std::string_view(p, numbersSize));
+    if (stored != computed)
+      Fail(fmt::format("key section header checksum mismatch (stored {:08x}, computed {:08x})", stored, computed),
+           KeySectionPos);
+    KeyInfoPos += 4;
+  }
+
+  const std::uint64_t fileSize = FileSize();
+  if (KeyInfoSize > fileSize - KeyInfoPos)
+    Fail(fmt::format("the key-block info size {} runs past the end of the file", KeyInfoSize), KeySectionPos);
+  if (KeyBlocksSize > fileSize - KeyInfoPos - KeyInfoSize)
+    Fail(fmt::format("the key blocks size {} runs past the end of the file", KeyBlocksSize), KeySectionPos);
+  if (KeyBlockCount > KeyBlocksSize / detail::kEnvelopeSize)
+    Fail(fmt::format("{} key blocks cannot fit in {} bytes", KeyBlockCount, KeyBlocksSize), KeySectionPos);
+  if (KeyEntryCount > detail::MaxDecompressedSize(KeyBlocksSize) / static_cast<std::uint64_t>(w + 1) ||
+      KeyEntryCount >= 0xFFFFFFFEu)
+    Fail(fmt::format("{} key entries cannot fit in {} bytes of key blocks", KeyEntryCount, KeyBlocksSize),
+         KeySectionPos);
+  if (version2 && m_keyInfoDecompressedSize > detail::MaxDecompressedSize(KeyInfoSize))
+    Fail(fmt::format("the key-block info claims {} decompressed bytes from {}", m_keyInfoDecompressedSize,
+                     KeyInfoSize),
+         KeySectionPos);
+  RecordSectionPos = KeyInfoPos + KeyInfoSize + KeyBlocksSize;
+}
+
+void TMDict::ReadRecordSectionHeader() {
+  const int w = NumberWidth;
+  std::string bytes;
+  ReadAt(RecordSectionPos, 4 * static_cast<std::uint64_t>(w), bytes, "the record section header");
+  const std::uint64_t blockCount = ReadNumber(bytes.data(), w);
+  EntryCount = ReadNumber(bytes.data() + w, w);
+  RecordInfoSize = ReadNumber(bytes.data() + 2 * w, w);
+  RecordBlocksSize = ReadNumber(bytes.data() + 3 * w, w);
+  const std::uint64_t infoPos = RecordSectionPos + 4 * static_cast<std::uint64_t>(w);
+  const std::uint64_t fileSize = FileSize();
+
+  if (blockCount > (fileSize - infoPos) / (2 * static_cast<std::uint64_t>(w)) ||
+      RecordInfoSize != blockCount * 2 * static_cast<std::uint64_t>(w))
+    Fail(fmt::format("the record-block info ({} bytes for {} blocks) does not fit the file", RecordInfoSize,
+                     blockCount),
+         RecordSectionPos);
+  ReadAt(infoPos, RecordInfoSize, bytes, "the record-block info");
+  RecordDataPos = static_cast<std::int64_t>(infoPos + RecordInfoSize);
+
+  RecordBlocks.resize(static_cast<std::size_t>(blockCount));
+  m_blockStart.assign(1, 0);
+  m_blockPos.assign(1, static_cast<std::uint64_t>(RecordDataPos));
+  m_blockStart.reserve(RecordBlocks.size() + 1);
+  m_blockPos.reserve(RecordBlocks.size() + 1);
+  const std::uint64_t dataRoom = fileSize - static_cast<std::uint64_t>(RecordDataPos);
+  std::uint64_t stored = 0;
+  for (std::size_t i = 0; i < RecordBlocks.size(); ++i) {
+    TRecordBlock& block = RecordBlocks[i];
+    block.CompressedSize = ReadNumber(bytes.data() + i * 2 * w, w);
+    block.DecompressedSize = ReadNumber(bytes.data() + i * 2 * w + w, w);
+    if (block.CompressedSize < detail::kEnvelopeSize || block.CompressedSize > dataRoom - stored)
+      Fail(fmt::format("record block {} ({} bytes) does not fit the file", i, block.CompressedSize),
+           infoPos + i * 2 * w);
+    if (block.DecompressedSize > detail::MaxDecompressedSize(block.CompressedSize))
+      Fail(fmt::format("record block {} claims {} decompressed bytes from {}", i, block.DecompressedSize,
+                       block.CompressedSize),
+           infoPos + i * 2 * w);
+    stored += block.CompressedSize;
+    m_blockStart.push_back(m_blockStart.back() + block.DecompressedSize);
+    m_blockPos.push_back(m_blockPos.back() + block.CompressedSize);
+  }
+  if (stored != RecordBlocksSize)
+    Fail(fmt::format("the record blocks hold {} bytes, the record section says {}", stored, RecordBlocksSize),
+         RecordSectionPos);
+}
+
+// --- the pass over the key blocks --------------------------------------------------------------------
+
+bool TMDict::TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>& Blocks, std::string& Problem) {
+  Blocks.clear();
+  if (!detail::ParseKeyBlockInfo(std::string_view(m_rawBlock), NumberWidth == 8, Utf16, Blocks, Problem))
+    return false;
+  std::uint64_t stored = 0;
+  std::uint64_t entries = 0;
+  for (detail::TKeyBlockInfo& block : Blocks) {
+    block.Pos = KeyInfoPos + KeyInfoSize + stored;
+    stored += block.CompressedSize;
+    entries += block.EntryCount;
+  }
+  if (Blocks.size() != KeyBlockCount || stored != KeyBlocksSize || entries != KeyEntryCount) {
+    Problem = fmt::format(
+        "the key-block info lists {} blocks of {} bytes with {} entries; the key section says {} blocks of {} "
+        "bytes with {} entries",
+        Blocks.size(), stored, entries, KeyBlockCount, KeyBlocksSize, KeyEntryCount);
+    return false;
+  }
+  return true;
+}
+
+void TMDict::ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks) {
+  std::string raw;
+  ReadAt(KeyInfoPos, KeyInfoSize, raw, "the key-block info");
+  if (NumberWidth == 8) {
+    if (m_encrypted & 2) detail::UnscrambleKeyBlockInfo(raw);
+    DecodeBlock(raw, m_keyInfoDecompressedSize, m_rawBlock, "the key-block info", KeyInfoPos);
+  } else {
+    m_rawBlock = std::move(raw);  // stored as it is below version 2.0
+  }
+
+  // Try the way the header says the keys are stored first; files that leave it open (and resource
+  // files, in case a writer used 8-bit keys) get the other way as well.
+  const bool first = m_encodingSettled ? m_keysUtf16 : true;
+  const bool mayFallBack = IsResourceFile() || m_storedEncoding.empty();
+  std::string problem;
+  if (!TryReadKeyBlockInfo(first, Blocks, problem)) {
+    std::string other;
+    if (!mayFallBack || !TryReadKeyBlockInfo(!first, Blocks, other)) Fail(problem, KeyInfoPos);
+    SettleEncoding(!first);
+  } else if (!m_encodingSettled || m_keysUtf16 != first) {
+    SettleEncoding(first);
+  }
+  m_rawBlock = std::string();
+}
+
+bool TMDict::ReadHeadWords() {
+  Status("Reading headwords list");
+  HeadWords.Clear();
+  EntriesRead = 0;
+  m_havePending = false;
+
+  std::vector<detail::TKeyBlockInfo> blocks;
+  ReadKeyBlockInfo(blocks);
+  HeadWords.Encoding = GetEncoding();
+  HeadWords.SetCapacity(static_cast<std::uint32_t>(std::max<std::uint64_t>(1, KeyEntryCount)));
+
+  std::string raw;
+  std::string data;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const detail::TKeyBlockInfo& block = blocks[i];
+    const std::string what = fmt::format("key block {}", i);
+    ReadAt(block.Pos, block.CompressedSize, raw, what);
+    DecodeBlock(raw, block.DecompressedSize, data, what, block.Pos);
+    ParseKeyBlock(data, block.EntryCount, i);
+  }
+  if (m_havePending) {
+    m_pending.Size = -1;
+    AddHeadWord(m_pending);
+    m_havePending = false;
+  }
+  return true;
+}
+
+void TMDict::ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block) {
+  const auto w = static_cast<std::size_t>(NumberWidth);
+  const char* const data = Data.data();
+  const std::size_t size = Data.size();
+  const bool stripBom = m_keysUtf16 || GetEncoding() == "UTF-8";
+  std::size_t pos = 0;
+  for (std::uint64_t entry = 0; entry < Entries; ++entry) {
+    if (size - pos < w) Fail(fmt::format("key block {}: entry {} is cut short", Block, entry), std::nullopt);
+    const std::uint64_t offset = ReadNumber(data + pos, NumberWidth);
+    pos += w;
+
+    std::string_view key;
+    if (!m_keysUtf16) {
+      const void* end = std::memchr(data + pos, 0, size - pos);
+      if (!end) Fail(fmt::format("key block {}: key {} has no terminator", Block, entry), std::nullopt);
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - (data + pos));
+      key = std::string_view(data + pos, length);
+      pos += length + 1;
+    } else {
+      std::size_t end = pos;
+      while (end + 1 < size && (data[end] != 0 || data[end + 1] != 0)) end += 2;
+      if (end + 1 >= size) Fail(fmt::format("key block {}: key {} has no terminator", Block, entry), std::nullopt);
+      m_keyScratch.clear();
+      if (!AppendUtf16LeAsUtf8(std::string_view(data + pos, end - pos), m_keyScratch))
+        Fail(fmt::format("key block {}: key {} is not valid UTF-16", Block, entry), std::nullopt);
+      key = m_keyScratch;
+      pos = end + 2;
+    }
+    // A byte-order mark left at the start of a key by the dictionary's source text is not part of it.
+    if (stripBom && key.substr(0, 3) == kUtf8Bom) key.remove_prefix(3);
+
+    if (m_havePending) {
+      m_pending.Size = static_cast<std::int64_t>(offset) - m_pending.Offset;
+      AddHeadWord(m_pending);
+    }
+    m_pending.Key.assign(key);
+    m_pending.Offset = static_cast<std::int64_t>(offset);
+    m_pending.Reserved = 0;
+    m_havePending = true;
+    ++EntriesRead;
+    if (EntriesRead % 10 == 0) Progress(EntriesRead, static_cast<std::int64_t>(KeyEntryCount));
+  }
+  if (pos != size)
+    Fail(fmt::format("key block {}: {} bytes left after its {} entries", Block, size - pos, Entries), std::nullopt);
+}
+
+void TMDict::AddHeadWord(const THeadWord&) {}
+
+void TMDict::WriteResource(const std::filesystem::path&, std::string_view, std::int64_t) {}
+
+void TMDict::WriteEntry(std::string_view, std::string_view, AtomicFile&, std::int64_t) {}
+
+// --- records -----------------------------------------------------------------------------------------
+
+void TMDict::DecodeRecordBlock(std::size_t Block, std::string& Data) {
+  if (Block >= RecordBlocks.size())
+    throw Error(ErrorKind::Index, fmt::format("record block {} of {}", Block, RecordBlocks.size()), FileName);
+  const std::string what = fmt::format("record block {}", Block);
+  ReadAt(m_blockPos[Block], RecordBlocks[Block].CompressedSize, m_rawBlock, what);
+  DecodeBlock(m_rawBlock, RecordBlocks[Block].DecompressedSize, Data, what, m_blockPos[Block]);
+}
+
+const std::string* TMDict::CachedBlock(std::size_t Block) {
+  if (m_cache[0].Block == Block) return &m_cache[0].Data;
+  std::swap(m_cache[0], m_cache[1]);
+  if (m_cache[0].Block == Block) return &m_cache[0].Data;
+  m_cache[0].Block = static_cast<std::size_t>(-1);
+  DecodeRecordBlock(Block, m_cache[0].Data);
+  m_cache[0].Block = Block;
+  return &m_cache[0].Data;
+}
+
+void TMDict::RecordToText(std::string_view Record, std::string& Text) const {
+  if (IsResourceFile()) {
+    Text.assign(Record);
+    return;
+  }
+  if (m_recordsUtf16) {
+    if (Record.size() >= 2 && Record.size() % 2 == 0 && Record[Record.size() - 1] == '\0' &&
+        Record[Record.size() - 2] == '\0')
+      Record.remove_suffix(2);
+    Utf16LeToUtf8Lenient(Record, Text);
+    return;
+  }
+  if (!Record.empty() && Record.back() == '\0') Record.remove_suffix(1);
+  Text.assign(Record);
+}
+
+void TMDict::GetEntry(const TEntryPos& Pos, std::string& Text) {
+  if (!m_file) throw Error(ErrorKind::Usage, "no dictionary is open");
+  const std::uint64_t total = m_blockStart.empty() ? 0 : m_blockStart.back();
+  if (Pos.Offset < 0 || static_cast<std::uint64_t>(Pos.Offset) > total ||
+      (static_cast<std::uint64_t>(Pos.Offset) == total && Pos.Size > 0))
+    throw Error(ErrorKind::Format,
+                fmt::format("entry offset {} lies past the last record block (the records hold {} bytes)",
+                            Pos.Offset, total),
+                FileName);
+  if (Pos.Size < -1)
+    throw Error(ErrorKind::Format,
+                fmt::format("entry at offset {} has a negative size (the key offsets decrease)", Pos.Offset),
+                FileName);
+  const auto offset = static_cast<std::uint64_t>(Pos.Offset);
+  if (offset == total) {  // an empty last record (an empty resource file)
+    Text.clear();
+    return;
+  }
+  const std::size_t block =
+      static_cast<std::size_t>(std::upper_bound(m_blockStart.begin(), m_blockStart.end(), offset) - m_blockStart.begin()) -
+      1;
+  const std::uint64_t blockEnd = m_blockStart[block + 1];
+  const std::uint64_t room = blockEnd - offset;
+  // A record never crosses its block; a size that says otherwise gets only what the block holds.
+  const std::uint64_t length = Pos.Size == -1 ? room : std::min<std::uint64_t>(static_cast<std::uint64_t>(Pos.Size), room);
+  const std::string* data = CachedBlock(block);
+  RecordToText(std::string_view(*data).substr(offset - m_blockStart[block], length), Text);
+}
+
+}  // namespace lexiscribe

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "readers/custom_mdict.h"
+
+namespace lexiscribe {
+
+class AtomicFile;
+
+namespace detail {
+class TBlockDecoder;
+class TRandomAccessFile;
+struct TKeyBlockInfo;
+}  // namespace detail
+
+// Compressed size (envelope included) and decompressed size of one record block.
+struct TRecordBlock {
+  std::uint64_t CompressedSize = 0;
+  std::uint64_t DecompressedSize = 0;
+};
+
+// Reader of the MDict container (.mdx entry files, .mdd resource files) of engine versions 1.x and
+// 2.0. Keeps the file open and reads by position, so entry lookups cost one block read.
+//
+// Text: keys and entries stay in the dictionary's own encoding, except UTF-16 ones, which are
+// converted to UTF-8 as they are read; `Header` then says "Encoding=UTF-8" (`StoredHeader()` keeps
+// the attributes as the file has them). Resource (.mdd) keys are always UTF-16 and come out as UTF-8.
+//
+// Errors: every problem with the file (truncated, sizes out of range, damaged blocks, checksum
+// mismatches) throws Error(Format) naming the file; registration-code encryption and engine 3.0
+// throw Error(Unsupported). A failed pass over the key blocks fails Open and writes no index cache.
+//
+// Not safe for concurrent calls: GetEntry keeps a small cache of decoded blocks.
+class TMDict : public TCustomMDict {
+ public:
+  TMDict();
+  ~TMDict() override;
+
+  // --- section members (all positions are byte offsets from the start of the file) ---
+  std::int64_t EntriesRead = 0;      // key entries read by the current pass
+  int NumberWidth = 4;               // 8 from engine version 2.0 on
+  std::uint64_t KeySectionPos = 0;
+  std::uint64_t KeyInfoPos = 0;      // the key-block info (after its 4-byte checksum in 2.0)
+  std::uint64_t RecordSectionPos = 0;
+  std::int64_t RecordDataPos = -1;   // first record block; -1 until the record section is read
+  std::uint64_t KeyInfoSize = 0;     // stored size of the key-block info
+  std::uint64_t KeyBlocksSize = 0;
+  std::vector<TRecordBlock> RecordBlocks;
+  std::uint64_t KeyBlockCount = 0;
+  std::uint64_t KeyEntryCount = 0;
+  std::uint64_t EntryCount = 0;      // entries stated in the record section
+  std::uint64_t RecordInfoSize = 0;
+  std::uint64_t RecordBlocksSize = 0;
+
+  void Clear() override;
+  // ReadHeadWords, then saves the table as the index cache and stamps it. Writes nothing on error.
+  void BuildIndex() override;
+  // The entry text (.mdx: without its terminator, UTF-8 for UTF-16 files) or the resource bytes
+  // (.mdd: whole). Size -1 runs to the end of the record block. An offset past the last record
+  // block throws Error(Format).
+  void GetEntry(const TEntryPos& Pos, std::string& Text) override;
+  // Clear, FileName := Name, ReadSections. Returns false (the table is not touched).
+  bool LoadFile(const std::filesystem::path& Name) override;
+  // LoadFile, then LoadHeadWords; HeadWords.Encoding := the reader's encoding.
+  void Open(const std::filesystem::path& Name) override;
+  // The table from the index cache when it is current (and holds the expected number of words),
+  // else rebuilt by BuildIndex.
+  void LoadHeadWords() override;
+
+  // Opens FileName and reads the header and both section headers; checks every size against the file.
+  void ReadSections();
+  void ReadHeader();
+  void ReadKeySectionHeader();
+  void ReadRecordSectionHeader();
+  // The pass over the key blocks: clears the table and adds every key in file order. Throws on any
+  // damage (the table then holds a part); returns true.
+  bool ReadHeadWords();
+  // Adds the Entries key entries of one decompressed key block (Block is its number, for messages).
+  void ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block);
+
+  // Receives every key of the pass, already in UTF-8 for UTF-16 files. TMDict adds nothing.
+  virtual void AddHeadWord(const THeadWord& Word);
+  // Export hooks (the walk lives in TMdx::Export / TMdd::Export). TMDict does nothing.
+  virtual void WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count);
+  virtual void WriteEntry(std::string_view Key, std::string_view Data, AtomicFile& Out, std::int64_t Count);
+
+  // --- the record stream, for the export walk ---
+  std::size_t RecordBlockCount() const { return RecordBlocks.size(); }
+  // Start of every record block in the decompressed record stream, plus the stream's total size as
+  // the last element (RecordBlockCount() + 1 values, never decreasing).
+  const std::vector<std::uint64_t>& RecordBlockOffsets() const { return m_blockStart; }
+  // Reads record block Block, checks its envelope and checksum and decompresses it into Data
+  // (exactly RecordBlocks[Block].DecompressedSize bytes). Not cached.
+  void DecodeRecordBlock(std::size_t Block, std::string& Data);
+  // The entry text of one raw record (bytes sliced from a decoded block): entry files drop the
+  // record's terminator when it is there (one zero byte, two for UTF-16) and convert UTF-16 to UTF-8;
+  // resource files hand the bytes over whole.
+  void RecordToText(std::string_view Record, std::string& Text) const;
+
+  // The header attributes exactly as stored in the file (Header may differ in "Encoding").
+  const THeader& StoredHeader() const { return m_storedHeader; }
+  // The file's "GeneratedByEngineVersion" text.
+  const std::string& EngineVersion() const { return m_version; }
+  // Whether keys (and, for entry files, records) are stored as UTF-16LE and converted on reading.
+  bool StoredAsUtf16() const { return m_keysUtf16; }
+  // Whether this is a resource file (.mdd): records have no terminator.
+  virtual bool IsResourceFile() const { return false; }
+
+ protected:
+  // Reads Size bytes at Pos, throwing Error(Format) naming What when they lie past the end of the file.
+  void ReadAt(std::uint64_t Pos, std::uint64_t Size, std::string& Out, std::string_view What) const;
+
+ private:
+  void ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks);
+  bool TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>& Blocks, std::string& Problem);
+  void DecodeBlock(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out,
+                   std::string_view What, std::uint64_t Pos);
+  [[noreturn]] void Fail(const std::string& Message, std::optional<std::uint64_t> Pos) const;
+  void SettleEncoding(bool Utf16);
+  std::uint64_t FileSize() const;
+  const std::string* CachedBlock(std::size_t Block);
+
+  std::unique_ptr<detail::TRandomAccessFile> m_file;
+  std::unique_ptr<detail::TBlockDecoder> m_decoder;
+  THeader m_storedHeader;
+  std::string m_version;
+  std::string m_storedEncoding;
+  double m_engineVersion = 0;
+  int m_encrypted = 0;
+  std::uint64_t m_keyInfoDecompressedSize = 0;
+  bool m_keysUtf16 = false;
+  bool m_recordsUtf16 = false;
+  bool m_encodingSettled = false;  // the UTF-16/UTF-8 guess for files without an Encoding is made
+  std::vector<std::uint64_t> m_blockStart;  // decompressed starts, plus the total
+  std::vector<std::uint64_t> m_blockPos;    // file positions of the record blocks, plus the end
+
+  // The pass over the key blocks: the word waiting for the next entry's offset, and scratch space.
+  THeadWord m_pending;
+  bool m_havePending = false;
+  std::string m_keyScratch;
+
+  // The last decoded record blocks (small LRU), so neighbouring lookups do not decode again.
+  struct TCachedBlock {
+    std::size_t Block = static_cast<std::size_t>(-1);
+    std::string Data;
+  };
+  TCachedBlock m_cache[2];
+  std::string m_rawBlock;
+};
+
+}  // namespace lexiscribe
