@@ -36,6 +36,22 @@ std::int32_t SimpleFold(std::int32_t c) {
   return utf8proc_tolower(c);
 }
 
+// Whether the bytes are well-formed UTF-8 (utf8proc refuses overlong forms and surrogates).
+bool ValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::int32_t code = 0;
+    const std::size_t n = Utf8SequenceLength(s, i, code);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitString(std::string_view S, std::string_view Sep) {
@@ -117,25 +133,10 @@ std::string ToCrLfLines(std::string_view Text) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view S) {
-  std::size_t i = 0;
-  while (i < S.size()) {
-    if (static_cast<unsigned char>(S[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::int32_t code = 0;
-    const std::size_t n = Utf8SequenceLength(S, i, code);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 std::string FoldCase(std::string_view S) {
   std::string out;
   out.reserve(S.size());
-  if (IsAscii(S) || !IsValidUtf8(S)) {
+  if (IsAscii(S) || !ValidUtf8(S)) {
     for (const char c : S) out.push_back(AsciiLower(c));
     return out;
   }

@@ -41,9 +41,6 @@ std::vector<std::string_view> SplitLines(std::string_view Text);
 // Text rewritten by the line-list rule: every line of SplitLines followed by CR LF.
 std::string ToCrLfLines(std::string_view Text);
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view S);
-
 // The case-folded form used for every comparison "without regard to letter case": Unicode simple
 // case folding (one code point to one) when S is valid UTF-8, ASCII folding otherwise. Two strings
 // are equal without regard to case exactly when their folded forms are equal, so the folded form
