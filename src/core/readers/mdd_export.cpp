@@ -1,18 +1,184 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
 #include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "readers/detail/export_walk.h"
+#include "readers/detail/resource_path.h"
 #include "readers/mdd.h"
+#include "readers/mdd_volumes.h"
+#include "readers/reference_list.h"
 
 namespace lexiscribe {
 
-void TMdd::Export(const std::filesystem::path&, const TReferenceList*, std::string&, bool) {
-  throw Error(ErrorKind::Unsupported, "export not available yet", FileName);
+namespace {
+
+// The scratch folder inside the target that an export writes into, moved into place by Commit and
+// removed (with Folder itself when this export created it and it stayed empty) otherwise.
+class TResourceStage {
+ public:
+  explicit TResourceStage(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    std::error_code ec;
+    m_createdFolder = !std::filesystem::exists(m_folder, ec);
+    EnsureFolder(m_folder);
+    std::string pattern = (m_folder / ".lexiscribe-export-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) ThrowIoError("cannot create a scratch folder", m_folder);
+    m_stage = pattern;
+  }
+  ~TResourceStage() {
+    std::error_code ignored;
+    if (!m_stage.empty()) std::filesystem::remove_all(m_stage, ignored);
+    if (m_createdFolder && !m_committed) std::filesystem::remove(m_folder, ignored);  // only when empty
+  }
+  TResourceStage(const TResourceStage&) = delete;
+  TResourceStage& operator=(const TResourceStage&) = delete;
+
+  // Where the resource of Relative is written now; remembers it for Commit.
+  std::filesystem::path Place(const std::filesystem::path& relative) {
+    if (m_written.insert(relative.native()).second) m_order.push_back(relative);
+    const std::filesystem::path staged = m_stage / relative;
+    EnsureFolder(staged.parent_path());
+    return staged;
+  }
+
+  void Commit() {
+    for (const std::filesystem::path& relative : m_order) {
+      const std::filesystem::path target = m_folder / relative;
+      EnsureFolder(target.parent_path());
+      if (std::rename((m_stage / relative).c_str(), target.c_str()) != 0) ThrowIoError("cannot write", target);
+    }
+    m_committed = true;
+  }
+
+ private:
+  std::filesystem::path m_folder;
+  std::filesystem::path m_stage;
+  std::unordered_set<std::string> m_written;
+  std::vector<std::filesystem::path> m_order;
+  bool m_createdFolder = false;
+  bool m_committed = false;
+};
+
+}  // namespace
+
+void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
+                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed) {
+  TResourceStage stage(Folder);
+  TFoundList found;
+  std::int64_t total = 0;
+  for (const TMdd* volume : Volumes) total += volume->Count();
+  std::int64_t base = 0;
+  for (TMdd* volume : Volumes) {
+    detail::TWalkOptions options;
+    options.ProgressBase = base;
+    options.ProgressTotal = total;
+    detail::WalkRecords(*volume, RefList, IncludeListed, found,
+                        [&](const THeadWord& word, std::string_view record) {
+                          const std::filesystem::path relative = detail::ResourceRelativePath(word.Key, volume->FileName);
+                          volume->WriteResource(stage.Place(relative), record, static_cast<std::int64_t>(record.size()));
+                        },
+                        options);
+    base += volume->Count();
+  }
+  std::string notFound;
+  CollectNotFound(RefList, found, notFound);
+  stage.Commit();
+  NotFound += notFound;
 }
 
-void TMdd::WriteResource(const std::filesystem::path&, std::string_view, std::int64_t) {
-  throw Error(ErrorKind::Unsupported, "export not available yet", FileName);
+void TMdd::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
+                  bool IncludeListed) {
+  Status("Export to file");
+  const std::filesystem::path folder = Target.empty() ? FileName.parent_path() / "data" : Target;
+  TMdd* const self = this;
+  ExportResourceSet(std::span<TMdd* const>(&self, 1), folder, RefList, NotFound, IncludeListed);
 }
 
-void TMdd::ExportResources(const std::filesystem::path&) {
-  throw Error(ErrorKind::Unsupported, "export not available yet", FileName);
+void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count) {
+  const std::filesystem::path path(StripNulBytes(Path.native()));
+  if (path.has_parent_path()) EnsureFolder(path.parent_path());
+  WriteBufferToFile(Data, path, Count < 0 ? 0 : static_cast<std::size_t>(Count));
+}
+
+void TMdd::ExportResources(const std::filesystem::path& Folder) {
+  std::string dropped;
+  Export(Folder, nullptr, dropped, false);
+}
+
+// --- volumes ------------------------------------------------------------------------------------------
+
+std::vector<std::filesystem::path> TMddVolumes::VolumeNames(const std::filesystem::path& Name) {
+  std::vector<std::filesystem::path> names{Name};
+  const std::filesystem::path stem = std::filesystem::path(Name).replace_extension();
+  const std::string extension = Name.extension().string();
+  for (int i = 1;; ++i) {
+    std::filesystem::path next = stem;
+    next += fmt::format(".{}{}", i, extension);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(next, ec)) break;
+    names.push_back(std::move(next));
+  }
+  return names;
+}
+
+void TMddVolumes::Open(const std::filesystem::path& Name, TProgressProc Progress, void* ProgressData) {
+  m_volumes.clear();
+  for (const std::filesystem::path& name : VolumeNames(Name)) {
+    auto volume = std::make_unique<TMdd>();
+    volume->SetProgressHandler(Progress, ProgressData);
+    volume->Open(name);
+    m_volumes.push_back(std::move(volume));
+  }
+}
+
+std::int64_t TMddVolumes::Count() const {
+  std::int64_t count = 0;
+  for (const auto& volume : m_volumes) count += volume->Count();
+  return count;
+}
+
+void TMddVolumes::GetEntryByIndex(std::int64_t Index, std::string& Data) {
+  std::int64_t index = Index;
+  for (const auto& volume : m_volumes) {
+    if (index >= 0 && index < volume->Count()) {
+      volume->GetEntryByIndex(index, Data);
+      return;
+    }
+    index -= volume->Count();
+  }
+  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", Index, Count()));
+}
+
+std::string TMddVolumes::GetKey(std::int64_t Index) const {
+  std::int64_t index = Index;
+  for (const auto& volume : m_volumes) {
+    if (index >= 0 && index < volume->Count()) return std::string(volume->HeadWords.GetKey(index));
+    index -= volume->Count();
+  }
+  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", Index, Count()));
+}
+
+bool TMddVolumes::FindEntry(std::string_view Key, std::string& Data) {
+  for (const auto& volume : m_volumes)
+    if (const auto pos = volume->HeadWords.FindRecord(Key)) {
+      volume->GetEntry(*pos, Data);
+      return true;
+    }
+  return false;
+}
+
+void TMddVolumes::Export(const std::filesystem::path& Folder, const TReferenceList* RefList, std::string& NotFound,
+                         bool IncludeListed) {
+  if (m_volumes.empty()) throw Error(ErrorKind::Usage, "no resource file is open");
+  const std::filesystem::path folder = Folder.empty() ? m_volumes.front()->FileName.parent_path() / "data" : Folder;
+  std::vector<TMdd*> volumes;
+  for (const auto& volume : m_volumes) volumes.push_back(volume.get());
+  ExportResourceSet(volumes, folder, RefList, NotFound, IncludeListed);
 }
 
 }  // namespace lexiscribe

@@ -1,14 +1,71 @@
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/text.h"
+#include "readers/detail/export_walk.h"
 #include "readers/mdx.h"
+#include "readers/reference_list.h"
 
 namespace lexiscribe {
 
-void TMdx::Export(const std::filesystem::path&, const TReferenceList*, std::string&, bool) {
-  throw Error(ErrorKind::Unsupported, "export not available yet", FileName);
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
 }
 
-void TMdx::WriteEntry(std::string_view, std::string_view, AtomicFile&, std::int64_t) {
-  throw Error(ErrorKind::Unsupported, "export not available yet", FileName);
+// words.txt -> words_style.txt
+std::filesystem::path StyleFileName(std::filesystem::path output) {
+  std::filesystem::path name = output.replace_extension();
+  name += "_style.txt";
+  return name;
+}
+
+}  // namespace
+
+void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
+                  bool IncludeListed) {
+  Status("Export to file");
+  std::filesystem::path output = Target;
+  if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");
+  if (SameFile(output, FileName))
+    throw Error(ErrorKind::Usage, "the export would replace the dictionary itself", output);
+
+  // Both outputs are written beside their targets and renamed into place only when the whole
+  // export has succeeded, so a failed or cancelled export leaves the previous files as they were.
+  std::optional<AtomicFile> style;
+  if (const std::string sheet = Header.Value("StyleSheet"); !sheet.empty()) {
+    style.emplace(StyleFileName(output));
+    style->Write(ToCrLfLines(sheet));
+  }
+  AtomicFile out(output);
+  if (GetEncoding() == "UTF-8") out.Write(kUtf8Mark);
+
+  TFoundList found;
+  std::string text;
+  detail::WalkRecords(*this, RefList, IncludeListed, found, [&](const THeadWord& word, std::string_view record) {
+    RecordToText(record, text);
+    WriteEntry(word.Key, text, out, static_cast<std::int64_t>(text.size()));
+  });
+
+  std::string notFound;
+  CollectNotFound(RefList, found, notFound);
+  out.Commit();
+  if (style) style->Commit();
+  NotFound += notFound;
+}
+
+void TMdx::WriteEntry(std::string_view Key, std::string_view Data, AtomicFile& Out, std::int64_t Count) {
+  Out.Write(Key);
+  Out.Write("\r\n");
+  if (Count > 0) Out.Write(Data.substr(0, static_cast<std::size_t>(Count)));
+  Out.Write("</>\r\n");
 }
 
 }  // namespace lexiscribe

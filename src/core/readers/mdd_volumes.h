@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/progress.h"
+#include "readers/mdd.h"
+
+namespace lexiscribe {
+
+class TReferenceList;
+
+// Writes the resources of one or more .mdd readers below Folder as one set (the export of TMdd and
+// of TMddVolumes). Everything is first written to a scratch folder inside Folder and moved into
+// place only when every resource has been written, so a failed or cancelled export leaves the
+// folder's previous files as they were (and removes Folder again when it created it and it is
+// empty). Keys that would leave Folder are refused (see detail/resource_path.h); "\" becomes "/";
+// missing folders are created; resources are written whole. NotFound receives the reference words
+// that no resource of any volume matched, each followed by CR LF.
+void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
+                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed);
+
+// A resource file split into volumes, read as one set: name.mdd, then name.1.mdd, name.2.mdd, ...
+// as long as they exist beside it. FindEntry takes a key from the first volume holding it; the
+// export writes every volume in turn, so there a later resource of the same path replaces an earlier.
+class TMddVolumes {
+ public:
+  // Opens Name and every further volume; the handler is set on each reader before it opens.
+  void Open(const std::filesystem::path& Name, TProgressProc Progress = {}, void* ProgressData = nullptr);
+
+  // The volume files of Name that exist: Name itself first.
+  static std::vector<std::filesystem::path> VolumeNames(const std::filesystem::path& Name);
+
+  std::size_t VolumeCount() const { return m_volumes.size(); }
+  TMdd& Volume(std::size_t Index) { return *m_volumes.at(Index); }
+  // Resources over all volumes.
+  std::int64_t Count() const;
+  // The resource at a position counted over all volumes in order; Error(Index) outside.
+  void GetEntryByIndex(std::int64_t Index, std::string& Data);
+  // The key at such a position.
+  std::string GetKey(std::int64_t Index) const;
+  // The resource of Key from the first volume that holds it; false when none does.
+  bool FindEntry(std::string_view Key, std::string& Data);
+  // Every volume's resources below Folder (empty: "data" beside the first volume), as one set.
+  void Export(const std::filesystem::path& Folder, const TReferenceList* RefList, std::string& NotFound,
+              bool IncludeListed);
+
+ private:
+  std::vector<std::unique_ptr<TMdd>> m_volumes;
+};
+
+}  // namespace lexiscribe
