@@ -1,11 +1,46 @@
+#include <fmt/format.h>
+
 #include "cli_common.h"
+#include "common/atomic_file.h"
+#include "open_container.h"
 
 namespace lexiscribe::cli {
 
-// Not written yet: the command is listed so --help shows the whole tool.
+// headwords FILE [-o OUT]: every key of the table in table order, each followed by CR LF, bytes as
+// the reader holds them (UTF-16 dictionaries as UTF-8).
 void AddHeadwordsCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("headwords", "(not available yet)");
-  cmd->callback([&run] { run = [] { return kExitUsage; }; });
+  auto* cmd = app.add_subcommand("headwords", "List the headwords (keys) of an .mdx or .mdd file");
+  auto file = std::make_shared<std::string>();
+  auto output = std::make_shared<std::string>();
+  cmd->add_option("FILE", *file, "dictionary file (.mdx or .mdd)")->required();
+  cmd->add_option("-o,--output", *output, "write the list to this file instead of standard output");
+  cmd->callback([&run, file, output] {
+    run = [file, output] {
+      ProgressBar bar("Reading headwords");
+      const auto reader = OpenContainer(*file, bar.Proc());
+      bar.Finish();
+
+      std::unique_ptr<AtomicFile> out;
+      if (!output->empty()) out = std::make_unique<AtomicFile>(*output);
+      std::string buffer;
+      const auto flush = [&] {
+        if (out)
+          out->Write(buffer);
+        else
+          WriteStdout(buffer);
+        buffer.clear();
+      };
+      const std::int64_t count = reader->HeadWords.Count();
+      for (std::int64_t i = 0; i < count; ++i) {
+        buffer += reader->HeadWords.GetKey(i);
+        buffer += "\r\n";
+        if (buffer.size() >= (1 << 16)) flush();
+      }
+      flush();
+      if (out) out->Commit();
+      return 0;
+    };
+  });
 }
 
 }  // namespace lexiscribe::cli

@@ -50,7 +50,7 @@ void ParseHeaderText(std::string_view Bytes, THeader& Header) {
   if (!result)
     throw Error(ErrorKind::Format,
                 fmt::format("header is not valid XML: {} (character {})", result.description(), result.offset));
-  const pugi::xml_node root = doc.first_element_by_path("/*");
+  const pugi::xml_node root = doc.document_element();
   if (!root) throw Error(ErrorKind::Format, "header holds no XML element");
   for (const pugi::xml_attribute attribute : root.attributes()) Header.Add(attribute.name(), attribute.value());
 }
