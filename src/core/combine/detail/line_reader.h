@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lexiscribe::combine_detail {
+
+// Reads a text file line by line through one large buffer. A line ends at LF; a CR before the LF
+// belongs to the line break. A lone CR stays inside its line (the trimming of the callers drops it at
+// a line's ends). Reading at the end gives an empty line, as reading a text file does.
+class LineReader {
+ public:
+  explicit LineReader(const std::filesystem::path& name);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line without its line break; valid until the next call. Empty at the end of the file.
+  std::string_view ReadLine();
+  // No bytes are left to read.
+  bool AtEnd();
+  // Bytes the last line took in the file: its length plus its line break. A last line without a line
+  // break counts 2 for the missing break, so that the entry it ends is one CR LF short of its range and
+  // the copy knows to add it.
+  std::uint64_t LastLineSpan() const { return m_lastSpan; }
+  const std::filesystem::path& Name() const { return m_name; }
+
+ private:
+  bool Fill();
+  std::filesystem::path m_name;
+  int m_fd = -1;
+  std::string m_buffer;
+  std::size_t m_begin = 0;  // first unread byte in m_buffer
+  std::size_t m_end = 0;    // end of valid bytes in m_buffer
+  bool m_eof = false;       // the file has no more bytes beyond the buffer
+  std::uint64_t m_lastSpan = 0;
+};
+
+}  // namespace lexiscribe::combine_detail

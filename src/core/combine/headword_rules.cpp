@@ -1,0 +1,41 @@
+#include "combine/headword_rules.h"
+
+#include "common/text.h"
+
+namespace lexiscribe {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+}  // namespace
+
+bool SameHeadword(std::string_view A, std::string_view B, bool CaseSensitive) {
+  if (A.size() != B.size()) return false;
+  if (CaseSensitive) return A == B;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (AsciiUpper(A[i]) != AsciiUpper(B[i])) return false;
+  return true;
+}
+
+std::string RemoveNumberTrail(std::string_view S) {
+  std::size_t i = S.size();
+  while (i > 0 && S[i - 1] >= '0' && S[i - 1] <= '9') --i;
+  if (i == 0 || S[i - 1] != ' ') return std::string(S);
+  return std::string(TrimControls(S.substr(0, i)));
+}
+
+std::string KeyHeadword(std::string_view S) {
+  if (HasUtf8Mark(S)) S.remove_prefix(kUtf8Mark.size());
+  std::string key;
+  key.reserve(S.size());
+  for (const char c : S) {
+    if (c == ';') continue;
+    key.push_back(c == '\'' ? '`' : c);
+  }
+  return key;
+}
+
+bool HasUtf8Mark(std::string_view S) { return S.starts_with(kUtf8Mark); }
+
+}  // namespace lexiscribe

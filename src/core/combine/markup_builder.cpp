@@ -1,0 +1,87 @@
+#include "combine/markup_builder.h"
+
+#include <fmt/format.h>
+
+#include "combine/unite_patterns.h"
+
+namespace lexiscribe {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void WriteLine(std::string& out, std::string_view line) {
+  out.append(line);
+  out.append(kCrLf);
+}
+
+std::string BackLinkOpening(char L) {
+  return fmt::format("<a style=\"text-decoration:none\" href=\"entry://#_top{}\">", L);
+}
+
+}  // namespace
+
+std::string FontMarkup(std::string_view S, std::string_view C, std::string_view T) {
+  return fmt::format("<font size=+{} color={}>{}</font>", S, C, T);
+}
+
+char GroupLetter(std::int64_t G) { return static_cast<char>(96 + G % 26); }
+
+TMarkupBuilder::TMarkupBuilder(const TUniteSettings& Settings, TUnitePatterns& Patterns, bool Previewing)
+    : m_settings(Settings), m_patterns(Patterns), m_previewing(Previewing) {}
+
+void TMarkupBuilder::StartGroup() {
+  m_lines.clear();
+  m_started = true;
+}
+
+std::string TMarkupBuilder::MemberAnchor(char L, std::int64_t N) const {
+  return fmt::format("<a name=\"_hk{}{}\"> </a>", L, N);
+}
+
+void TMarkupBuilder::AddMember(std::string_view H, std::string_view Body, std::int64_t N, bool Union,
+                               std::int64_t G) {
+  const char L = GroupLetter(G);
+  const TUniteSettings& s = m_settings;
+  if (s.Jumpers && (Union || !s.OnlyUnion)) {
+    std::string label = s.JumperParts ? m_patterns.FindPartOfSpeech(Body, s.Within) : std::string();
+    if (label.empty()) label = fmt::format("{}<sup>{}</sup>", H, N);
+    m_jumperRow += fmt::format("{}.<a style=\"text-decoration:none\" href=\"entry://#_hk{}{}\">{}</a> | ", N, L, N,
+                               label);
+  }
+  if (Union) {
+    if (s.Subtitles) {
+      std::string subtitle = MemberAnchor(L, N) + BackLinkOpening(L);
+      if (s.SubtitleNumber)
+        subtitle += fmt::format("<font size=+{} color={} style=\"font-weight:bold;background:{}\">&nbsp;{} </font></a>",
+                                s.SubSize, s.SubColor, s.SupColor, N);
+      else
+        subtitle += FontMarkup(s.SubSize, s.SubColor, fmt::format("{}<sup style=\"font-size:{}em\">{}</sup>", H,
+                                                                  s.SupSize, N)) +
+                    "</a>";
+      m_lines.push_back(subtitle + "<br>");
+    } else if (s.Jumpers) {
+      m_lines.push_back(MemberAnchor(L, N));
+    }
+  }
+  std::string body(Body);
+  body += s.SpaceBetween;
+  m_lines.push_back(std::move(body));
+}
+
+void TMarkupBuilder::FlushGroup(std::string_view GroupHeadword, std::int64_t G, std::string& Out) {
+  const char L = GroupLetter(G);
+  const TUniteSettings& s = m_settings;
+  if (!m_previewing) WriteLine(Out, GroupHeadword);
+  if (s.Jumpers || s.Subtitles) WriteLine(Out, fmt::format("<a name=\"_top{}\"> </a>", L));
+  if (s.BigHeadword) WriteLine(Out, FontMarkup(s.HeadSize, s.HeadColor, GroupHeadword));
+  if (!m_jumperRow.empty())
+    WriteLine(Out, fmt::format("{}<block>{}</block>", s.BigHeadword ? "<br>" : "", m_jumperRow));
+  if (s.AddLine && (s.BigHeadword || !m_jumperRow.empty())) WriteLine(Out, s.LineMarkup);
+  m_jumperRow.clear();
+  for (const std::string& line : m_lines) WriteLine(Out, line);
+  WriteLine(Out, "</>");
+  m_started = false;
+}
+
+}  // namespace lexiscribe

@@ -1,0 +1,90 @@
+#include "common/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <fmt/format.h>
+
+#include "common/error.h"
+
+namespace lexiscribe {
+
+namespace {
+
+// PCRE2 10.42 refuses a null pointer even with length 0, which an empty string_view may carry.
+PCRE2_SPTR Bytes(std::string_view text) {
+  return reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
+}
+
+std::string PcreMessage(int code) {
+  PCRE2_UCHAR buffer[256];
+  const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
+  if (length < 0) return fmt::format("PCRE2 error {}", code);
+  return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+[[noreturn]] void ThrowMatchError(const std::string& pattern, int code) {
+  throw Error(ErrorKind::Regex, fmt::format("{} Pattern \"{}\": {}", kRegexErrorText, pattern, PcreMessage(code)));
+}
+
+}  // namespace
+
+struct Regex::Impl {
+  pcre2_code* code = nullptr;
+  pcre2_match_data* matchData = nullptr;
+  ~Impl() {
+    pcre2_match_data_free(matchData);
+    pcre2_code_free(code);
+  }
+};
+
+Regex::Regex(std::string_view pattern, bool caseless) : m_pattern(pattern), m_impl(std::make_unique<Impl>()) {
+  int code = 0;
+  PCRE2_SIZE offset = 0;
+  const std::uint32_t options = caseless ? PCRE2_CASELESS : 0;
+  m_impl->code = pcre2_compile(Bytes(pattern), pattern.size(), options, &code,
+                               &offset, nullptr);
+  if (!m_impl->code)
+    throw Error(ErrorKind::Regex,
+                fmt::format("{} Pattern \"{}\": {} at offset {}", kRegexErrorText, m_pattern, PcreMessage(code),
+                            offset));
+  // JIT is an optimisation only: when the platform lacks it, the interpreter runs the same pattern.
+  pcre2_jit_compile(m_impl->code, PCRE2_JIT_COMPLETE);
+  m_impl->matchData = pcre2_match_data_create_from_pattern(m_impl->code, nullptr);
+  if (!m_impl->matchData) throw std::bad_alloc();
+}
+
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+std::optional<Regex::Match> Regex::Find(std::string_view subject, std::size_t offset) const {
+  if (offset > subject.size()) return std::nullopt;
+  const int rc = pcre2_match(m_impl->code, Bytes(subject), subject.size(), offset, 0,
+                             m_impl->matchData, nullptr);
+  if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
+  if (rc < 0) ThrowMatchError(m_pattern, rc);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_impl->matchData);
+  return Match{ovector[0], ovector[1]};
+}
+
+std::optional<std::string> Regex::ReplaceFirst(std::string_view subject, std::string_view replacement) const {
+  std::string result(subject.size() + replacement.size() + 64, '\0');
+  for (;;) {
+    PCRE2_SIZE length = result.size();
+    const int rc = pcre2_substitute(m_impl->code, Bytes(subject), subject.size(), 0,
+                                    PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, m_impl->matchData, nullptr,
+                                    Bytes(replacement), replacement.size(),
+                                    reinterpret_cast<PCRE2_UCHAR*>(result.data()), &length);
+    if (rc == 0) return std::nullopt;
+    if (rc == PCRE2_ERROR_NOMEMORY) {
+      result.resize(length);  // the length needed, reported thanks to OVERFLOW_LENGTH
+      continue;
+    }
+    if (rc < 0) ThrowMatchError(m_pattern, rc);
+    result.resize(length);
+    return result;
+  }
+}
+
+}  // namespace lexiscribe

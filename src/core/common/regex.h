@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lexiscribe {
+
+// A compiled PCRE2 pattern working on bytes: 8-bit code units, no UTF mode, so any byte string is a
+// valid subject and case-insensitive matching folds ASCII letters only. JIT-compiled where available.
+// One object is not safe for concurrent use (it keeps its match data).
+class Regex {
+ public:
+  struct Match {
+    std::size_t Start = 0;  // byte offset of the first matched byte
+    std::size_t End = 0;    // byte offset just past the match
+  };
+
+  // Throws Error(Regex) whose text starts with "There might be errors in your regular expression."
+  // followed by PCRE2's own message and the offset in the pattern where it stopped.
+  Regex(std::string_view pattern, bool caseless);
+  ~Regex();
+  Regex(Regex&&) noexcept;
+  Regex& operator=(Regex&&) noexcept;
+
+  const std::string& Pattern() const { return m_pattern; }
+
+  // The first match at or after Offset; nullopt when there is none. A matching failure (a resource
+  // limit, for example) throws Error(Regex).
+  std::optional<Match> Find(std::string_view subject, std::size_t offset = 0) const;
+
+  // Subject with its first match replaced by Replacement, or nullopt when nothing matches.
+  // Replacement syntax is PCRE2's: $1 or ${1} insert a group, $0 or $& the whole match, $$ a dollar;
+  // text without "$" is inserted unchanged. A reference to a group the pattern lacks throws Error(Regex).
+  std::optional<std::string> ReplaceFirst(std::string_view subject, std::string_view replacement) const;
+
+ private:
+  struct Impl;
+  std::string m_pattern;
+  std::unique_ptr<Impl> m_impl;
+};
+
+// The opening sentence of every pattern error.
+inline constexpr std::string_view kRegexErrorText = "There might be errors in your regular expression.";
+
+}  // namespace lexiscribe

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "combine/combine_context.h"
+#include "combine/combine_progress.h"
+#include "combine/unite_headwords.h"
+#include "test_support.h"
+
+namespace lexiscribe::test {
+
+// Records what a combine reports; cancels once Cancelled() was asked CancelAfter times (never when < 0).
+class RecordingProgress : public ICombineProgress {
+ public:
+  std::vector<std::string> Labels;
+  std::vector<std::string> Memo;
+  std::vector<int> Bars;
+  std::string Button;
+  int CancelAfter = -1;
+  int Asked = 0;
+
+  void SetLabel(std::string_view Text) override { Labels.emplace_back(Text); }
+  void AddMemoLine(std::string_view Text) override { Memo.emplace_back(Text); }
+  void SetBar(int Percent) override { Bars.push_back(Percent); }
+  void SetButtonCaption(std::string_view Text) override { Button = Text; }
+  bool Cancelled() override { return CancelAfter >= 0 && Asked++ >= CancelAfter; }
+};
+
+// Entries of source text: headword, body lines, end line, all with CR LF.
+inline std::string Entry(std::string_view headword, std::string_view body) {
+  return std::string(headword) + "\r\n" + std::string(body) + "\r\n</>\r\n";
+}
+
+// Runs the uniting pass over Input and returns the output bytes.
+inline std::string UniteText(const TCombineContext& context, std::string_view input, TUniteCounts* counts = nullptr) {
+  TempDir dir;
+  WriteFile(dir / "in.txt", input);
+  const TUniteCounts result = UniteHeadwords(context, dir / "out.txt", dir / "in.txt");
+  if (counts) *counts = result;
+  return ReadFile(dir / "out.txt");
+}
+
+}  // namespace lexiscribe::test

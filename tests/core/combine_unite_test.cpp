@@ -1,0 +1,151 @@
+#include "combine/unite_headwords.h"
+
+#include <gtest/gtest.h>
+
+#include "combine/preview.h"
+#include "common/error.h"
+#include "combine_test_helpers.h"
+
+namespace lexiscribe {
+namespace {
+
+using test::Entry;
+using test::RecordingProgress;
+using test::UniteText;
+
+TEST(CombineUnite, ConsecutiveEqualHeadwordsFormOneEntryInInputOrder) {
+  TUniteCounts counts;
+  const std::string out =
+      UniteText(TCombineContext{}, Entry("a", "A") + Entry("b", "B1") + Entry("b", "B2"), &counts);
+  EXPECT_EQ(out, "a\r\nA<br>\r\n</>\r\nb\r\nB1<br>\r\nB2<br>\r\n</>\r\n");
+  EXPECT_EQ(counts.InputHeadwords, 3);
+  EXPECT_EQ(counts.UnitedHeadwords, 2);
+  EXPECT_EQ(counts.Reduced(), 1);
+}
+
+TEST(CombineUnite, GroupingFollowsTheSettings) {
+  struct Case {
+    const char* name;
+    std::string input;
+    void (*set)(TUniteSettings&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"case-insensitive unites Go and go under Go", Entry("Go", "1") + Entry("go", "2"),
+       [](TUniteSettings& s) { s.CaseSensitive = false; }, "Go\r\n1<br>\r\n2<br>\r\n</>\r\n"},
+      {"case-sensitive keeps them apart", Entry("Go", "1") + Entry("go", "2"), [](TUniteSettings&) {},
+       "Go\r\n1<br>\r\n</>\r\ngo\r\n2<br>\r\n</>\r\n"},
+      {"number trails removed", Entry("go 1", "1") + Entry("go 2", "2") + Entry("2001", "y"),
+       [](TUniteSettings& s) { s.RemoveNumber = true; }, "go\r\n1<br>\r\n2<br>\r\n</>\r\n2001\r\ny<br>\r\n</>\r\n"},
+      {"files only writes every entry", Entry("go", "1") + Entry("go", "2"),
+       [](TUniteSettings& s) { s.FilesOnly = true; }, "go\r\n1<br>\r\n</>\r\ngo\r\n2<br>\r\n</>\r\n"},
+      {"blanks around a headword take part in the comparison", Entry("go ", "1") + Entry("go", "2"),
+       [](TUniteSettings&) {}, "go \r\n1<br>\r\n</>\r\ngo\r\n2<br>\r\n</>\r\n"},
+      {"space between 0", Entry("go", "1"), [](TUniteSettings& s) { s.SpaceBetween = ""; }, "go\r\n1\r\n</>\r\n"},
+  };
+  for (const Case& c : cases) {
+    TCombineContext context;
+    c.set(context.Settings);
+    EXPECT_EQ(UniteText(context, c.input), c.expected) << c.name;
+  }
+}
+
+TEST(CombineUnite, BlankLinesAndBlanksAroundBodyLinesDisappear) {
+  const std::string input = "\r\n\r\ngo\r\n  <b>x</b>  \r\n\r\n\ty\r\n </> \r\n\r\n\r\nhe\r\nz\r\n</>\r\n\r\n";
+  EXPECT_EQ(UniteText(TCombineContext{}, input), "go\r\n<b>x</b>y<br>\r\n</>\r\nhe\r\nz<br>\r\n</>\r\n");
+}
+
+TEST(CombineUnite, LastEndLineWithoutLineBreakAndLfOnlyText) {
+  EXPECT_EQ(UniteText(TCombineContext{}, "a\nA\n</>\nb\nB\n</>"), "a\r\nA<br>\r\n</>\r\nb\r\nB<br>\r\n</>\r\n");
+}
+
+TEST(CombineUnite, Utf8MarkIsKept) {
+  EXPECT_EQ(UniteText(TCombineContext{}, "\xEF\xBB\xBFgo\r\nx\r\n</>\r\n"), "\xEF\xBB\xBFgo\r\nx<br>\r\n</>\r\n");
+}
+
+TEST(CombineUnite, EmptyInputGivesEmptyOutputAndNoSummary) {
+  RecordingProgress progress;
+  TCombineContext context;
+  context.Progress = &progress;
+  EXPECT_EQ(UniteText(context, "\r\n\r\n"), "");
+  EXPECT_EQ(progress.Memo, std::vector<std::string>{"Uniting identical head words ..."});
+}
+
+TEST(CombineUnite, ReportsLabelsSummaryAndUnitedHeadwords) {
+  RecordingProgress progress;
+  std::vector<std::string> united;
+  TCombineContext context;
+  context.Progress = &progress;
+  context.OnUnite = [&united](const std::string& headword) { united.push_back(headword); };
+  test::TempDir dir;
+  test::WriteFile(dir / "in.txt", Entry("a", "1") + Entry("a", "2") + Entry("b", "3"));
+  UniteHeadwords(context, dir / "out.txt", dir / "in.txt");
+  EXPECT_EQ(progress.Labels, (std::vector<std::string>{"Uniting identical head words ...", "Done."}));
+  EXPECT_EQ(progress.Memo, (std::vector<std::string>{"Uniting identical head words ...", "Unite finished.",
+                                                       "Total input headwords: 3", "Headwords after united: 2",
+                                                       "headwords reduced: 1",
+                                                       "United to file: " + (dir / "out.txt").string()}));
+  EXPECT_EQ(progress.Bars.back(), 100);
+  EXPECT_EQ(progress.Button, "Finished");
+  EXPECT_EQ(united, std::vector<std::string>{"a"});
+}
+
+TEST(CombineUnite, DeletePatternsReplaceTheFirstMatchWithTheirLine) {
+  TCombineContext context;
+  context.Settings.DeleteOldHeadword = true;
+  context.Settings.CaseSensitive = false;
+  // The empty memo line is skipped, so "(b+)" pairs with the second replacement line.
+  context.Memos.DeleteOld = {"<h1>GO</h1>", "", "(b+)", "//:: comment"};
+  context.Memos.Replace = {"", "[$1]"};
+  EXPECT_EQ(UniteText(context, Entry("go", "<h1>go</h1>abb<h1>go</h1>bb")), "go\r\na[bb]<h1>go</h1>bb<br>\r\n</>\r\n");
+}
+
+TEST(CombineUnite, PatternThatDoesNotCompileIsReported) {
+  TCombineContext context;
+  context.Settings.DeleteOldHeadword = true;
+  context.Memos.DeleteOld = {"(unclosed"};
+  test::TempDir dir;
+  test::WriteFile(dir / "in.txt", Entry("go", "x"));
+  test::WriteFile(dir / "out.txt", "previous");
+  try {
+    UniteHeadwords(context, dir / "out.txt", dir / "in.txt");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::Regex);
+    EXPECT_TRUE(e.Message().starts_with("There might be errors in your regular expression.")) << e.Message();
+  }
+  EXPECT_EQ(test::ReadFile(dir / "out.txt"), "previous");
+}
+
+TEST(CombineUnite, CancelKeepsThePreviousOutput) {
+  RecordingProgress progress;
+  progress.CancelAfter = 0;
+  TCombineContext context;
+  context.Progress = &progress;
+  test::TempDir dir;
+  test::WriteFile(dir / "in.txt", Entry("a", "1") + Entry("b", "2"));
+  test::WriteFile(dir / "out.txt", "previous");
+  EXPECT_THROW(UniteHeadwords(context, dir / "out.txt", dir / "in.txt"), Error);
+  EXPECT_EQ(test::ReadFile(dir / "out.txt"), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+TEST(CombinePreview, IgnoresTheCancelFlagAndWritesNoHeadwordLines) {
+  RecordingProgress progress;
+  progress.CancelAfter = 0;  // a flag left set by an earlier run
+  TCombineContext context;
+  context.Progress = &progress;
+  context.Settings.Jumpers = true;
+  const auto preview = BuildPreview(context, {"<b>first</b>\r\n</>\r\n"});
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->Single, "<a name=\"_topa\"> </a>\r\n<b>first</b><br><br>\r\n</>\r\n");
+  EXPECT_NE(preview->Combination.find("<b>first</b><br>\r\n<a name=\"_hka2\"> </a>\r\n<b>first</b><br>"),
+            std::string::npos)
+      << preview->Combination;
+  EXPECT_TRUE(progress.Labels.empty());
+  EXPECT_TRUE(progress.Memo.empty());
+  EXPECT_FALSE(BuildPreview(context, {}));
+}
+
+}  // namespace
+}  // namespace lexiscribe
