@@ -1,0 +1,316 @@
+#include "readers/mdict_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "common/atomic_file.h"
+#include "common/byte_order.h"
+#include "common/error.h"
+#include "readers/detail/block_encoder.h"
+#include "readers/detail/key_info_scramble.h"
+#include "readers/detail/spill_file.h"
+#include "readers/detail/utf16_encode.h"
+
+namespace lexiscribe {
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualsAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return fmt::format("{}-{}-{}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// An attribute value for the header: XML-escaped, line breaks stored as LF (as MDict's own builder
+// writes them). Control characters other than TAB and line breaks cannot appear in XML and are refused.
+std::string HeaderValue(std::string_view name, std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\r':
+        out += '\n';
+        if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+          throw Error(ErrorKind::Usage,
+                      fmt::format("the {} holds a control character (code {}), which a dictionary header "
+                                  "cannot carry",
+                                  name, static_cast<int>(c)));
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string HeaderText(const MDictWriterOptions& options) {
+  const bool mdx = options.Kind == MDictKind::Mdx;
+  const char* yesNoCase = options.KeyCaseSensitive && mdx ? "Yes" : "No";
+  const char* yesNoStrip = options.StripKey && mdx ? "Yes" : "No";
+  const char* encrypted = options.EncryptKeyInfo ? "2" : "0";
+  const std::string date = options.CreationDate.empty() ? Today() : options.CreationDate;
+  std::string xml;
+  if (mdx) {
+    xml = fmt::format(
+        "<Dictionary GeneratedByEngineVersion=\"2.0\" RequiredEngineVersion=\"2.0\" Format=\"Html\" "
+        "KeyCaseSensitive=\"{}\" StripKey=\"{}\" Encrypted=\"{}\" RegisterBy=\"EMail\" Description=\"{}\" "
+        "Title=\"{}\" Encoding=\"{}\" CreationDate=\"{}\" Compact=\"No\" Compat=\"No\" Left2Right=\"Yes\" "
+        "DataSourceFormat=\"106\" StyleSheet=\"{}\"/>\r\n",
+        yesNoCase, yesNoStrip, encrypted, HeaderValue("description", options.Description),
+        HeaderValue("title", options.Title), HeaderValue("encoding", options.Encoding),
+        HeaderValue("creation date", date), HeaderValue("style sheet", options.StyleSheet));
+  } else {
+    xml = fmt::format(
+        "<Library_Data GeneratedByEngineVersion=\"2.0\" RequiredEngineVersion=\"2.0\" Format=\"\" "
+        "KeyCaseSensitive=\"No\" StripKey=\"No\" Encrypted=\"{}\" RegisterBy=\"EMail\" Description=\"{}\" "
+        "Title=\"{}\" Encoding=\"\" CreationDate=\"{}\"/>\r\n",
+        encrypted, HeaderValue("description", options.Description), HeaderValue("title", options.Title),
+        HeaderValue("creation date", date));
+  }
+  std::string text;
+  if (!detail::AppendUtf16Le(xml, text))
+    throw Error(ErrorKind::Usage, "the title, description and style sheet must be UTF-8 text");
+  text.append(2, '\0');
+  return text;
+}
+
+// Appends a key of the key-block info: length in code units (u16), the key, its terminator.
+void AppendInfoKey(std::string& info, std::string_view key, bool utf16) {
+  AppendBigEndian(info, utf16 ? key.size() / 2 : key.size(), 2);
+  info.append(key);
+  info.append(utf16 ? 2 : 1, '\0');
+}
+
+}  // namespace
+
+MDictWriter::MDictWriter(MDictWriterOptions Options) : m_options(std::move(Options)) {
+  if (m_options.KeyBlockSize == 0 || m_options.RecordBlockSize == 0)
+    throw Error(ErrorKind::Usage, "block sizes must be at least 1 byte");
+  if (m_options.Kind == MDictKind::Mdd) {
+    m_utf16 = true;
+    m_options.Encoding.clear();
+    m_options.StripKey = false;
+    m_options.KeyCaseSensitive = false;
+    m_options.StyleSheet.clear();
+  } else {
+    if (m_options.Encoding.empty()) throw Error(ErrorKind::Usage, "an .mdx file needs an encoding name");
+    m_utf16 = EqualsAsciiCase(m_options.Encoding, "UTF-16");
+    if (m_utf16) m_options.Encoding = "UTF-16";
+  }
+}
+
+void MDictWriter::Add(std::string_view Key, RecordRef Record) {
+  std::string path;
+  if (m_options.Kind == MDictKind::Mdd) {
+    path.assign(Key);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    path.erase(0, path.find_first_not_of('\\'));
+    if (path.empty()) throw Error(ErrorKind::Format, fmt::format("\"{}\" is not a resource path", Key));
+    Key = path;
+  }
+  if (Key.empty()) throw Error(ErrorKind::Format, "a headword is empty");
+  std::size_t units = Key.size();
+  if (m_utf16) {
+    std::string converted;
+    if (!detail::AppendUtf16Le(Key, converted))
+      throw Error(ErrorKind::Format, fmt::format("the key \"{}\" is not valid UTF-8", Key));
+    units = converted.size() / 2 + (m_options.Kind == MDictKind::Mdd ? 1 : 0);
+  }
+  if (units > 0xFFFF)
+    throw Error(ErrorKind::Format, fmt::format("the key \"{}...\" is longer than 65535 characters", Key.substr(0, 40)));
+  m_entries.push_back(Entry{m_keys.size(), Record.Offset, Record.Size, static_cast<std::uint32_t>(Key.size())});
+  m_keys.append(Key);
+}
+
+bool MDictWriter::KeyLess(std::string_view A, std::string_view B) const {
+  const bool fold = !m_options.KeyCaseSensitive;
+  const bool strip = m_options.StripKey;
+  const auto next = [&](std::string_view s, std::size_t& i) -> int {
+    while (i < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[i++]);
+      const bool lower = c >= 'a' && c <= 'z';
+      const bool upper = c >= 'A' && c <= 'Z';
+      const bool digit = c >= '0' && c <= '9';
+      if (strip && c < 0x80 && !lower && !upper && !digit) continue;
+      if (fold && upper) c = static_cast<unsigned char>(c + ('a' - 'A'));
+      return c;
+    }
+    return -1;
+  };
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    const int a = next(A, i);
+    const int b = next(B, j);
+    if (a != b) return a < b;
+    if (a < 0) return false;
+  }
+}
+
+void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader& Reader,
+                        const TProgressProc& Progress, void* ProgressData) {
+  if (!Reader) throw Error(ErrorKind::Usage, "no record reader given", Target);
+  const bool mdx = m_options.Kind == MDictKind::Mdx;
+  const bool compress = m_options.Compression == BlockCompression::Zlib;
+  const std::size_t terminator = mdx ? (m_utf16 ? 2 : 1) : 0;
+  const std::string header = HeaderText(m_options);
+
+  std::stable_sort(m_entries.begin(), m_entries.end(),
+                   [this](const Entry& a, const Entry& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
+
+  // Records, in key order, into record blocks spilled to a scratch file: the key section that
+  // precedes them in the file needs every record's offset first.
+  const std::filesystem::path folder = Target.has_parent_path() ? Target.parent_path() : ".";
+  detail::SpillFile spill(folder, Target);
+  detail::BlockEncoder encoder(compress);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> recordBlocks;  // compressed, decompressed
+  std::string block, encoded, raw, converted;
+  const auto flushRecords = [&] {
+    if (block.empty()) return;
+    encoded.clear();
+    encoder.Encode(block, encoded);
+    spill.Write(encoded);
+    recordBlocks.emplace_back(encoded.size(), block.size());
+    block.clear();
+  };
+  const auto checkSize = [](std::size_t got, const RecordRef& ref, std::string_view key) {
+    if (got != ref.Size)
+      throw Error(ErrorKind::Io, fmt::format("the record of \"{}\" should be {} bytes but {} were read", key,
+                                             ref.Size, got));
+  };
+  const std::int64_t total = static_cast<std::int64_t>(m_entries.size());
+  std::uint64_t streamPos = 0;
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    Entry& entry = m_entries[i];
+    const RecordRef ref{entry.Offset, entry.Size};
+    if (m_utf16 && mdx) {
+      raw.clear();
+      Reader(ref, raw);
+      checkSize(raw.size(), ref, KeyOf(entry));
+      converted.clear();
+      if (!detail::AppendUtf16Le(raw, converted))
+        throw Error(ErrorKind::Format, fmt::format("the entry \"{}\" is not valid UTF-8 text", KeyOf(entry)));
+      converted.append(terminator, '\0');
+      if (!block.empty() && block.size() + converted.size() > m_options.RecordBlockSize) flushRecords();
+      block.append(converted);
+      entry.Offset = streamPos;
+      streamPos += converted.size();
+    } else {
+      if (!block.empty() && block.size() + ref.Size + terminator > m_options.RecordBlockSize) flushRecords();
+      const std::size_t before = block.size();
+      Reader(ref, block);
+      checkSize(block.size() - before, ref, KeyOf(entry));
+      block.append(terminator, '\0');
+      entry.Offset = streamPos;
+      streamPos += ref.Size + terminator;
+    }
+    if (i % 10 == 0) ReportProgress(Progress, ProgressData, static_cast<std::int64_t>(i), total);
+  }
+  flushRecords();
+
+  // Key blocks (kept in memory: they hold the keys, compressed) and the key-block info.
+  std::string keyBlocks, info, keyBlock, key, firstKey;
+  std::uint64_t keyBlockCount = 0, keyBlockEntries = 0;
+  const std::size_t keyTerminator = m_utf16 ? 2 : 1;
+  const auto flushKeys = [&](std::string_view lastKey) {
+    if (keyBlockEntries == 0) return;
+    encoded.clear();
+    encoder.Encode(keyBlock, encoded);
+    AppendBigEndian(info, keyBlockEntries, 8);
+    AppendInfoKey(info, firstKey, m_utf16);
+    AppendInfoKey(info, lastKey, m_utf16);
+    AppendBigEndian(info, encoded.size(), 8);
+    AppendBigEndian(info, keyBlock.size(), 8);
+    keyBlocks.append(encoded);
+    ++keyBlockCount;
+    keyBlockEntries = 0;
+    keyBlock.clear();
+  };
+  std::string previousKey;
+  for (const Entry& entry : m_entries) {
+    key.clear();
+    if (m_utf16) {
+      if (!mdx) key.append("\\\0", 2);
+      detail::AppendUtf16Le(KeyOf(entry), key);  // checked by Add
+    } else {
+      key.append(KeyOf(entry));
+    }
+    const std::size_t entrySize = 8 + key.size() + keyTerminator;
+    if (keyBlockEntries > 0 && keyBlock.size() + entrySize > m_options.KeyBlockSize) flushKeys(previousKey);
+    if (keyBlockEntries == 0) firstKey = key;
+    AppendBigEndian(keyBlock, entry.Offset, 8);
+    keyBlock.append(key);
+    keyBlock.append(keyTerminator, '\0');
+    ++keyBlockEntries;
+    previousKey.swap(key);
+  }
+  flushKeys(previousKey);
+
+  std::string infoBlock;
+  detail::BlockEncoder infoEncoder(true);
+  infoEncoder.Encode(info, infoBlock);
+  if (m_options.EncryptKeyInfo) detail::ScrambleKeyInfo(infoBlock);
+
+  AtomicFile out(Target);
+  std::string head;
+  AppendBigEndian(head, header.size(), 4);
+  head.append(header);
+  AppendLittleEndian(head, detail::Adler32(header), 4);
+
+  std::string numbers;
+  AppendBigEndian(numbers, keyBlockCount, 8);
+  AppendBigEndian(numbers, m_entries.size(), 8);
+  AppendBigEndian(numbers, info.size(), 8);
+  AppendBigEndian(numbers, infoBlock.size(), 8);
+  AppendBigEndian(numbers, keyBlocks.size(), 8);
+  head.append(numbers);
+  AppendBigEndian(head, detail::Adler32(numbers), 4);
+  out.Write(head);
+  out.Write(infoBlock);
+  out.Write(keyBlocks);
+
+  std::string records;
+  AppendBigEndian(records, recordBlocks.size(), 8);
+  AppendBigEndian(records, m_entries.size(), 8);
+  AppendBigEndian(records, recordBlocks.size() * 16, 8);
+  AppendBigEndian(records, spill.Size(), 8);
+  for (const auto& [compressed, decompressed] : recordBlocks) {
+    AppendBigEndian(records, compressed, 8);
+    AppendBigEndian(records, decompressed, 8);
+  }
+  out.Write(records);
+  spill.CopyTo([&out](std::string_view chunk) { out.Write(chunk); });
+  ReportProgress(Progress, ProgressData, total, total);
+  out.Commit();
+}
+
+RecordRef MemoryRecords::Add(std::string_view Record) {
+  const RecordRef ref{m_bytes.size(), Record.size()};
+  m_bytes.append(Record);
+  return ref;
+}
+
+RecordReader MemoryRecords::Reader() const {
+  return [this](const RecordRef& ref, std::string& out) {
+    if (ref.Offset > m_bytes.size() || ref.Size > m_bytes.size() - ref.Offset)
+      throw Error(ErrorKind::Usage, "record reference outside the records held");
+    out.append(m_bytes, ref.Offset, ref.Size);
+  };
+}
+
+}  // namespace lexiscribe
