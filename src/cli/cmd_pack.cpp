@@ -1,11 +1,95 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
 #include "cli_common.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "readers/mdict_pack.h"
 
 namespace lexiscribe::cli {
 
-// Not written yet: the command is listed so --help shows the whole tool.
+namespace {
+
+struct PackArgs {
+  std::string source;
+  std::string output;
+  std::string encoding = "UTF-8";
+  std::string title;
+  std::string description;
+  std::string styleSheet;
+  bool noCompress = false;
+  std::size_t blockSize = 0;
+  bool encryptKeyInfo = false;
+};
+
+bool HasExtension(const std::filesystem::path& name, std::string_view wanted) {
+  std::string ext = name.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == wanted;
+}
+
+int RunPack(const PackArgs& args) {
+  const std::filesystem::path source = args.source;
+  const std::filesystem::path output = args.output;
+  std::error_code error;
+  const bool folder = std::filesystem::is_directory(source, error);
+  if (folder && !HasExtension(output, ".mdd"))
+    throw Error(ErrorKind::Usage, "a folder packs into an .mdd file: name the output NAME.mdd", output);
+  if (!folder && !HasExtension(output, ".mdx"))
+    throw Error(ErrorKind::Usage, "a source text packs into an .mdx file: name the output NAME.mdx", output);
+
+  MDictWriterOptions options;
+  options.Encoding = args.encoding;
+  options.Title = args.title.empty() ? output.stem().string() : args.title;
+  options.Description = args.description;
+  if (!args.styleSheet.empty()) {
+    options.StyleSheet = ReadFileBytes(args.styleSheet);
+    if (options.StyleSheet.starts_with("\xEF\xBB\xBF")) options.StyleSheet.erase(0, 3);
+  }
+  options.Compression = args.noCompress ? BlockCompression::Stored : BlockCompression::Zlib;
+  if (args.blockSize > 0) {
+    options.RecordBlockSize = args.blockSize;
+    options.KeyBlockSize = std::min(options.KeyBlockSize, args.blockSize);
+  }
+  options.EncryptKeyInfo = args.encryptKeyInfo;
+
+  ProgressBar bar("Packing");
+  if (folder)
+    PackResourceFolder(source, output, std::move(options), bar.Proc());
+  else
+    PackSourceText(source, output, std::move(options), bar.Proc());
+  bar.Finish();
+  return 0;
+}
+
+}  // namespace
+
 void AddPackCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("pack", "(not available yet)");
-  cmd->callback([&run] { run = [] { return kExitUsage; }; });
+  auto args = std::make_shared<PackArgs>();
+  auto* cmd = app.add_subcommand(
+      "pack",
+      "Write an .mdx file from a dictionary source text (pack SOURCE.txt -o OUT.mdx), or an .mdd file\n"
+      "from every file below a folder (pack FOLDER -o OUT.mdd)");
+  cmd->add_option("source", args->source, "Source text (headword line, body lines, end line \"</>\") or folder")
+      ->required();
+  cmd->add_option("-o,--output", args->output, "The .mdx or .mdd file to write (replaced only on success)")
+      ->required();
+  cmd->add_option("--encoding", args->encoding, "Text encoding of the .mdx file; the source is UTF-8")
+      ->transform(CLI::IsMember({"UTF-8", "UTF-16"}, CLI::ignore_case))
+      ->capture_default_str();
+  cmd->add_option("--title", args->title, "Title in the header (default: the output file's name)");
+  cmd->add_option("--description", args->description, "Description in the header");
+  cmd->add_option("--stylesheet", args->styleSheet,
+                  "File whose content becomes the style sheet (as a \"_style.txt\" file an export writes)")
+      ->check(CLI::ExistingFile);
+  cmd->add_flag("--no-compress", args->noCompress, "Store blocks without zlib compression");
+  cmd->add_option("--block-size", args->blockSize,
+                  "Target uncompressed bytes per record block (key blocks at most 32768); small values make many blocks")
+      ->check(CLI::PositiveNumber);
+  cmd->add_flag("--encrypt-key-info", args->encryptKeyInfo, "Scramble the key-block info (Encrypted=\"2\")");
+  cmd->callback([&run, args] { run = [args] { return RunPack(*args); }; });
 }
 
 }  // namespace lexiscribe::cli

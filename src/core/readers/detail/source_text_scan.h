@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace lexiscribe::detail {
+
+// One entry of a dictionary source text: its headword and where its body lies in the file.
+struct SourceTextEntry {
+  std::string HeadWord;         // the headword line without its line break (and without the BOM)
+  std::uint64_t BodyOffset = 0;  // first byte after the headword line's break
+  std::uint64_t BodySize = 0;    // bytes up to the start of the end line: the body lines with their breaks
+  std::uint64_t Line = 0;        // line number of the headword, from 1
+};
+
+// Reads a source text once, front to back, and reports its entries by position, holding one line at
+// a time. Lines end with CR LF or a lone LF. An optional UTF-8 byte-order mark at the very start is
+// not part of the first headword. An end line is "</>" once bytes up to 0x20 are trimmed from both ends.
+//
+// Refused with Error(Format) naming the file and the line: an empty headword, a headword line that is
+// an end line, and an entry that the text ends inside of. Blank lines after the last end line are fine.
+class SourceTextScanner {
+ public:
+  // Throws Error(Io) when the file cannot be opened.
+  explicit SourceTextScanner(std::filesystem::path Name);
+  ~SourceTextScanner();
+  SourceTextScanner(const SourceTextScanner&) = delete;
+  SourceTextScanner& operator=(const SourceTextScanner&) = delete;
+
+  // The next entry; false at the end of the text.
+  bool Next(SourceTextEntry& Entry);
+  // Valid once Next was called.
+  bool HasByteOrderMark() const { return m_bom; }
+  // Bytes read so far and the file's size, for progress.
+  std::uint64_t Position() const { return m_pos; }
+  std::uint64_t FileSize() const { return m_fileSize; }
+
+ private:
+  // The next line into m_line (break removed); false at the end of the file.
+  bool ReadLine();
+
+  std::filesystem::path m_name;
+  int m_fd = -1;
+  std::uint64_t m_fileSize = 0;
+  std::string m_buffer;
+  std::size_t m_bufferPos = 0;
+  std::string m_line;
+  std::uint64_t m_lineStart = 0;
+  std::uint64_t m_pos = 0;  // offset just after the last line read
+  std::uint64_t m_lineNumber = 0;
+  bool m_bom = false;
+};
+
+// Whether Line is an end line: "</>" with bytes up to 0x20 trimmed from both ends.
+bool IsEndLine(std::string_view Line);
+
+}  // namespace lexiscribe::detail

@@ -1,0 +1,129 @@
+#include "readers/mdict_pack.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/error.h"
+#include "readers/detail/random_access_file.h"
+#include "readers/detail/source_text_scan.h"
+
+namespace lexiscribe {
+
+namespace {
+
+// Share of the progress bar given to scanning the input; writing takes the rest.
+constexpr int kScanShare = 20;
+
+// Reads records of one file by position through a 1 MiB window, so bodies that lie in file order
+// (a sorted text) cost one read per window, not one per record.
+class WindowedReader {
+ public:
+  explicit WindowedReader(const std::filesystem::path& name) : m_file(name) {}
+
+  void Append(const RecordRef& ref, std::string& out) {
+    if (ref.Offset > m_file.Size() || ref.Size > m_file.Size() - ref.Offset)
+      throw Error(ErrorKind::Format, "the file became shorter while it was packed");
+    if (ref.Size >= kWindow) {
+      m_file.ReadAt(ref.Offset, ref.Size, m_scratch);
+      out.append(m_scratch);
+      return;
+    }
+    if (ref.Offset < m_windowPos || ref.Offset + ref.Size > m_windowPos + m_window.size()) {
+      m_windowPos = ref.Offset;
+      m_file.ReadAt(m_windowPos, std::min<std::uint64_t>(kWindow, m_file.Size() - m_windowPos), m_window);
+    }
+    out.append(m_window, ref.Offset - m_windowPos, ref.Size);
+  }
+
+ private:
+  static constexpr std::uint64_t kWindow = 1 << 20;
+  detail::TRandomAccessFile m_file;
+  std::string m_window;
+  std::uint64_t m_windowPos = 0;
+  std::string m_scratch;
+};
+
+TProgressProc WritingPhase(const TProgressProc& progress) {
+  if (!progress) return {};
+  return [progress](void* data, int percent, bool& abort) {
+    progress(data, kScanShare + percent * (100 - kScanShare) / 100, abort);
+  };
+}
+
+// Messages from the writer about keys and records carry no file name: they are about the source.
+[[noreturn]] void Rethrow(const Error& error, const std::filesystem::path& source) {
+  if (error.File().empty()) throw error.WithFile(source);
+  throw error;
+}
+
+}  // namespace
+
+void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
+                    MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData) {
+  Options.Kind = MDictKind::Mdx;
+  MDictWriter writer(std::move(Options));
+  try {
+    detail::SourceTextScanner scanner(Source);
+    detail::SourceTextEntry entry;
+    std::uint64_t count = 0;
+    while (scanner.Next(entry)) {
+      writer.Add(entry.HeadWord, RecordRef{entry.BodyOffset, entry.BodySize});
+      if (++count % 1024 == 0)
+        ReportProgress(Progress, ProgressData,
+                       static_cast<std::int64_t>(scanner.Position()) * kScanShare / 100,
+                       static_cast<std::int64_t>(std::max<std::uint64_t>(scanner.FileSize(), 1)));
+    }
+    if (writer.Count() == 0) throw Error(ErrorKind::Format, "the source text holds no entry", Source);
+    WindowedReader reader(Source);
+    writer.Write(
+        Target, [&reader](const RecordRef& ref, std::string& out) { reader.Append(ref, out); },
+        WritingPhase(Progress), ProgressData);
+  } catch (const Error& error) {
+    Rethrow(error, Source);
+  }
+}
+
+void PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
+                        MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData) {
+  Options.Kind = MDictKind::Mdd;
+  MDictWriter writer(std::move(Options));
+  try {
+    std::error_code error;
+    if (!std::filesystem::is_directory(Folder, error))
+      throw Error(ErrorKind::Io, "not a folder", Folder);
+    const std::filesystem::path target = std::filesystem::weakly_canonical(Target, error);
+    std::vector<std::filesystem::path> files;  // RecordRef.Offset is the index in this list
+    std::filesystem::recursive_directory_iterator it(Folder, error), end;
+    if (error) throw Error(ErrorKind::Io, "cannot read the folder: " + error.message(), Folder);
+    for (; it != end; it.increment(error)) {
+      if (error) throw Error(ErrorKind::Io, "cannot read the folder: " + error.message(), Folder);
+      if (!it->is_regular_file(error)) continue;
+      if (!target.empty() && std::filesystem::weakly_canonical(it->path(), error) == target) continue;
+      const std::uint64_t size = it->file_size(error);
+      if (error) throw Error(ErrorKind::Io, "cannot read the size: " + error.message(), it->path());
+      const std::string key = it->path().lexically_relative(Folder).generic_string();
+      writer.Add(key, RecordRef{files.size(), size});
+      files.push_back(it->path());
+      if (files.size() % 1024 == 0) ReportProgress(Progress, ProgressData, 0, 100);
+    }
+    if (files.empty()) throw Error(ErrorKind::Format, "the folder holds no file", Folder);
+    std::string bytes;
+    writer.Write(
+        Target,
+        [&](const RecordRef& ref, std::string& out) {
+          const std::filesystem::path& name = files[ref.Offset];
+          detail::TRandomAccessFile file(name);
+          if (file.Size() != ref.Size) throw Error(ErrorKind::Format, "the file changed while it was packed", name);
+          file.ReadAt(0, ref.Size, bytes);
+          out.append(bytes);
+        },
+        WritingPhase(Progress), ProgressData);
+  } catch (const Error& error) {
+    Rethrow(error, Folder);
+  }
+}
+
+}  // namespace lexiscribe

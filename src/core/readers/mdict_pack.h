@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+
+#include "common/progress.h"
+#include "readers/mdict_writer.h"
+
+namespace lexiscribe {
+
+// Packs a dictionary source text into an .mdx file (Options.Kind is taken as Mdx). Every entry's
+// record is its body exactly as in the text (the lines between the headword line and the end line,
+// with their line breaks), so exporting the file gives the entries back byte for byte. Bodies are
+// read from the text by position while writing; memory holds the headwords only.
+//
+// Errors name the source or the target: an unreadable source, an entry without end line, an empty
+// headword, a text without entries, an unwritable target. Target is replaced only on success.
+void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
+                    MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr);
+
+// Packs every regular file below Folder into an .mdd file (Options.Kind is taken as Mdd): the key of
+// a file is its path relative to Folder with '\' separators. Target itself is left out when it lies
+// inside Folder. A folder without files is refused.
+void PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
+                        MDictWriterOptions Options, const TProgressProc& Progress = {},
+                        void* ProgressData = nullptr);
+
+}  // namespace lexiscribe
