@@ -1,11 +1,93 @@
+#include <optional>
+
+#include <fmt/format.h>
+
 #include "cli_common.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "dictionary_kind.h"
+#include "readers/custom_mdict.h"
+#include "readers/mdd_volumes.h"
+#include "readers/reference_list.h"
 
 namespace lexiscribe::cli {
 
-// Not written yet: the command is listed so --help shows the whole tool.
+namespace {
+
+struct ExportOptions {
+  std::string file;
+  std::string output;
+  std::string refList;
+  bool exclude = false;
+  std::string notFoundFile;
+};
+
+// Counts the CR LF-ended lines of a not-found report.
+std::size_t LineCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++count;
+  return count;
+}
+
+int RunExport(const ExportOptions& options) {
+  const DictionaryKind kind = KindOf(options.file);
+  if (kind == DictionaryKind::SourceText && options.output.empty())
+    throw Error(ErrorKind::Usage, "a source text needs an output file (-o OUT)", options.file);
+
+  // The list is read first: an unreadable list stops the command before anything is written.
+  std::optional<TReferenceList> list;
+  if (!options.refList.empty()) list.emplace().LoadFromFile(options.refList);
+  const TReferenceList* refList = list ? &*list : nullptr;
+  const bool includeListed = !options.exclude;
+
+  ProgressBar bar("Exporting");
+  std::string notFound;
+  std::string done;
+  if (kind == DictionaryKind::Resources) {
+    TMddVolumes volumes;
+    volumes.Open(options.file, bar.Proc());
+    const std::filesystem::path folder = options.output.empty()
+                                             ? std::filesystem::path(options.file).parent_path() / "data"
+                                             : std::filesystem::path(options.output);
+    volumes.Export(folder, refList, notFound, includeListed);
+    done = fmt::format("Exported to path: {}", folder.string());
+  } else {
+    const auto reader = CreateReader(options.file);
+    reader->SetProgressHandler(bar.Proc(), nullptr);
+    reader->Open(options.file);
+    const std::filesystem::path target = options.output.empty()
+                                             ? std::filesystem::path(options.file).replace_extension(".txt")
+                                             : std::filesystem::path(options.output);
+    reader->Export(target, refList, notFound, includeListed);
+    done = fmt::format("Exported to file: {}", target.string());
+  }
+  bar.Finish();
+
+  if (!options.notFoundFile.empty())
+    WriteBufferToFile(notFound, options.notFoundFile);
+  else if (refList && !notFound.empty())
+    fmt::print(stderr, "{} reference words not found\n", LineCount(notFound));
+  fmt::print(stderr, "{}\n", done);
+  return 0;
+}
+
+}  // namespace
+
+// export FILE [-o OUT] [--ref LIST [--exclude]] [--not-found OUT]: .mdx and source texts to source
+// text, .mdd (with its volumes) to a folder.
 void AddExportCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("export", "(not available yet)");
-  cmd->callback([&run] { run = [] { return kExitUsage; }; });
+  auto* cmd = app.add_subcommand("export", "Export a dictionary to source text, or a resource file to a folder");
+  auto options = std::make_shared<ExportOptions>();
+  cmd->add_option("FILE", options->file, "dictionary file (.mdx, .mdd or source text)")->required();
+  cmd->add_option("-o,--output", options->output,
+                  "output file (default for .mdx: the same name with .txt) or, for .mdd, output folder "
+                  "(default: \"data\" beside the file); required for a source text");
+  auto* ref = cmd->add_option("--ref", options->refList, "reference list: export only the headwords it lists");
+  cmd->add_flag("--exclude", options->exclude, "with --ref: export every headword except the listed ones")->needs(ref);
+  cmd->add_option("--not-found", options->notFoundFile,
+                  "with --ref: write the reference words that matched no headword to this file")
+      ->needs(ref);
+  cmd->callback([&run, options] { run = [options] { return RunExport(*options); }; });
 }
 
 }  // namespace lexiscribe::cli

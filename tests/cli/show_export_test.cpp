@@ -1,0 +1,177 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace lexiscribe {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs lexiscribe-cli with the arguments, standard output and error captured in files of Dir.
+Result RunCli(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{LEXISCRIBE_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (auto& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  const std::string out = (dir / ".stdout").string();
+  const std::string err = (dir / ".stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Result result;
+  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return result;
+}
+
+const std::string kText = "\xEF\xBB\xBF" "apple\r\n<b>a</b>\r\n</>\r\nbanana\r\nb\r\n</>\r\n";
+
+std::filesystem::path CopySample(const TempDir& dir, const std::string& name) {
+  std::filesystem::copy_file(test::RealDataDir() / name, dir / name);
+  return dir / name;
+}
+
+TEST(CliShow, EntriesResourcesAndErrors) {
+  REQUIRE_REAL_DATA();
+  TempDir dir;
+  const std::string mdx = (test::RealDataDir() / "wm_v2.0_utf8.mdx").string();
+  Result r = RunCli(dir, {"show", mdx, "alpha"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "<i>alpha</i>");
+  r = RunCli(dir, {"show", mdx, "--index", "1"});
+  EXPECT_EQ(r.out, "Letter <b>beta</b>");
+
+  r = RunCli(dir, {"show", mdx, "Alpha"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("\"Alpha\" is not a headword"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(mdx), std::string::npos) << r.err;
+  EXPECT_EQ(RunCli(dir, {"show", mdx, "--index", "3"}).code, 1);
+  EXPECT_EQ(RunCli(dir, {"show", mdx}).code, 2);
+  EXPECT_EQ(RunCli(dir, {"show", mdx, "alpha", "--index", "0"}).code, 2);
+
+  // Resource bytes, whole, by the stored key or a path typed with "/".
+  const std::string mdd = (test::RealDataDir() / "mb_utf8_v2.0.mdd").string();
+  r = RunCli(dir, {"show", mdd, "/Dot.PNG"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::Sha256Hex(r.out), "ea46d16e1fc5cfd79caed6cf62de70e91cf375ccbd6153a8fed444745770a9e0");
+
+  WriteFile(dir / "d.txt", kText);
+  r = RunCli(dir, {"show", (dir / "d.txt").string(), "banana"});
+  EXPECT_EQ(r.out, "b\r\n</>\r\n");
+}
+
+TEST(CliExport, DefaultNamesStyleSheetAndSourceTexts) {
+  REQUIRE_REAL_DATA();
+  TempDir dir;
+  const auto mdx = CopySample(dir, "mb_utf8_v2.0.mdx");
+  Result r = RunCli(dir, {"export", mdx.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string text = ReadFile(dir / "mb_utf8_v2.0.txt");
+  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
+  EXPECT_TRUE(text.ends_with("</>\r\n"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "mb_utf8_v2.0_style.txt"));
+
+  // A source text needs -o; with it, the export is the text itself.
+  const auto source = dir / "mb_utf8_v2.0.txt";
+  r = RunCli(dir, {"export", source.string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("-o"), std::string::npos) << r.err;
+  r = RunCli(dir, {"export", source.string(), "-o", (dir / "copy.txt").string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "copy.txt"), text);
+
+  const auto mdd = CopySample(dir, "mb_utf8_v2.0.mdd");
+  r = RunCli(dir, {"export", mdd.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(test::Sha256Hex(ReadFile(dir / "data" / "Dot.PNG")),
+            "ea46d16e1fc5cfd79caed6cf62de70e91cf375ccbd6153a8fed444745770a9e0");
+}
+
+TEST(CliExport, ReferenceListIncludeExcludeAndNotFound) {
+  TempDir dir;
+  WriteFile(dir / "d.txt", kText);
+  WriteFile(dir / "list.txt", "APPLE\nzebra\n");
+  const std::string d = (dir / "d.txt").string();
+  Result r = RunCli(dir, {"export", d, "-o", (dir / "inc.txt").string(), "--ref", (dir / "list.txt").string(),
+                          "--not-found", (dir / "nf.txt").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "inc.txt"), "\xEF\xBB\xBF" "apple\r\n<b>a</b>\r\n</>\r\n");
+  EXPECT_EQ(ReadFile(dir / "nf.txt"), "zebra\r\n");
+
+  r = RunCli(dir, {"export", d, "-o", (dir / "exc.txt").string(), "--ref", (dir / "list.txt").string(), "--exclude"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "exc.txt"), "\xEF\xBB\xBF" "banana\r\nb\r\n</>\r\n");
+  EXPECT_NE(r.err.find("1 reference words not found"), std::string::npos) << r.err;
+
+  EXPECT_EQ(RunCli(dir, {"export", d, "-o", (dir / "x.txt").string(), "--exclude"}).code, 2);
+  // An unreadable list stops the command before anything is written.
+  r = RunCli(dir, {"export", d, "-o", (dir / "y.txt").string(), "--ref", (dir / "missing.txt").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "y.txt"));
+}
+
+TEST(CliExport, InterruptKeepsThePreviousOutput) {
+  TempDir dir;
+  // Large enough that the export is still running when the signal comes.
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text += "word" + std::to_string(i) + "\r\n<p>" + std::string(60, 'x') + "</p>\r\n</>\r\n";
+  WriteFile(dir / "big.txt", text);
+  WriteFile(dir / "out.txt", "previous");
+  std::vector<std::string> argv{LEXISCRIBE_CLI, "export", (dir / "big.txt").string(), "-o", (dir / "out.txt").string()};
+  std::vector<char*> pointers;
+  for (auto& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, LEXISCRIBE_CLI, nullptr, nullptr, pointers.data(), environ), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::string out = ReadFile(dir / "out.txt");
+  if (WEXITSTATUS(status) == 0) {
+    EXPECT_EQ(out, text);  // finished before the signal
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(out, "previous");
+  }
+  // No temporary file is left beside the output either way.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
+}  // namespace lexiscribe
