@@ -1,11 +1,194 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
 #include "cli_common.h"
+#include "combine/combine_context.h"
+#include "combine/setting_fields.h"
+#include "combine/settings_file.h"
+#include "combine/start_combine.h"
+#include "combine/unite_patterns.h"
+#include "common/error.h"
 
 namespace lexiscribe::cli {
 
-// Not written yet: the command is listed so --help shows the whole tool.
+namespace {
+
+struct CombineArgs {
+  std::string output;
+  std::vector<std::string> inputs;
+  std::string settingsFile;
+  std::string deletePatterns;
+  std::string replacements;
+  std::string partPatterns;
+  std::string host;
+  std::string refList;
+  bool exclude = false;
+  // Field options as given, in command-line order: (field name, value).
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
+// "BigHeadword" -> "big-headword".
+std::string OptionName(std::string_view field) {
+  std::string name;
+  for (const char c : field) {
+    if (std::isupper(static_cast<unsigned char>(c))) {
+      if (!name.empty()) name.push_back('-');
+      name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    } else {
+      name.push_back(c);
+    }
+  }
+  return name;
+}
+
+// Label and memo lines on standard error, one line each (a memo line repeating the label just shown
+// is not shown twice); the bar on a terminal. Ctrl+C is the cancel flag.
+class CliCombineProgress final : public ICombineProgress {
+ public:
+  CliCombineProgress() : m_bar(" "), m_proc(m_bar.Proc()) {}
+  void SetLabel(std::string_view Text) override { Print(Text); }
+  void AddMemoLine(std::string_view Text) override { Print(Text); }
+  void SetBar(int Percent) override {
+    bool abort = false;
+    m_proc(nullptr, std::clamp(Percent, 0, 100), abort);
+  }
+  void SetButtonCaption(std::string_view) override {}
+  bool Cancelled() override { return InterruptRequested(); }
+  void Finish() { m_bar.Finish(); }
+
+ private:
+  void Print(std::string_view text) {
+    if (text == m_last) return;
+    m_bar.Finish();
+    fmt::print(stderr, "{}\n", text);
+    std::fflush(stderr);
+    m_last = text;
+  }
+  ProgressBar m_bar;
+  TProgressProc m_proc;
+  std::string m_last;
+};
+
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ignored;
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(a), ignored) ==
+         std::filesystem::weakly_canonical(std::filesystem::absolute(b), ignored);
+}
+
+TCombineContext BuildContext(const CombineArgs& args) {
+  TCombineContext context;
+  TUniteSettings& settings = context.Settings;
+  if (!args.settingsFile.empty()) LoadSettingsFile(args.settingsFile, settings);
+  for (const auto& [field, value] : args.fields) {
+    try {
+      ApplySetting(settings, field, value);
+    } catch (const Error& e) {
+      throw Error(ErrorKind::Usage, fmt::format("--{}: {}", OptionName(field), e.Message()));
+    }
+  }
+  if (!args.refList.empty()) {
+    settings.UseReferenceList = true;
+    settings.ReferenceListFile = args.refList;
+  }
+  if (args.exclude) settings.IncludeListed = false;
+  if (!args.host.empty()) settings.AllTogether = false;
+  if (settings.UseReferenceList && settings.ReferenceListFile.empty())
+    throw Error(ErrorKind::Usage, "a reference list is to be used, but none is named (--ref LIST)");
+
+  if (!args.deletePatterns.empty()) context.Memos.DeleteOld = LoadMemoFile(args.deletePatterns);
+  if (!args.replacements.empty()) context.Memos.Replace = LoadMemoFile(args.replacements);
+  if (!args.partPatterns.empty()) context.Memos.Parts = LoadMemoFile(args.partPatterns);
+  if (!args.deletePatterns.empty() && !settings.DeleteOldHeadword)
+    fmt::print(stderr, "note: --delete-patterns takes effect only with --delete-old-headword\n");
+  if (!args.partPatterns.empty() && !(settings.Jumpers && settings.JumperParts))
+    fmt::print(stderr, "note: --part-patterns takes effect only with --jumpers and --jumper-parts\n");
+  // A bad pattern is refused before the merge rather than after it.
+  CheckPatterns(context.Memos, settings);
+  return context;
+}
+
+TCombineJob BuildJob(const CombineArgs& args) {
+  TCombineJob job;
+  job.Output = args.output;
+  for (const std::string& input : args.inputs) job.Sources.push_back({input, nullptr});
+  if (!args.host.empty()) {
+    const auto it = std::find_if(job.Sources.begin(), job.Sources.end(),
+                                 [&args](const TCombineSource& source) { return SamePath(source.FileName, args.host); });
+    if (it == job.Sources.end()) {
+      job.Sources.insert(job.Sources.begin(), {args.host, nullptr});
+      job.Host = args.host;
+    } else {
+      job.Host = it->FileName;
+    }
+  }
+  return job;
+}
+
+int RunCombine(const CombineArgs& args) {
+  TCombineContext context = BuildContext(args);
+  const TCombineJob job = BuildJob(args);
+  CliCombineProgress progress;
+  context.Progress = &progress;
+  StartCombine(context, job);
+  progress.Finish();
+  return 0;
+}
+
+}  // namespace
+
 void AddCombineCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("combine", "(not available yet)");
-  cmd->callback([&run] { run = [] { return kExitUsage; }; });
+  auto args = std::make_shared<CombineArgs>();
+  auto* cmd = app.add_subcommand(
+      "combine",
+      "Combine dictionaries (.mdx files and source texts) into one source text in headword order,\n"
+      "uniting the entries that share a headword into one entry");
+  cmd->add_option("-o,--output", args->output, "The combined source text (replaced only when the run completes)")
+      ->required();
+  cmd->add_option("INPUT", args->inputs, "Dictionaries to combine, in order (.mdx, or source text)")->required();
+  cmd->add_option("--settings", args->settingsFile,
+                  "Settings file: Name=Value lines named like the settings below (BigHeadword=true,\n"
+                  "HeadColor=Navy); options given here override it");
+  cmd->add_option("--delete-patterns", args->deletePatterns,
+                  "Patterns (PCRE, one per line, \"//::\" starts a comment) whose first match is deleted\n"
+                  "from every body (with --delete-old-headword)");
+  cmd->add_option("--replacements", args->replacements,
+                  "Replacements for the delete patterns, line by line ($1 inserts a group)");
+  cmd->add_option("--part-patterns", args->partPatterns,
+                  "Patterns that find a part of speech to label jump links (with --jumpers --jumper-parts)");
+  cmd->add_option("--host", args->host,
+                  "Host-supplement mode: entries of the other inputs whose headword the host has are dropped");
+  cmd->add_option("--ref", args->refList, "Reference list: keep only the headwords listed in this file");
+  cmd->add_flag("--exclude", args->exclude, "With --ref: drop the listed headwords instead");
+
+  auto fieldOptions = std::make_shared<std::map<const CLI::Option*, std::string>>();
+  for (const TSettingField& field : SettingFields()) {
+    const std::string name = OptionName(field.Name);
+    const std::string help = field.Default.empty() ? std::string(field.Help)
+                                                   : fmt::format("{} (default {})", field.Help, field.Default);
+    CLI::Option* option = field.IsFlag ? cmd->add_flag(fmt::format("--{},!--no-{}", name, name), help)
+                                       : cmd->add_option("--" + name, help)->type_name("TEXT");
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Settings");
+    (*fieldOptions)[option] = std::string(field.Name);
+  }
+
+  cmd->callback([&run, args, fieldOptions, cmd] {
+    // Settings apply in the order given, as the wizard's controls do when changed one after another.
+    std::map<const CLI::Option*, std::size_t> seen;
+    for (const CLI::Option* option : cmd->parse_order()) {
+      const auto it = fieldOptions->find(option);
+      if (it == fieldOptions->end()) continue;
+      args->fields.emplace_back(it->second, option->results().at(seen[option]++));
+    }
+    run = [args] { return RunCombine(*args); };
+  });
 }
 
 }  // namespace lexiscribe::cli

@@ -30,6 +30,12 @@ TEST(CombineSettings, DefaultsAreTheWizards) {
   EXPECT_EQ(SettingFields().size(), 25u);
 }
 
+TEST(CombineSettings, EveryFieldsStatedDefaultIsItsDefault) {
+  TUniteSettings s;
+  for (const TSettingField& field : SettingFields()) ApplySetting(s, field.Name, field.Default);
+  EXPECT_TRUE(s == TUniteSettings{});
+}
+
 TEST(CombineSettings, FileSetsFieldsWithTheWizardsCouplings) {
   test::TempDir dir;
   test::WriteFile(dir / "s.ini",

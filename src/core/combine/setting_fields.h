@@ -12,6 +12,7 @@ struct TSettingField {
   std::string_view Name;   // exactly the field's name: "BigHeadword"
   bool IsFlag;             // a Boolean field
   std::string_view Help;   // one line for --help
+  std::string_view Default;  // the default value as text
 };
 
 // Every field of TUniteSettings, in declaration order.

@@ -80,4 +80,11 @@ std::string TUnitePatterns::FindPartOfSpeech(std::string_view Body, std::int32_t
   return std::string(best->Text);
 }
 
+void CheckPatterns(const TPatternMemos& Memos, const TUniteSettings& Settings) {
+  TUnitePatterns patterns(Memos, Settings.CaseSensitive);
+  patterns.LoadPatterns(false);
+  if (Settings.DeleteOldHeadword) patterns.ReplaceOldHeadword({});
+  if (Settings.Jumpers && Settings.JumperParts) patterns.FindPartOfSpeech({}, Settings.Within);
+}
+
 }  // namespace lexiscribe

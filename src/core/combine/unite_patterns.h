@@ -50,4 +50,9 @@ class TUnitePatterns {
   std::optional<std::vector<Regex>> m_parts;
 };
 
+// Compiles the pattern lists a run with these settings will use (the delete list when
+// DeleteOldHeadword is on, the part list when Jumpers and JumperParts are), so that a front end can
+// refuse a bad pattern before a long merge. Throws Error(Regex) as the uniting pass would.
+void CheckPatterns(const TPatternMemos& Memos, const TUniteSettings& Settings);
+
 }  // namespace lexiscribe

@@ -38,6 +38,8 @@ struct TUniteSettings {
   std::string SupSize = "1";                   // em size of the superscript number: "0.7" to "1.1"
   std::int32_t Within = 120;                   // length limit of a part of speech found by the patterns
   std::string ReferenceListFile;               // full path of the reference list; empty: none
+
+  friend bool operator==(const TUniteSettings&, const TUniteSettings&) = default;
 };
 
 // The texts of the wizard's three pattern memos, one element per memo line, as typed.

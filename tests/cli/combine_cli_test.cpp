@@ -1,0 +1,179 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace lexiscribe {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Result {
+  int code = -1;
+  std::string err;
+};
+
+// Starts lexiscribe-cli with standard error going to Err; Tmp becomes its $TMPDIR.
+pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& err, const std::filesystem::path& tmp) {
+  std::vector<std::string> argv{LEXISCRIBE_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (auto& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  std::vector<std::string> env{"TMPDIR=" + tmp.string()};
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("TMPDIR=")) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class CombineCli : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(m_dir / "tmp"); }
+  Result Run(const std::vector<std::string>& args) {
+    Result result;
+    result.code = Wait(Spawn(args, m_dir / "err.txt", m_dir / "tmp"));
+    result.err = ReadFile(m_dir / "err.txt");
+    return result;
+  }
+  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+  bool ScratchEmpty() const { return std::filesystem::is_empty(m_dir / "tmp"); }
+  TempDir m_dir;
+};
+
+std::string Entry(std::string_view headword, std::string_view body) {
+  return std::string(headword) + "\r\n" + std::string(body) + "\r\n</>\r\n";
+}
+
+TEST_F(CombineCli, CombinesMdxFilesMadeByPackWithASourceText) {
+  WriteFile(m_dir / "a.txt", "\xEF\xBB\xBF" + Entry("go", "<i>a</i>") + Entry("zebra", "z"));
+  WriteFile(m_dir / "b.txt", "\xEF\xBB\xBF" + Entry("Go", "<i>b</i>") + Entry("apple", "A"));
+  WriteFile(m_dir / "c.txt", "\xEF\xBB\xBF" + Entry("go", "<i>c</i>"));
+  ASSERT_EQ(Run({"pack", Path("a.txt"), "-o", Path("a.mdx")}).code, 0);
+  ASSERT_EQ(Run({"pack", Path("b.txt"), "-o", Path("b.mdx")}).code, 0);
+
+  Result r = Run({"combine", "-o", Path("out.txt"), Path("a.mdx"), Path("b.mdx"), Path("c.txt"), "--no-case-sensitive"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(m_dir / "out.txt"),
+            "\xEF\xBB\xBF" "apple\r\nA<br>\r\n</>\r\ngo\r\n<i>a</i><br>\r\n<i>b</i><br>\r\n<i>c</i><br>\r\n</>\r\n"
+            "zebra\r\nz<br>\r\n</>\r\n");
+  for (const char* line : {"Beginning combining processes...\n", "Doing ", "Combine finshed.\n",
+                           "Uniting identical head words ...\n", "Total input headwords: 5\n",
+                           "Headwords after united: 3\n", "headwords reduced: 2\n", "United to file: "})
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+  EXPECT_TRUE(ScratchEmpty());
+
+  // Host-supplement with the source text as host: the .mdx entries of "go" are dropped.
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.mdx"), Path("b.mdx"), "--host", Path("c.txt"),
+           "--case-sensitive=false"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(m_dir / "out.txt"),
+            "\xEF\xBB\xBF" "apple\r\nA<br>\r\n</>\r\ngo\r\n<i>c</i><br>\r\n</>\r\nzebra\r\nz<br>\r\n</>\r\n");
+
+  // One .mdx through a reference list that leaves out "go".
+  WriteFile(m_dir / "list.txt", "GO\r\n");
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.mdx"), "--ref", Path("list.txt"), "--exclude"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(m_dir / "out.txt"), "\xEF\xBB\xBFzebra\r\nz<br>\r\n</>\r\n");
+  EXPECT_TRUE(ScratchEmpty());
+}
+
+TEST_F(CombineCli, SettingsFileOptionsAndPatternFiles) {
+  WriteFile(m_dir / "a.txt", Entry("go", "<h3>go</h3>verb: move") + Entry("go", "<h3>go</h3>noun: a turn"));
+  WriteFile(m_dir / "s.ini", "[Combine]\nJumpers=true\nJumperParts=true\nDeleteOldHeadword=true\nSpaceBetween=0\n"
+                             "HeadColor=Teal\n");
+  WriteFile(m_dir / "del.txt", "<h3>[^<]*</h3> //:: the old headword\n");
+  WriteFile(m_dir / "parts.txt", "verb\nnoun\n");
+  const Result r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), "--settings", Path("s.ini"),
+                        "--delete-patterns", Path("del.txt"), "--part-patterns", Path("parts.txt"), "--no-add-line",
+                        "--big-headword"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(m_dir / "out.txt"),
+            "go\r\n<a name=\"_topa\"> </a>\r\n<font size=+2 color=Teal>go</font>\r\n"
+            "<br><block>1.<a style=\"text-decoration:none\" href=\"entry://#_hka1\">verb</a> | "
+            "2.<a style=\"text-decoration:none\" href=\"entry://#_hka2\">noun</a> | </block>\r\n"
+            "<a name=\"_hka1\"> </a>\r\nverb: move\r\n<a name=\"_hka2\"> </a>\r\nnoun: a turn\r\n</>\r\n");
+}
+
+TEST_F(CombineCli, ErrorsLeaveThePreviousOutput) {
+  WriteFile(m_dir / "a.txt", Entry("go", "x"));
+  WriteFile(m_dir / "out.txt", "previous");
+  WriteFile(m_dir / "bad.txt", "fine\n(unclosed\n");
+  Result r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), "--delete-patterns", Path("bad.txt"),
+                  "--delete-old-headword"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("There might be errors in your regular expression. Pattern \"(unclosed\": missing closing "
+                       "parenthesis at offset 9"),
+            std::string::npos)
+      << r.err;
+
+  WriteFile(m_dir / "s.ini", "BigHeadword=true\nHeadSize=7\n");
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), "--settings", Path("s.ini")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(Path("s.ini") + ": line 2: HeadSize: \"7\" is not one of 0, 1, 2, 3, 4"), std::string::npos)
+      << r.err;
+
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), "--within", "many"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--within: Within: \"many\" is not a whole number"), std::string::npos) << r.err;
+
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("missing.mdx")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("missing.mdx"), std::string::npos) << r.err;
+
+  EXPECT_EQ(ReadFile(m_dir / "out.txt"), "previous");
+  EXPECT_TRUE(ScratchEmpty());
+}
+
+TEST_F(CombineCli, CtrlCStopsTheRunAndKeepsThePreviousOutput) {
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += Entry("word" + std::to_string(i * 7919LL % 300000), "<p>some body text</p>");
+  WriteFile(m_dir / "a.txt", big);
+  WriteFile(m_dir / "b.txt", big);
+  WriteFile(m_dir / "out.txt", "previous");
+  const pid_t pid = Spawn({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("b.txt")}, m_dir / "err.txt",
+                          m_dir / "tmp");
+  ASSERT_GT(pid, 0);
+  // Interrupt once the merge has begun (the handler is in place by then).
+  for (int i = 0; i < 3000 && ReadFile(m_dir / "err.txt").find("Doing ") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(pid, SIGINT);
+  const int code = Wait(pid);
+  const std::string err = ReadFile(m_dir / "err.txt");
+  if (code == 0) GTEST_SKIP() << "the run ended before the interrupt arrived";
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find(Path("out.txt") + ": combining cancelled; the output file was not changed"), std::string::npos)
+      << err;
+  EXPECT_EQ(ReadFile(m_dir / "out.txt"), "previous");
+  EXPECT_TRUE(ScratchEmpty());
+}
+
+}  // namespace
+}  // namespace lexiscribe
