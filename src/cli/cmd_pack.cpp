@@ -22,6 +22,7 @@ struct PackArgs {
   bool noCompress = false;
   std::size_t blockSize = 0;
   bool encryptKeyInfo = false;
+  bool keepOrder = false;
 };
 
 bool HasExtension(const std::filesystem::path& name, std::string_view wanted) {
@@ -54,6 +55,7 @@ int RunPack(const PackArgs& args) {
     options.KeyBlockSize = std::min(options.KeyBlockSize, args.blockSize);
   }
   options.EncryptKeyInfo = args.encryptKeyInfo;
+  options.SortKeys = !args.keepOrder;
 
   ProgressBar bar("Packing");
   if (folder)
@@ -76,8 +78,10 @@ void AddPackCommand(CLI::App& app, CommandRunner& run) {
       ->required();
   cmd->add_option("-o,--output", args->output, "The .mdx or .mdd file to write (replaced only on success)")
       ->required();
-  cmd->add_option("--encoding", args->encoding, "Text encoding of the .mdx file; the source is UTF-8")
-      ->transform(CLI::IsMember({"UTF-8", "UTF-16"}, CLI::ignore_case))
+  cmd->add_option("--encoding", args->encoding,
+                  "Text encoding of the .mdx file. UTF-8 and UTF-16 take a UTF-8 source; the others take a\n"
+                  "source already in that encoding, stored as it is")
+      ->transform(CLI::IsMember({"UTF-8", "UTF-16", "GBK", "GB18030", "Big5", "ISO8859-1"}, CLI::ignore_case))
       ->capture_default_str();
   cmd->add_option("--title", args->title, "Title in the header (default: the output file's name)");
   cmd->add_option("--description", args->description, "Description in the header");
@@ -89,6 +93,9 @@ void AddPackCommand(CLI::App& app, CommandRunner& run) {
                   "Target uncompressed bytes per record block (key blocks at most 32768); small values make many blocks")
       ->check(CLI::PositiveNumber);
   cmd->add_flag("--encrypt-key-info", args->encryptKeyInfo, "Scramble the key-block info (Encrypted=\"2\")");
+  cmd->add_flag("--keep-order", args->keepOrder,
+                "Keep the entries in the order of the source instead of sorting them; only for a text\n"
+                "exported from a dictionary, whose order its builder chose");
   cmd->callback([&run, args] { run = [args] { return RunPack(*args); }; });
 }
 

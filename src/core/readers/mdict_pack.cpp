@@ -1,6 +1,7 @@
 #include "readers/mdict_pack.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class WindowedReader {
   std::string m_scratch;
 };
 
+bool IsUnicodeEncoding(std::string_view name) {
+  const auto equals = [name](std::string_view other) {
+    return std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  };
+  return equals("UTF-8") || equals("UTF-16");
+}
+
 TProgressProc WritingPhase(const TProgressProc& progress) {
   if (!progress) return {};
   return [progress](void* data, int percent, bool& abort) {
@@ -64,6 +73,8 @@ TProgressProc WritingPhase(const TProgressProc& progress) {
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
                     MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData) {
   Options.Kind = MDictKind::Mdx;
+  const std::string encoding = Options.Encoding;
+  const bool unicode = IsUnicodeEncoding(encoding);
   MDictWriter writer(std::move(Options));
   try {
     detail::SourceTextScanner scanner(Source);
@@ -77,6 +88,10 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
                        static_cast<std::int64_t>(std::max<std::uint64_t>(scanner.FileSize(), 1)));
     }
     if (writer.Count() == 0) throw Error(ErrorKind::Format, "the source text holds no entry", Source);
+    if (scanner.HasByteOrderMark() && !unicode)
+      throw Error(ErrorKind::Format,
+                  fmt::format("the text starts with a UTF-8 byte-order mark, but the encoding chosen is {}", encoding),
+                  Source);
     WindowedReader reader(Source);
     writer.Write(
         Target, [&reader](const RecordRef& ref, std::string& out) { reader.Append(ref, out); },

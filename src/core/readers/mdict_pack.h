@@ -13,7 +13,7 @@ namespace lexiscribe {
 // read from the text by position while writing; memory holds the headwords only.
 //
 // Errors name the source or the target: an unreadable source, an entry without end line, an empty
-// headword, a text without entries, an unwritable target. Target is replaced only on success.
+// headword, a text without entries, a byte-order mark with an 8-bit encoding, an unwritable target. Target is replaced only on success.
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
                     MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr);
 

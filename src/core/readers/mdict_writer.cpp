@@ -170,8 +170,9 @@ void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader&
   const std::size_t terminator = mdx ? (m_utf16 ? 2 : 1) : 0;
   const std::string header = HeaderText(m_options);
 
-  std::stable_sort(m_entries.begin(), m_entries.end(),
-                   [this](const Entry& a, const Entry& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
+  if (m_options.SortKeys)
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [this](const Entry& a, const Entry& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
 
   // Records, in key order, into record blocks spilled to a scratch file: the key section that
   // precedes them in the file needs every record's offset first.

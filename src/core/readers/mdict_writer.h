@@ -31,6 +31,10 @@ struct MDictWriterOptions {
   std::string StyleSheet;  // line breaks are stored as LF
   bool KeyCaseSensitive = false;
   bool StripKey = true;  // .mdx only; .mdd keys are never stripped
+  // false: keep the order in which entries were added. Only for entries that already stand in the
+  // order a dictionary's builder chose (a text exported from that dictionary); MDict looks keys up by
+  // binary search and misses keys stored out of its order.
+  bool SortKeys = true;
   // Scrambles the key-block info (Encrypted="2"), as some dictionaries in the wild do.
   bool EncryptKeyInfo = false;
   // "YYYY-M-D"; empty: today's date.
@@ -47,7 +51,7 @@ struct RecordRef {
 using RecordReader = std::function<void(const RecordRef& Ref, std::string& Out)>;
 
 // Writes a version 2.0 .mdx or .mdd file. Entries are added in any order; Write sorts them by key
-// (see KeyLess) keeping equal keys in the order added, and reads every record through the
+// (see KeyLess; unless SortKeys is false) keeping equal keys in the order added, and reads every record through the
 // RecordReader only then, so memory holds the keys but never the records.
 //
 // .mdx: keys and records are given in UTF-8 (or the declared 8-bit encoding); every record gets its
