@@ -2,22 +2,24 @@
 
 #include "cli_common.h"
 #include "common/atomic_file.h"
-#include "open_container.h"
+#include "readers/custom_mdict.h"
 
 namespace lexiscribe::cli {
 
 // headwords FILE [-o OUT]: every key of the table in table order, each followed by CR LF, bytes as
-// the reader holds them (UTF-16 dictionaries as UTF-8).
+// the reader holds them (UTF-16 dictionaries as UTF-8). Any dictionary: .mdx, .mdd or source text.
 void AddHeadwordsCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("headwords", "List the headwords (keys) of an .mdx or .mdd file");
+  auto* cmd = app.add_subcommand("headwords", "List the headwords (keys) of a dictionary");
   auto file = std::make_shared<std::string>();
   auto output = std::make_shared<std::string>();
-  cmd->add_option("FILE", *file, "dictionary file (.mdx or .mdd)")->required();
+  cmd->add_option("FILE", *file, "dictionary file (.mdx, .mdd or source text)")->required();
   cmd->add_option("-o,--output", *output, "write the list to this file instead of standard output");
   cmd->callback([&run, file, output] {
     run = [file, output] {
       ProgressBar bar("Reading headwords");
-      const auto reader = OpenContainer(*file, bar.Proc());
+      const auto reader = CreateReader(*file);
+      reader->SetProgressHandler(bar.Proc(), nullptr);
+      reader->Open(*file);
       bar.Finish();
 
       std::unique_ptr<AtomicFile> out;
