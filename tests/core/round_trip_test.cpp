@@ -21,20 +21,6 @@ std::string ExportOf(const std::filesystem::path& mdx, const std::filesystem::pa
   return ReadFile(out);
 }
 
-// The (headword, entry text) pairs of a dictionary, sorted.
-std::vector<std::pair<std::string, std::string>> Entries(const std::filesystem::path& mdx) {
-  TMdx dict;
-  dict.Open(mdx);
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (std::int64_t i = 0; i < dict.Count(); ++i) {
-    std::string text;
-    dict.GetEntryByIndex(i, text);
-    entries.emplace_back(dict.HeadWords.GetKey(i), text);
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 TEST(RoundTrip, GeneratedSourceTexts) {
   // Texts in the writer's key order (letters folded, other ASCII characters ignored).
   std::string many = "\xEF\xBB\xBF";
@@ -105,15 +91,9 @@ TEST(RoundTrip, RealDictionaries) {
     options.Encoding = dict.GetEncoding();
     options.KeyCaseSensitive = dict.Header.Value("KeyCaseSensitive") == "Yes";
     options.StripKey = dict.Header.Value("StripKey") != "No";
+    options.SortKeys = false;  // keep the dictionary's own order, which the export preserves
     PackSourceText(dir / "first.txt", dir / "again.mdx", options);
-    const std::string second = ExportOf(dir / "again.mdx", dir / "second.txt");
-    // The writer puts the entries in its own key order, which need not be the order of the original
-    // file: the entries must be the same, and from then on the bytes.
-    EXPECT_EQ(Entries(entry.path()), Entries(dir / "again.mdx"));
-    if (first != second) {
-      PackSourceText(dir / "second.txt", dir / "third.mdx", options);
-      EXPECT_EQ(ExportOf(dir / "third.mdx", dir / "third.txt"), second);
-    }
+    EXPECT_EQ(ExportOf(dir / "again.mdx", dir / "second.txt"), first);
   }
   EXPECT_GE(tried, 5);
 }
