@@ -20,6 +20,15 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::filesystem::equivalent(a, b, ec);
 }
 
+// One exported entry: the headword, CR LF, the first Count bytes of Data (all of it when shorter),
+// "</>" CR LF.
+void AppendEntry(std::string& out, std::string_view key, std::string_view data, std::int64_t count) {
+  out.append(key);
+  out.append("\r\n");
+  if (count > 0) out.append(data.substr(0, static_cast<std::size_t>(count)));
+  out.append("</>\r\n");
+}
+
 // words.txt -> words_style.txt
 std::filesystem::path StyleFileName(std::filesystem::path output) {
   std::filesystem::path name = output.replace_extension();
@@ -47,12 +56,21 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
   AtomicFile out(output);
   if (GetEncoding() == "UTF-8") out.Write(kUtf8Mark);
 
+  // Entries are gathered into large chunks: one write per chunk rather than four per entry.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string chunk;
+  chunk.reserve(kChunk + (64 << 10));
   TFoundList found;
   std::string text;
   detail::WalkRecords(*this, RefList, IncludeListed, found, [&](const THeadWord& word, std::string_view record) {
     RecordToText(record, text);
-    WriteEntry(word.Key, text, out, static_cast<std::int64_t>(text.size()));
+    AppendEntry(chunk, word.Key, text, static_cast<std::int64_t>(text.size()));
+    if (chunk.size() >= kChunk) {
+      out.Write(chunk);
+      chunk.clear();
+    }
   });
+  out.Write(chunk);
 
   std::string notFound;
   CollectNotFound(RefList, found, notFound);
@@ -62,10 +80,9 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
 }
 
 void TMdx::WriteEntry(std::string_view Key, std::string_view Data, AtomicFile& Out, std::int64_t Count) {
-  Out.Write(Key);
-  Out.Write("\r\n");
-  if (Count > 0) Out.Write(Data.substr(0, static_cast<std::size_t>(Count)));
-  Out.Write("</>\r\n");
+  std::string entry;
+  AppendEntry(entry, Key, Data, Count);
+  Out.Write(entry);
 }
 
 }  // namespace lexiscribe
