@@ -3,6 +3,7 @@
 //
 //   export_bench --benchmark_repetitions=3   (each benchmark runs one pass per repetition)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -114,11 +115,21 @@ void BM_DecodeRecordBlocks(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-// The whole export to source text; range(0) = decode ahead on a second thread.
+// CPU seconds of the whole process (all threads) so far.
+double ProcessCpuSeconds() {
+  rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The whole export to source text; range(0) = decode ahead on a second thread. The counter
+// process_cpu_s adds the worker thread's time, which the CPU column leaves out.
 void BM_ExportMdx(benchmark::State& state) {
   TMdx dict;
   dict.Open(Data().mdx);
   const std::filesystem::path out = Data().folder / "export.txt";
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     AtomicFile file(out);
     file.Write("\xEF\xBB\xBF");
@@ -141,6 +152,7 @@ void BM_ExportMdx(benchmark::State& state) {
     file.Write(chunk);
     file.Commit();
   }
+  state.counters["process_cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * GetFileSize64(out)));
   std::filesystem::remove(out);
 }

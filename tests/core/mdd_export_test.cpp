@@ -152,6 +152,30 @@ TEST(MddExport, HostileKeysAreRefusedAndNothingIsWritten) {
   }
 }
 
+TEST(MddExport, SymbolicLinksInTheTargetDoNotLeadResourcesOut) {
+  TempDir dir;
+  test::MakeResources(dir / "r.mdd", {{"inside\\a.css", "a"}, {"outside\\b.css", "b"}});
+  std::filesystem::create_directories(dir / "out" / "real");
+  std::filesystem::create_directories(dir / "elsewhere");
+  std::filesystem::create_directory_symlink(dir / "out" / "real", dir / "out" / "inside");
+  std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "out" / "outside");
+  TMdd dict;
+  dict.Open(dir / "r.mdd");
+  try {
+    dict.ExportResources(dir / "out");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(e.Message().find("outside\\b.css"), std::string::npos) << e.Message();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "out" / "real"));
+  // A link that stays inside the target is fine.
+  std::filesystem::remove(dir / "out" / "outside");
+  std::filesystem::create_directory_symlink(dir / "out" / "real", dir / "out" / "outside");
+  dict.ExportResources(dir / "out");
+  EXPECT_EQ(Tree(dir / "out" / "real"), (std::map<std::string, std::string>{{"a.css", "a"}, {"b.css", "b"}}));
+}
+
 TEST(MddExport, CancelDamageAndUnwritableTargetKeepPreviousFiles) {
   TempDir dir;
   test::MakeResources(dir / "r.mdd", kResources);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,17 @@ class TResourceStage {
   TResourceStage(const TResourceStage&) = delete;
   TResourceStage& operator=(const TResourceStage&) = delete;
 
-  // Where the resource of Relative is written now; remembers it for Commit.
-  std::filesystem::path Place(const std::filesystem::path& relative) {
+  // Where the resource of Relative is written now; remembers it for Commit. A folder of the path
+  // that is a symbolic link leading out of the target (made by someone before the export) would
+  // carry the resource out of it: such a resource is refused.
+  std::filesystem::path Place(const std::filesystem::path& relative, std::string_view key,
+                              const std::filesystem::path& file) {
+    if (relative.has_parent_path() && !Within(m_folder / relative.parent_path()))
+      throw Error(ErrorKind::Format,
+                  fmt::format("resource \"{}\" would be written outside the target folder through a symbolic "
+                              "link; nothing of it was written",
+                              key),
+                  file);
     if (m_written.insert(relative.native()).second) m_order.push_back(relative);
     const std::filesystem::path staged = m_stage / relative;
     EnsureFolder(staged.parent_path());
@@ -56,7 +66,18 @@ class TResourceStage {
   }
 
  private:
+  // Whether a folder, its symbolic links followed as far as it exists, lies inside the target.
+  bool Within(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (m_canonical.empty()) m_canonical = std::filesystem::canonical(m_folder, ec);
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || m_canonical.empty()) return false;
+    const auto mismatch = std::mismatch(m_canonical.begin(), m_canonical.end(), real.begin(), real.end());
+    return mismatch.first == m_canonical.end();
+  }
+
   std::filesystem::path m_folder;
+  std::filesystem::path m_canonical;
   std::filesystem::path m_stage;
   std::unordered_set<std::string> m_written;
   std::vector<std::filesystem::path> m_order;
@@ -79,8 +100,10 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
     options.ProgressTotal = total;
     detail::WalkRecords(*volume, RefList, IncludeListed, found,
                         [&](const THeadWord& word, std::string_view record) {
-                          const std::filesystem::path relative = detail::ResourceRelativePath(word.Key, volume->FileName);
-                          volume->WriteResource(stage.Place(relative), record, static_cast<std::int64_t>(record.size()));
+                          const std::filesystem::path relative =
+                              detail::ResourceRelativePath(word.Key, volume->FileName);
+                          volume->WriteResource(stage.Place(relative, word.Key, volume->FileName), record,
+                                                static_cast<std::int64_t>(record.size()));
                         },
                         options);
     base += volume->Count();
