@@ -18,8 +18,9 @@ namespace {
 // Share of the progress bar given to scanning the input; writing takes the rest.
 constexpr int kScanShare = 20;
 
-// Reads records of one file by position through a 1 MiB window, so bodies that lie in file order
-// (a sorted text) cost one read per window, not one per record.
+// Reads records of one file by position. Records that follow one another in the file (a sorted
+// text) are served from a 1 MiB window, one read per window; a record elsewhere (the text was not
+// in key order) is read on its own, so scattered records cost one small read each.
 class WindowedReader {
  public:
   explicit WindowedReader(const std::filesystem::path& name) : m_file(name) {}
@@ -27,16 +28,19 @@ class WindowedReader {
   void Append(const RecordRef& ref, std::string& out) {
     if (ref.Offset > m_file.Size() || ref.Size > m_file.Size() - ref.Offset)
       throw Error(ErrorKind::Format, "the file became shorter while it was packed");
-    if (ref.Size >= kWindow) {
-      m_file.ReadAt(ref.Offset, ref.Size, m_scratch);
-      out.append(m_scratch);
-      return;
-    }
-    if (ref.Offset < m_windowPos || ref.Offset + ref.Size > m_windowPos + m_window.size()) {
+    const bool inWindow = ref.Offset >= m_windowPos && ref.Offset + ref.Size <= m_windowPos + m_window.size();
+    const bool sequential = ref.Offset == m_lastEnd;
+    m_lastEnd = ref.Offset + ref.Size;
+    if (inWindow) {
+      out.append(m_window, ref.Offset - m_windowPos, ref.Size);
+    } else if (sequential && ref.Size < kWindow) {
       m_windowPos = ref.Offset;
       m_file.ReadAt(m_windowPos, std::min<std::uint64_t>(kWindow, m_file.Size() - m_windowPos), m_window);
+      out.append(m_window, 0, ref.Size);
+    } else {
+      m_file.ReadAt(ref.Offset, ref.Size, m_scratch);
+      out.append(m_scratch);
     }
-    out.append(m_window, ref.Offset - m_windowPos, ref.Size);
   }
 
  private:
@@ -44,6 +48,7 @@ class WindowedReader {
   detail::TRandomAccessFile m_file;
   std::string m_window;
   std::uint64_t m_windowPos = 0;
+  std::uint64_t m_lastEnd = 0;
   std::string m_scratch;
 };
 
