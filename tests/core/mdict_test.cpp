@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "mdict_test_files.h"
 #include "readers/mdd.h"
+#include "readers/mdict_writer.h"
 #include "readers/mdx.h"
 #include "test_support.h"
 
@@ -269,6 +270,57 @@ TEST(MDictLookupTest, OffsetsPastTheRecordsAreErrorsNamingTheFile) {
   std::string toEnd;
   reader.GetEntry(TEntryPos{blockEnd - 4, -1, 0}, toEnd);
   EXPECT_EQ(text, toEnd);
+}
+
+// --- files made by the project's writer, for what the real files do not show ------------------------
+
+std::filesystem::path WriteDictionary(const TempDir& dir, const std::string& name, MDictWriterOptions options,
+                                      const std::vector<std::pair<std::string, std::string>>& entries) {
+  MDictWriter writer(std::move(options));
+  MemoryRecords records;
+  for (const auto& [key, record] : entries) writer.Add(key, records.Add(record));
+  const auto file = dir / name;
+  writer.Write(file, records.Reader());
+  return file;
+}
+
+// Resource paths are decoded from UTF-16 to UTF-8 (not squeezed to single bytes), lose only their
+// leading backslash, and an empty resource at the very end of the record data reads as empty.
+TEST(MDictResourceTest, NonLatinPathsAndAnEmptyLastResource) {
+  TempDir dir;
+  MDictWriterOptions options;
+  options.Kind = MDictKind::Mdd;
+  const auto file = WriteDictionary(dir, "res.mdd", options,
+                                    {{"img/\xE5\x9B\xBE.png", std::string("PNG\0data", 8)},
+                                     {"css/caf\xC3\xA9.css", "b{}"},
+                                     {"zz/empty.txt", ""}});
+  TMdd reader(file);
+  ASSERT_EQ(reader.Count(), 3);
+  std::string text;
+  reader.GetEntryByKey("img\\\xE5\x9B\xBE.png", text);
+  EXPECT_EQ(text, std::string("PNG\0data", 8));
+  reader.GetEntryByKey("css\\caf\xC3\xA9.css", text);
+  EXPECT_EQ(text, "b{}");
+  ASSERT_EQ(reader.HeadWords.GetKey(2), "zz\\empty.txt");
+  EXPECT_EQ(reader.HeadWords.GetPos(2).Offset, static_cast<std::int64_t>(reader.RecordBlockOffsets().back()));
+  text = "x";
+  reader.GetEntryByIndex(2, text);
+  EXPECT_EQ(text, "");
+}
+
+// A byte-order mark that a source text left at the start of a UTF-8 key is not part of the key.
+TEST(MDictKeyTest, LeadingByteOrderMarkIsDropped) {
+  TempDir dir;
+  const auto file = WriteDictionary(dir, "bom.mdx", MDictWriterOptions{},
+                                    {{"\xEF\xBB\xBF" "apple", "a\r\n"}, {"pear\xEF\xBB\xBF", "p\r\n"}});
+  TMdx reader(file);
+  ASSERT_EQ(reader.Count(), 2);
+  EXPECT_TRUE(reader.HeadWords.FindRecord("apple"));
+  EXPECT_FALSE(reader.HeadWords.FindRecord("\xEF\xBB\xBF" "apple"));
+  EXPECT_TRUE(reader.HeadWords.FindRecord("pear\xEF\xBB\xBF"));  // only a leading mark goes
+  std::string text;
+  reader.GetEntryByKey("apple", text);
+  EXPECT_EQ(text, "a\r\n");
 }
 
 // --- index cache --------------------------------------------------------------------------------
