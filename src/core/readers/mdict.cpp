@@ -1,7 +1,6 @@
 #include "readers/mdict.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <fmt/format.h>
 #include <zlib.h>
@@ -17,8 +16,6 @@
 namespace lexiscribe {
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -50,9 +47,7 @@ int ParseEncrypted(std::string_view text) {
   return value;
 }
 
-std::uint64_t ReadNumber(const char* p, int width) {
-  return width == 8 ? BigEndian64(p) : BigEndian32(p);
-}
+std::uint64_t ReadNumber(const char* p, int width) { return width == 8 ? BigEndian64(p) : BigEndian32(p); }
 
 }  // namespace
 
@@ -88,7 +83,6 @@ void TMDict::Clear() {
     cached.Block = static_cast<std::size_t>(-1);
     cached.Data = std::string();
   }
-  m_rawBlock = std::string();
 }
 
 bool TMDict::LoadFile(const std::filesystem::path& Name) {
@@ -144,10 +138,10 @@ void TMDict::ReadAt(std::uint64_t Pos, std::uint64_t Size, std::string& Out, std
   m_file->ReadAt(Pos, static_cast<std::size_t>(Size), Out);
 }
 
-void TMDict::DecodeBlock(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out,
-                         std::string_view What, std::uint64_t Pos) {
+void TMDict::DecodeBlock(detail::TBlockDecoder& Decoder, std::string_view Block, std::uint64_t DecompressedSize,
+                         std::string& Out, std::string_view What, std::uint64_t Pos) const {
   try {
-    m_decoder->Decode(Block, DecompressedSize, Out);
+    Decoder.Decode(Block, DecompressedSize, Out);
   } catch (const Error& e) {
     throw Error(e.Kind(), fmt::format("{}: {}", What, e.Message()), FileName, Pos);
   }
@@ -320,128 +314,6 @@ void TMDict::ReadRecordSectionHeader() {
          RecordSectionPos);
 }
 
-// --- the pass over the key blocks --------------------------------------------------------------------
-
-bool TMDict::TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>& Blocks, std::string& Problem) {
-  Blocks.clear();
-  if (!detail::ParseKeyBlockInfo(std::string_view(m_rawBlock), NumberWidth == 8, Utf16, Blocks, Problem))
-    return false;
-  std::uint64_t stored = 0;
-  std::uint64_t entries = 0;
-  for (detail::TKeyBlockInfo& block : Blocks) {
-    block.Pos = KeyInfoPos + KeyInfoSize + stored;
-    stored += block.CompressedSize;
-    entries += block.EntryCount;
-  }
-  if (Blocks.size() != KeyBlockCount || stored != KeyBlocksSize || entries != KeyEntryCount) {
-    Problem = fmt::format(
-        "the key-block info lists {} blocks of {} bytes with {} entries; the key section says {} blocks of {} "
-        "bytes with {} entries",
-        Blocks.size(), stored, entries, KeyBlockCount, KeyBlocksSize, KeyEntryCount);
-    return false;
-  }
-  return true;
-}
-
-void TMDict::ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks) {
-  std::string raw;
-  ReadAt(KeyInfoPos, KeyInfoSize, raw, "the key-block info");
-  if (NumberWidth == 8) {
-    if (m_encrypted & 2) detail::UnscrambleKeyBlockInfo(raw);
-    DecodeBlock(raw, m_keyInfoDecompressedSize, m_rawBlock, "the key-block info", KeyInfoPos);
-  } else {
-    m_rawBlock = std::move(raw);  // stored as it is below version 2.0
-  }
-
-  // Try the way the header says the keys are stored first; files that leave it open (and resource
-  // files, in case a writer used 8-bit keys) get the other way as well.
-  const bool first = m_encodingSettled ? m_keysUtf16 : true;
-  const bool mayFallBack = IsResourceFile() || m_storedEncoding.empty();
-  std::string problem;
-  if (!TryReadKeyBlockInfo(first, Blocks, problem)) {
-    std::string other;
-    if (!mayFallBack || !TryReadKeyBlockInfo(!first, Blocks, other)) Fail(problem, KeyInfoPos);
-    SettleEncoding(!first);
-  } else if (!m_encodingSettled || m_keysUtf16 != first) {
-    SettleEncoding(first);
-  }
-  m_rawBlock = std::string();
-}
-
-bool TMDict::ReadHeadWords() {
-  Status("Reading headwords list");
-  HeadWords.Clear();
-  EntriesRead = 0;
-  m_havePending = false;
-
-  std::vector<detail::TKeyBlockInfo> blocks;
-  ReadKeyBlockInfo(blocks);
-  HeadWords.Encoding = GetEncoding();
-  HeadWords.SetCapacity(static_cast<std::uint32_t>(std::max<std::uint64_t>(1, KeyEntryCount)));
-
-  std::string raw;
-  std::string data;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const detail::TKeyBlockInfo& block = blocks[i];
-    const std::string what = fmt::format("key block {}", i);
-    ReadAt(block.Pos, block.CompressedSize, raw, what);
-    DecodeBlock(raw, block.DecompressedSize, data, what, block.Pos);
-    ParseKeyBlock(data, block.EntryCount, i);
-  }
-  if (m_havePending) {
-    m_pending.Size = -1;
-    AddHeadWord(m_pending);
-    m_havePending = false;
-  }
-  return true;
-}
-
-void TMDict::ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block) {
-  const auto w = static_cast<std::size_t>(NumberWidth);
-  const char* const data = Data.data();
-  const std::size_t size = Data.size();
-  const bool stripBom = m_keysUtf16 || GetEncoding() == "UTF-8";
-  std::size_t pos = 0;
-  for (std::uint64_t entry = 0; entry < Entries; ++entry) {
-    if (size - pos < w) Fail(fmt::format("key block {}: entry {} is cut short", Block, entry), std::nullopt);
-    const std::uint64_t offset = ReadNumber(data + pos, NumberWidth);
-    pos += w;
-
-    std::string_view key;
-    if (!m_keysUtf16) {
-      const void* end = std::memchr(data + pos, 0, size - pos);
-      if (!end) Fail(fmt::format("key block {}: key {} has no terminator", Block, entry), std::nullopt);
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(end) - (data + pos));
-      key = std::string_view(data + pos, length);
-      pos += length + 1;
-    } else {
-      std::size_t end = pos;
-      while (end + 1 < size && (data[end] != 0 || data[end + 1] != 0)) end += 2;
-      if (end + 1 >= size) Fail(fmt::format("key block {}: key {} has no terminator", Block, entry), std::nullopt);
-      m_keyScratch.clear();
-      if (!AppendUtf16LeAsUtf8(std::string_view(data + pos, end - pos), m_keyScratch))
-        Fail(fmt::format("key block {}: key {} is not valid UTF-16", Block, entry), std::nullopt);
-      key = m_keyScratch;
-      pos = end + 2;
-    }
-    // A byte-order mark left at the start of a key by the dictionary's source text is not part of it.
-    if (stripBom && key.substr(0, 3) == kUtf8Bom) key.remove_prefix(3);
-
-    if (m_havePending) {
-      m_pending.Size = static_cast<std::int64_t>(offset) - m_pending.Offset;
-      AddHeadWord(m_pending);
-    }
-    m_pending.Key.assign(key);
-    m_pending.Offset = static_cast<std::int64_t>(offset);
-    m_pending.Reserved = 0;
-    m_havePending = true;
-    ++EntriesRead;
-    if (EntriesRead % 10 == 0) Progress(EntriesRead, static_cast<std::int64_t>(KeyEntryCount));
-  }
-  if (pos != size)
-    Fail(fmt::format("key block {}: {} bytes left after its {} entries", Block, size - pos, Entries), std::nullopt);
-}
-
 void TMDict::AddHeadWord(const THeadWord&) {}
 
 void TMDict::WriteResource(const std::filesystem::path&, std::string_view, std::int64_t) {}
@@ -450,12 +322,15 @@ void TMDict::WriteEntry(std::string_view, std::string_view, AtomicFile&, std::in
 
 // --- records -----------------------------------------------------------------------------------------
 
-void TMDict::DecodeRecordBlock(std::size_t Block, std::string& Data) {
+void TMDict::DecodeRecordBlock(std::size_t Block, std::string& Data) const {
   if (Block >= RecordBlocks.size())
     throw Error(ErrorKind::Index, fmt::format("record block {} of {}", Block, RecordBlocks.size()), FileName);
+  // Own buffer and decoder: the export walk decodes ahead on a worker thread while lookups go on.
   const std::string what = fmt::format("record block {}", Block);
-  ReadAt(m_blockPos[Block], RecordBlocks[Block].CompressedSize, m_rawBlock, what);
-  DecodeBlock(m_rawBlock, RecordBlocks[Block].DecompressedSize, Data, what, m_blockPos[Block]);
+  std::string raw;
+  ReadAt(m_blockPos[Block], RecordBlocks[Block].CompressedSize, raw, what);
+  detail::TBlockDecoder decoder;
+  DecodeBlock(decoder, raw, RecordBlocks[Block].DecompressedSize, Data, what, m_blockPos[Block]);
 }
 
 const std::string* TMDict::CachedBlock(std::size_t Block) {

@@ -37,7 +37,8 @@ struct TRecordBlock {
 // mismatches) throws Error(Format) naming the file; registration-code encryption and engine 3.0
 // throw Error(Unsupported). A failed pass over the key blocks fails Open and writes no index cache.
 //
-// Not safe for concurrent calls: GetEntry keeps a small cache of decoded blocks.
+// GetEntry keeps a small cache of decoded blocks and is not safe for concurrent calls;
+// DecodeRecordBlock is (see there).
 class TMDict : public TCustomMDict {
  public:
   TMDict();
@@ -97,8 +98,9 @@ class TMDict : public TCustomMDict {
   // the last element (RecordBlockCount() + 1 values, never decreasing).
   const std::vector<std::uint64_t>& RecordBlockOffsets() const { return m_blockStart; }
   // Reads record block Block, checks its envelope and checksum and decompresses it into Data
-  // (exactly RecordBlocks[Block].DecompressedSize bytes). Not cached.
-  void DecodeRecordBlock(std::size_t Block, std::string& Data);
+  // (exactly RecordBlocks[Block].DecompressedSize bytes). Not cached. Safe to call from several
+  // threads at once, and alongside GetEntry, as long as the reader is not opened or cleared meanwhile.
+  void DecodeRecordBlock(std::size_t Block, std::string& Data) const;
   // The entry text of one raw record (bytes sliced from a decoded block): entry files drop the
   // record's terminator when it is there (one zero byte, two for UTF-16) and convert UTF-16 to UTF-8;
   // resource files hand the bytes over whole.
@@ -120,15 +122,15 @@ class TMDict : public TCustomMDict {
  private:
   void ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks);
   bool TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>& Blocks, std::string& Problem);
-  void DecodeBlock(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out,
-                   std::string_view What, std::uint64_t Pos);
+  void DecodeBlock(detail::TBlockDecoder& Decoder, std::string_view Block, std::uint64_t DecompressedSize,
+                   std::string& Out, std::string_view What, std::uint64_t Pos) const;
   [[noreturn]] void Fail(const std::string& Message, std::optional<std::uint64_t> Pos) const;
   void SettleEncoding(bool Utf16);
   std::uint64_t FileSize() const;
   const std::string* CachedBlock(std::size_t Block);
 
   std::unique_ptr<detail::TRandomAccessFile> m_file;
-  std::unique_ptr<detail::TBlockDecoder> m_decoder;
+  std::unique_ptr<detail::TBlockDecoder> m_decoder;  // for the header and the key pass
   THeader m_storedHeader;
   std::string m_version;
   std::string m_storedEncoding;
@@ -152,7 +154,7 @@ class TMDict : public TCustomMDict {
     std::string Data;
   };
   TCachedBlock m_cache[2];
-  std::string m_rawBlock;
+  std::string m_keyInfo;  // the decoded key-block info while it is parsed
 };
 
 }  // namespace lexiscribe
