@@ -254,7 +254,8 @@ TEST(MDictWriterTest, KeysThatCannotBeStoredAreRefused) {
   MDictWriterOptions utf16;
   utf16.Encoding = "UTF-16";
   MDictWriter writer(utf16);
-  for (const std::string& key : {std::string(), std::string("caf\xE9"), std::string(70000, 'k')}) {
+  for (const std::string& key :
+       {std::string(), std::string("caf\xE9"), std::string(70000, 'k'), std::string("nul\0byte", 8)}) {
     try {
       writer.Add(key, {});
       FAIL() << "accepted key of " << key.size() << " bytes";

@@ -125,6 +125,9 @@ void MDictWriter::Add(std::string_view Key, RecordRef Record) {
     Key = path;
   }
   if (Key.empty()) throw Error(ErrorKind::Format, "a headword is empty");
+  // A zero byte would end the key early in the key block and throw every later entry of the block off.
+  if (Key.find('\0') != std::string_view::npos)
+    throw Error(ErrorKind::Format, fmt::format("the key \"{}\" holds a zero byte", Key.substr(0, Key.find('\0'))));
   std::size_t units = Key.size();
   if (m_utf16) {
     std::string converted;

@@ -61,8 +61,8 @@ class MDictWriter {
  public:
   explicit MDictWriter(MDictWriterOptions Options);
 
-  // Throws Error(Format) for an empty key, a key that is not UTF-8 where it must be converted, or a key
-  // longer than 65535 characters.
+  // Throws Error(Format) for an empty key, a key holding a zero byte, a key that is not UTF-8 where it
+  // must be converted, or a key longer than 65535 characters.
   void Add(std::string_view Key, RecordRef Record);
   std::size_t Count() const { return m_entries.size(); }
 
