@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "combine/detail/merge_plan.h"
 #include "combine/start_combine.h"
 #include "common/error.h"
+#include "readers/mdict_writer.h"
 #include "combine_test_helpers.h"
 
 namespace lexiscribe {
@@ -212,6 +214,76 @@ TEST_F(CombineMerge, ReferenceListFiltersEverySourceASingleOneToo) {
   m_context.Settings.IncludeListed = false;
   EXPECT_EQ(Merge({a, b}), Entry("apple", "A") + Entry("run", "R"));
   EXPECT_EQ(Merge({a}), Entry("apple", "A"));
+}
+
+TEST_F(CombineMerge, MdxSourceWithStyleSheetLeavesNoScratchFiles) {
+  ScratchFolder scratch;
+  MDictWriterOptions options;
+  options.StyleSheet = "1\n<b>\n</b>";
+  MDictWriter writer(options);
+  MemoryRecords records;
+  writer.Add("go", records.Add("<i>mdx</i>\r\n"));
+  writer.Add("walk", records.Add("w\r\n"));
+  writer.Write(m_dir / "a.mdx", records.Reader());
+  const auto text = Source("b.txt", "\xEF\xBB\xBF" + Entry("go", "<i>txt</i>"));
+  EXPECT_EQ(Merge({m_dir / "a.mdx", text}), "\xEF\xBB\xBF" + Entry("go", "<i>mdx</i>") + Entry("go", "<i>txt</i>") +
+                                                Entry("walk", "w"));
+  EXPECT_EQ(Merge({m_dir / "a.mdx"}), "\xEF\xBB\xBF" + Entry("go", "<i>mdx</i>") + Entry("walk", "w"));
+  EXPECT_TRUE(scratch.Empty());
+}
+
+// StartCombine unites the merged text straight from the inputs; it must equal uniting the text
+// MergeFiles writes.
+TEST_F(CombineMerge, CombineEqualsUnitingTheWrittenMergedText) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::vector<std::vector<std::string>> sets = {
+      {Entry("b", "B") + "\r\n" + Entry("a", "A") + "left over", Entry("a", " x ") + "go\r\ny\r\n</>"},
+      {mark + "\r\n" + Entry("go", "1"), mark + Entry("Go", "2") + Entry("go 1", "3")},
+      {mark, mark},
+      {"", Entry("x", "y")},
+      {"a\nA\r\n</>\r", "b\rB\n</>\n", Entry("a", "C")},
+  };
+  for (std::size_t n = 0; n < sets.size(); ++n) {
+    for (int variant = 0; variant < 3; ++variant) {
+      m_context.Settings = {};
+      m_context.Settings.CaseSensitive = variant != 1;
+      m_context.Settings.RemoveNumber = variant == 1;
+      m_context.Settings.AllTogether = variant != 2;
+      m_context.Settings.Jumpers = true;
+      TCombineJob job{m_dir / "combined.txt", {}, {}};
+      for (std::size_t i = 0; i < sets[n].size(); ++i)
+        job.Sources.push_back({Source("s" + std::to_string(i) + ".txt", sets[n][i])});
+      const TUniteCounts counts = StartCombine(m_context, job);
+      MergeFiles(m_context, m_dir / "merged.txt", job.Sources);
+      const TUniteCounts expected = UniteHeadwords(m_context, m_dir / "united.txt", m_dir / "merged.txt");
+      EXPECT_EQ(test::ReadFile(m_dir / "combined.txt"), test::ReadFile(m_dir / "united.txt")) << n << "/" << variant;
+      EXPECT_EQ(counts.InputHeadwords, expected.InputHeadwords) << n << "/" << variant;
+      EXPECT_EQ(counts.UnitedHeadwords, expected.UnitedHeadwords) << n << "/" << variant;
+    }
+  }
+}
+
+TEST_F(CombineMerge, CopyEntryAddsAMissingLineBreakAndRefusesAShortenedInput) {
+  const auto input = Source("in.txt", "go\r\nx\r\n</>");
+  const combine_detail::RandomReader reader(input);
+  std::string buffer;
+  // Two bytes past the end: CR LF; one byte: LF; none: nothing.
+  auto entry = combine_detail::CopyEntry(reader, 0, 12, buffer);
+  EXPECT_EQ(entry.Bytes, "go\r\nx\r\n</>");
+  EXPECT_EQ(entry.Tail, "\r\n");
+  entry = combine_detail::CopyEntry(reader, 4, 7, buffer);
+  EXPECT_EQ(entry.Bytes, "x\r\n</>");
+  EXPECT_EQ(entry.Tail, "\n");
+  entry = combine_detail::CopyEntry(reader, 4, 3, buffer);
+  EXPECT_EQ(entry.Bytes, "x\r\n");
+  EXPECT_EQ(entry.Tail, "");
+  try {
+    combine_detail::CopyEntry(reader, 0, 20, buffer);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::Format);
+    EXPECT_EQ(e.File(), input);
+  }
 }
 
 }  // namespace

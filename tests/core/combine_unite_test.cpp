@@ -63,6 +63,14 @@ TEST(CombineUnite, Utf8MarkIsKept) {
   EXPECT_EQ(UniteText(TCombineContext{}, "\xEF\xBB\xBFgo\r\nx\r\n</>\r\n"), "\xEF\xBB\xBFgo\r\nx<br>\r\n</>\r\n");
 }
 
+// A text holding nothing but the mark once gave an entry with an empty headword out of nothing.
+TEST(CombineUnite, MarkAloneIsNoHeadword) {
+  TUniteCounts counts;
+  EXPECT_EQ(UniteText(TCombineContext{}, "\xEF\xBB\xBF", &counts), "\xEF\xBB\xBF");
+  EXPECT_EQ(counts.InputHeadwords, 0);
+  EXPECT_EQ(UniteText(TCombineContext{}, "\xEF\xBB\xBF\r\n\r\ngo\r\nx\r\n</>\r\n"), "\xEF\xBB\xBFgo\r\nx<br>\r\n</>\r\n");
+}
+
 TEST(CombineUnite, EmptyInputGivesEmptyOutputAndNoSummary) {
   RecordingProgress progress;
   TCombineContext context;

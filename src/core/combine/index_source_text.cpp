@@ -9,8 +9,9 @@
 
 namespace lexiscribe {
 
-TMyStringList IndexSourceText(const TCombineContext& Context, const std::filesystem::path& Name, int FileNumber) {
-  Context.ShowStep("Doing " + Name.string() + "...");
+TMyStringList IndexSourceText(const TCombineContext& Context, const std::filesystem::path& Name, int FileNumber,
+                              const std::filesystem::path& DisplayName) {
+  Context.ShowStep("Doing " + (DisplayName.empty() ? Name : DisplayName).string() + "...");
   const std::int64_t size = GetFileSize64(Name);
   const int width = OffsetWidth(size);
   combine_detail::LineReader text(Name);
@@ -28,6 +29,7 @@ TMyStringList IndexSourceText(const TCombineContext& Context, const std::filesys
   }
 
   bool expectHeadword = false;
+  std::string key;
   while (!text.AtEnd()) {
     line = text.ReadLine();
     if (line.empty() && text.AtEnd()) break;
@@ -40,7 +42,8 @@ TMyStringList IndexSourceText(const TCombineContext& Context, const std::filesys
     if (TrimControls(line) == "</>") {
       if (Context.Settings.RemoveNumber) headword = RemoveNumberTrail(headword);
       const auto startOffset = static_cast<std::int64_t>(start);
-      keys.Add(MakeMergeKey(headword, FileNumber, startOffset, static_cast<std::int64_t>(pos - start), width));
+      MakeMergeKey(key, headword, FileNumber, startOffset, static_cast<std::int64_t>(pos - start), width);
+      keys.Add(key);
       start = pos;
       expectHeadword = true;
     }

@@ -31,8 +31,15 @@ TMarkupBuilder::TMarkupBuilder(const TUniteSettings& Settings, TUnitePatterns& P
     : m_settings(Settings), m_patterns(Patterns), m_previewing(Previewing) {}
 
 void TMarkupBuilder::StartGroup() {
-  m_lines.clear();
+  m_lineCount = 0;
   m_started = true;
+}
+
+std::string& TMarkupBuilder::NewLine() {
+  if (m_lineCount == m_lines.size()) m_lines.emplace_back();
+  std::string& line = m_lines[m_lineCount++];
+  line.clear();
+  return line;
 }
 
 std::string TMarkupBuilder::MemberAnchor(char L, std::int64_t N) const {
@@ -59,14 +66,12 @@ void TMarkupBuilder::AddMember(std::string_view H, std::string_view Body, std::i
         subtitle += FontMarkup(s.SubSize, s.SubColor, fmt::format("{}<sup style=\"font-size:{}em\">{}</sup>", H,
                                                                   s.SupSize, N)) +
                     "</a>";
-      m_lines.push_back(subtitle + "<br>");
+      NewLine().append(subtitle).append("<br>");
     } else if (s.Jumpers) {
-      m_lines.push_back(MemberAnchor(L, N));
+      NewLine().append(MemberAnchor(L, N));
     }
   }
-  std::string body(Body);
-  body += s.SpaceBetween;
-  m_lines.push_back(std::move(body));
+  NewLine().append(Body).append(s.SpaceBetween);
 }
 
 void TMarkupBuilder::FlushGroup(std::string_view GroupHeadword, std::int64_t G, std::string& Out) {
@@ -79,7 +84,7 @@ void TMarkupBuilder::FlushGroup(std::string_view GroupHeadword, std::int64_t G, 
     WriteLine(Out, fmt::format("{}<block>{}</block>", s.BigHeadword ? "<br>" : "", m_jumperRow));
   if (s.AddLine && (s.BigHeadword || !m_jumperRow.empty())) WriteLine(Out, s.LineMarkup);
   m_jumperRow.clear();
-  for (const std::string& line : m_lines) WriteLine(Out, line);
+  for (std::size_t i = 0; i < m_lineCount; ++i) WriteLine(Out, m_lines[i]);
   WriteLine(Out, "</>");
   m_started = false;
 }

@@ -39,12 +39,15 @@ class TMarkupBuilder {
 
  private:
   std::string MemberAnchor(char L, std::int64_t N) const;
+  // A fresh group line; the strings are kept from group to group so their room is reused.
+  std::string& NewLine();
 
   const TUniteSettings& m_settings;
   TUnitePatterns& m_patterns;
   bool m_previewing;
   bool m_started = false;
   std::vector<std::string> m_lines;
+  std::size_t m_lineCount = 0;  // the group's lines are the first m_lineCount of m_lines
   std::string m_jumperRow;
 };
 

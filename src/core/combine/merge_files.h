@@ -7,6 +7,7 @@
 
 namespace lexiscribe {
 
+class TReferenceList;
 struct TCombineContext;
 
 // Stages 1 and 2 of a combine: brings every source into source-text form and puts all entries in
@@ -22,5 +23,10 @@ struct TCombineContext;
 // Throws Error(Usage) without sources and Error(Cancelled) when the run is cancelled.
 void MergeFiles(const TCombineContext& Context, const std::filesystem::path& Output,
                 std::vector<TCombineSource> Sources, const std::filesystem::path& Host = {});
+
+// The single-source part of MergeFiles: Source (exported first when it is an .mdx file or RefList is
+// given) sorted into Output.
+void SortSingleSource(const TCombineContext& Context, const std::filesystem::path& Output,
+                      const TCombineSource& Source, const TReferenceList* RefList);
 
 }  // namespace lexiscribe

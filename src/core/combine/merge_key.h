@@ -19,6 +19,9 @@ int OffsetWidth(std::int64_t Size);
 // by position. Headword must not hold ";" (see KeyHeadword).
 std::string MakeMergeKey(std::string_view Headword, int FileNumber, std::int64_t Start, std::int64_t Length,
                          int Width = 10);
+// The same into Key (replacing its contents), for callers that build one key per entry.
+void MakeMergeKey(std::string& Key, std::string_view Headword, int FileNumber, std::int64_t Start,
+                  std::int64_t Length, int Width = 10);
 
 // A merge key taken apart. Headword points into the key.
 struct TMergeKeyParts {

@@ -29,6 +29,16 @@ int CompareIgnoringAsciiCase(std::string_view A, std::string_view B) {
   return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
 
+std::uint64_t PrefixOf(std::string_view s, std::size_t from, bool upper) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    unsigned char c = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    if (upper) c = kUpper[c];
+    prefix = (prefix << 8) | c;
+  }
+  return prefix;
+}
+
 }  // namespace
 
 int TMyStringList::CompareStrings(std::string_view A, std::string_view B, bool CaseSensitive) {
@@ -38,34 +48,43 @@ int TMyStringList::CompareStrings(std::string_view A, std::string_view B, bool C
 }
 
 void TMyStringList::Add(std::string_view S) {
-  if (S.size() > std::numeric_limits<std::uint32_t>::max())
-    throw Error(ErrorKind::Usage, "sort key too long");
-  m_items.push_back({m_bytes.size(), static_cast<std::uint32_t>(S.size())});
+  if (S.size() > std::numeric_limits<std::uint32_t>::max()) throw Error(ErrorKind::Usage, "sort key too long");
+  m_items.push_back({{0, 0}, m_bytes.size(), static_cast<std::uint32_t>(S.size())});
   m_bytes.append(S);
 }
 
 void TMyStringList::AddStrings(TMyStringList&& Other) {
+  if (m_items.empty()) {
+    m_bytes = std::move(Other.m_bytes);
+    m_items = std::move(Other.m_items);
+    Other.Clear();
+    return;
+  }
   const std::uint64_t base = m_bytes.size();
   m_bytes.append(Other.m_bytes);
   m_items.reserve(m_items.size() + Other.m_items.size());
-  for (const Item& item : Other.m_items) m_items.push_back({base + item.Start, item.Length});
+  for (const Item& item : Other.m_items) m_items.push_back({{0, 0}, base + item.Start, item.Length});
   Other.Clear();
 }
 
 std::string_view TMyStringList::operator[](std::int64_t Index) const {
   if (Index < 0 || Index >= Count()) throw Error(ErrorKind::Index, "list index out of bounds");
-  const Item& item = m_items[static_cast<std::size_t>(Index)];
-  return std::string_view(m_bytes).substr(item.Start, item.Length);
+  return View(m_items[static_cast<std::size_t>(Index)]);
 }
 
 void TMyStringList::Sort() {
-  const std::string_view bytes = m_bytes;
-  auto view = [bytes](const Item& item) { return bytes.substr(item.Start, item.Length); };
-  if (CaseSensitive)
-    std::sort(m_items.begin(), m_items.end(), [&](const Item& a, const Item& b) { return view(a) < view(b); });
-  else
-    std::sort(m_items.begin(), m_items.end(),
-              [&](const Item& a, const Item& b) { return CompareIgnoringAsciiCase(view(a), view(b)) < 0; });
+  // Prefixes order keys as CompareStrings does: a key that ends within them is padded with zeros,
+  // which sort below every byte, and keys with equal prefixes are compared whole.
+  for (Item& item : m_items) {
+    item.Prefix[0] = PrefixOf(View(item), 0, !CaseSensitive);
+    item.Prefix[1] = PrefixOf(View(item), 8, !CaseSensitive);
+  }
+  const bool caseSensitive = CaseSensitive;
+  std::sort(m_items.begin(), m_items.end(), [this, caseSensitive](const Item& a, const Item& b) {
+    if (a.Prefix[0] != b.Prefix[0]) return a.Prefix[0] < b.Prefix[0];
+    if (a.Prefix[1] != b.Prefix[1]) return a.Prefix[1] < b.Prefix[1];
+    return CompareStrings(View(a), View(b), caseSensitive) < 0;
+  });
 }
 
 void TMyStringList::Clear() {
@@ -73,8 +92,6 @@ void TMyStringList::Clear() {
   std::vector<Item>().swap(m_items);
 }
 
-std::size_t TMyStringList::MemoryUsage() const {
-  return m_bytes.capacity() + m_items.capacity() * sizeof(Item);
-}
+std::size_t TMyStringList::MemoryUsage() const { return m_bytes.capacity() + m_items.capacity() * sizeof(Item); }
 
 }  // namespace lexiscribe

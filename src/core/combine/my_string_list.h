@@ -8,7 +8,7 @@
 namespace lexiscribe {
 
 // The combine's list of sort keys. Keys live back to back in one byte arena, so a key costs its bytes
-// plus 16; the order is changed only by Sort.
+// plus 32; the order is changed only by Sort.
 class TMyStringList {
  public:
   // Set from TUniteSettings::CaseSensitive before every sort.
@@ -23,6 +23,7 @@ class TMyStringList {
   void AddStrings(TMyStringList&& Other);
   std::int64_t Count() const { return static_cast<std::int64_t>(m_items.size()); }
   std::string_view operator[](std::int64_t Index) const;
+  // Orders the keys by CompareStrings (equal keys in no particular order).
   void Sort();
   void Clear();
   // Bytes held, for memory measurements.
@@ -30,9 +31,15 @@ class TMyStringList {
 
  private:
   struct Item {
+    // The first 16 bytes as two big-endian numbers (zeros past the end), letters mapped by Sort when
+    // it ignores case: most comparisons end here, without a visit to the arena.
+    std::uint64_t Prefix[2];
     std::uint64_t Start;
     std::uint32_t Length;
   };
+  std::string_view View(const Item& item) const {
+    return std::string_view(m_bytes).substr(item.Start, item.Length);
+  }
   std::string m_bytes;
   std::vector<Item> m_items;
 };

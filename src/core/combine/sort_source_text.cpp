@@ -89,8 +89,8 @@ void SortSourceText(const TCombineContext& Context, const std::filesystem::path&
   const std::int64_t count = keys.Count();
   for (std::int64_t i = 0; i < count; ++i) {
     const TSingleKeyParts parts = ParseSingleKey(keys[i]);
-    source.ReadAt(static_cast<std::uint64_t>(parts.Start), static_cast<std::size_t>(parts.End - parts.Start), entry);
-    std::string_view bytes = entry;
+    std::string_view bytes = source.ReadAt(static_cast<std::uint64_t>(parts.Start),
+                                           static_cast<std::size_t>(parts.End - parts.Start), entry);
     if (HasUtf8Mark(bytes)) bytes.remove_prefix(kUtf8Mark.size());
     out.Write(bytes);
     Context.ProgressPoint(RoundedPercent(i, count));

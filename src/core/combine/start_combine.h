@@ -17,10 +17,12 @@ struct TCombineJob {
   std::filesystem::path Host;            // host-supplement mode: the host's file name; empty: the first
 };
 
-// Merges and sorts the sources into a temporary text (MergeFiles), then unites it into Output
-// (UniteHeadwords). The temporary files are removed on every path. Output is replaced only when the
-// run completes: on an error or a cancel the previous file stays as it was, and a cancel throws
-// Error(Cancelled) naming Output. Throws Error(Usage) for an empty output name or no sources.
+// Merges and sorts the sources (the work of MergeFiles), then unites the merged text into Output
+// (UniteHeadwords). With several sources the uniting pass reads the merged text straight from the
+// inputs instead of a written copy; the result is the same. The temporary files are removed on every
+// path. Output is replaced only when the run completes: on an error or a cancel the previous file stays
+// as it was, and a cancel throws Error(Cancelled) naming Output. Throws Error(Usage) for an empty
+// output name or no sources.
 TUniteCounts StartCombine(const TCombineContext& Context, const TCombineJob& Job);
 
 }  // namespace lexiscribe

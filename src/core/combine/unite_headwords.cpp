@@ -4,6 +4,7 @@
 
 #include "combine/combine_context.h"
 #include "combine/detail/line_reader.h"
+#include "combine/detail/unite_lines.h"
 #include "combine/headword_rules.h"
 #include "combine/markup_builder.h"
 #include "combine/unite_patterns.h"
@@ -15,44 +16,54 @@ namespace lexiscribe {
 
 namespace {
 
-using combine_detail::LineReader;
+using combine_detail::LineSource;
 
 // Output is handed to the file in pieces of about this size.
 constexpr std::size_t kFlushSize = 1 << 20;
 
-// The first non-empty line, or empty when the text ends first.
-std::string ReadHeadwordLine(LineReader& text) {
+// The first non-empty line into Line, or empty when the text ends first.
+void ReadHeadwordLine(LineSource& text, std::string& line) {
+  line.clear();
   while (!text.AtEnd()) {
-    const std::string_view line = text.ReadLine();
-    if (!line.empty()) return std::string(line);
+    const std::string_view read = text.ReadLine();
+    if (!read.empty()) {
+      line.assign(read);
+      return;
+    }
   }
-  return {};
 }
 
-// The body lines up to the end line, each trimmed, joined; adds their lengths to BytesRead. Like a
-// read at the end of a text, it reads one (empty) line even when the text has ended.
-std::string ReadBody(LineReader& text, std::int64_t& bytesRead) {
-  std::string body;
+// The body lines up to the end line into Body, each trimmed, joined; adds their lengths to BytesRead.
+// Like a read at the end of a text, it reads one (empty) line even when the text has ended.
+void ReadBody(LineSource& text, std::int64_t& bytesRead, std::string& body) {
+  body.clear();
   do {
     const std::string_view line = TrimControls(text.ReadLine());
     bytesRead += static_cast<std::int64_t>(line.size());
     if (line == "</>") break;
     body.append(line);
   } while (!text.AtEnd());
-  return body;
 }
 
 }  // namespace
 
 TUniteCounts UniteHeadwords(const TCombineContext& Context, const std::filesystem::path& Output,
                             const std::filesystem::path& Input) {
+  const std::int64_t size = GetFileSize64(Input);
+  combine_detail::LineReader text(Input);
+  return combine_detail::UniteLines(Context, Output, text, size);
+}
+
+namespace combine_detail {
+
+TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::path& Output, LineSource& text,
+                        std::int64_t size) {
   const TUniteSettings& settings = Context.Settings;
   Context.ShowStep("Uniting identical head words ...");
   Context.AddInfo("Uniting identical head words ...");
   TUnitePatterns patterns(Context.Memos, settings.CaseSensitive);
   TMarkupBuilder builder(settings, patterns, Context.Previewing);
 
-  const std::int64_t size = GetFileSize64(Input);
   std::int64_t bytesRead = 0;
   std::int64_t entriesRead = 1;
   std::int64_t groupsWritten = 1;
@@ -60,31 +71,34 @@ TUniteCounts UniteHeadwords(const TCombineContext& Context, const std::filesyste
   bool atEnd = false;
   std::string groupHeadword;
 
-  LineReader text(Input);
   AtomicFile out(Output);
-  std::string next = ReadHeadwordLine(text);
+  // Four buffers passed round, so that reading an entry allocates nothing once they have grown.
+  std::string current, currentBody, next, nextBody;
+  ReadHeadwordLine(text, next);
+  std::string pending;
+  const bool utf8 = HasUtf8Mark(next);
+  if (utf8) {
+    pending.append(kUtf8Mark);
+    next.erase(0, kUtf8Mark.size());
+    // The mark alone on the first line is no headword: the first entry starts after it.
+    if (next.empty()) ReadHeadwordLine(text, next);
+  }
   if (next.empty()) {
+    out.Write(pending);
     out.Commit();
     return {};
   }
-  std::string pending;
-  if (HasUtf8Mark(next)) {
-    pending.append(kUtf8Mark);
-    next.erase(0, kUtf8Mark.size());
-    patterns.LoadPatterns(true);
-  } else {
-    patterns.LoadPatterns(false);
-  }
+  patterns.LoadPatterns(utf8);
   if (settings.RemoveNumber) next = RemoveNumberTrail(next);
-  std::string nextBody = ReadBody(text, bytesRead);
+  ReadBody(text, bytesRead, nextBody);
 
   for (;;) {
-    std::string current = std::move(next);
-    std::string currentBody = std::move(nextBody);
+    current.swap(next);
+    currentBody.swap(nextBody);
     if (!current.empty()) ++entriesRead;
-    next = ReadHeadwordLine(text);
+    ReadHeadwordLine(text, next);
     if (settings.RemoveNumber) next = RemoveNumberTrail(next);
-    nextBody = ReadBody(text, bytesRead);
+    ReadBody(text, bytesRead, nextBody);
     if (settings.DeleteOldHeadword) currentBody = patterns.ReplaceOldHeadword(currentBody);
 
     bool isUnion = SameHeadword(groupHeadword, current, settings.CaseSensitive) && !settings.FilesOnly;
@@ -130,4 +144,5 @@ TUniteCounts UniteHeadwords(const TCombineContext& Context, const std::filesyste
   return {entriesRead - 1, groupsWritten - 1};
 }
 
+}  // namespace combine_detail
 }  // namespace lexiscribe

@@ -21,9 +21,10 @@ struct TUniteCounts {
 // An input beginning with EF BB BF gives an output beginning with it.
 //
 // Output is written beside its name and renamed into place at the end, so an error or a cancel leaves
-// the previous file as it was; an input without any non-empty line gives an empty Output and no
-// summary. Reports "Uniting identical head words ...", the bar, and at the end "Done." and the summary
-// lines. Throws Error(Regex) for a pattern that does not compile, Error(Cancelled) when cancelled.
+// the previous file as it was. An input without any non-empty line gives an empty Output (just the
+// UTF-8 mark when the input holds nothing else) and no summary. Reports "Uniting identical head words
+// ...", the bar, and at the end "Done." and the summary lines. Throws Error(Regex) for a pattern that
+// does not compile, Error(Cancelled) when cancelled.
 TUniteCounts UniteHeadwords(const TCombineContext& Context, const std::filesystem::path& Output,
                             const std::filesystem::path& Input);
 

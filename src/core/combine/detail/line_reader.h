@@ -5,22 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "combine/detail/line_source.h"
+
 namespace lexiscribe::combine_detail {
 
 // Reads a text file line by line through one large buffer. A line ends at LF; a CR before the LF
 // belongs to the line break. A lone CR stays inside its line (the trimming of the callers drops it at
 // a line's ends). Reading at the end gives an empty line, as reading a text file does.
-class LineReader {
+class LineReader final : public LineSource {
  public:
   explicit LineReader(const std::filesystem::path& name);
-  ~LineReader();
+  ~LineReader() override;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line without its line break; valid until the next call. Empty at the end of the file.
-  std::string_view ReadLine();
+  std::string_view ReadLine() override;
   // No bytes are left to read.
-  bool AtEnd();
+  bool AtEnd() override;
   // Bytes the last line took in the file: its length plus its line break. A last line without a line
   // break counts 2 for the missing break, so that the entry it ends is one CR LF short of its range and
   // the copy knows to add it.

@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace lexiscribe::combine_detail {
 
-// An input opened once and read at any position (64-bit), for copying entries by position.
+// An input opened once and read at any position (64-bit), for copying entries by position. The file
+// is mapped into memory when it can be, so a read costs no system call; it must then not be
+// shortened while the reader exists, which holds for the combine's own scratch files (the only files
+// it reads this way). Without a mapping it reads with pread.
 class RandomReader {
  public:
   explicit RandomReader(const std::filesystem::path& name);
@@ -16,14 +20,24 @@ class RandomReader {
   RandomReader(const RandomReader&) = delete;
   RandomReader& operator=(const RandomReader&) = delete;
 
-  // Reads up to Length bytes at Position into Out (replacing its contents); fewer at the end of the
-  // file. Returns the number of bytes read.
-  std::size_t ReadAt(std::uint64_t Position, std::size_t Length, std::string& Out) const;
+  // Up to Length bytes at Position; fewer (or none) at the end of the file. The view stays valid
+  // until the next call with the same Buffer or the reader's end.
+  std::string_view ReadAt(std::uint64_t Position, std::size_t Length, std::string& Buffer) const;
+  std::uint64_t Size() const { return m_size; }
+  // Asks the processor to fetch the bytes at Position ahead of a read (mapped files only).
+  void Prefetch(std::uint64_t Position) const {
+    if (m_map && Position < m_size) __builtin_prefetch(m_map + Position);
+  }
+  // Lets go of the mapped pages read so far (they stay in the page cache and come back on the next
+  // read), so that a long run of reads does not hold the whole file in the process's memory.
+  void ReleasePages() const;
   const std::filesystem::path& Name() const { return m_name; }
 
  private:
   std::filesystem::path m_name;
   int m_fd = -1;
+  std::uint64_t m_size = 0;
+  const char* m_map = nullptr;
 };
 
 }  // namespace lexiscribe::combine_detail

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "combine/combine_context.h"
+#include "common/error.h"
 #include "readers/mdict_txt.h"
 #include "readers/mdx.h"
 
@@ -72,6 +73,14 @@ TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Sour
     reader->Export(target.Path(), RefList, notFound, IncludeListed);
   }
   return target;
+}
+
+TempFile CopySource(const std::filesystem::path& FileName) {
+  TempFile copy = CreateTempFile();
+  std::error_code error;
+  std::filesystem::copy_file(FileName, copy.Path(), std::filesystem::copy_options::overwrite_existing, error);
+  if (error) throw Error(ErrorKind::Io, "cannot read: " + error.message(), FileName);
+  return copy;
 }
 
 }  // namespace lexiscribe::combine_detail
