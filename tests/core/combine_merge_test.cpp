@@ -1,6 +1,8 @@
 #include "combine/merge_files.h"
 
 #include <cstdlib>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -216,14 +218,16 @@ TEST_F(CombineMerge, ReferenceListFiltersEverySourceASingleOneToo) {
   EXPECT_EQ(Merge({a}), Entry("apple", "A"));
 }
 
-TEST_F(CombineMerge, MdxSourceWithStyleSheetLeavesNoScratchFiles) {
+// Records without a final line break (as some writers store them) once lost their entries: "</>"
+// followed the text on the same line and the merge found no end line.
+TEST_F(CombineMerge, MdxSourcesKeepEveryEntryAndLeaveNoScratchFiles) {
   ScratchFolder scratch;
   MDictWriterOptions options;
   options.StyleSheet = "1\n<b>\n</b>";
   MDictWriter writer(options);
   MemoryRecords records;
   writer.Add("go", records.Add("<i>mdx</i>\r\n"));
-  writer.Add("walk", records.Add("w\r\n"));
+  writer.Add("walk", records.Add("w"));
   writer.Write(m_dir / "a.mdx", records.Reader());
   const auto text = Source("b.txt", "\xEF\xBB\xBF" + Entry("go", "<i>txt</i>"));
   EXPECT_EQ(Merge({m_dir / "a.mdx", text}), "\xEF\xBB\xBF" + Entry("go", "<i>mdx</i>") + Entry("go", "<i>txt</i>") +
@@ -261,6 +265,26 @@ TEST_F(CombineMerge, CombineEqualsUnitingTheWrittenMergedText) {
       EXPECT_EQ(counts.UnitedHeadwords, expected.UnitedHeadwords) << n << "/" << variant;
     }
   }
+}
+
+TEST_F(CombineMerge, RealDictionariesUniteEveryRepeatedHeadword) {
+  REQUIRE_REAL_DATA();
+  std::set<std::string> distinct;
+  std::int64_t total = 0;
+  for (const char* name : {"wm_v2.0_utf8.mdx", "mb_utf8_v2.0.mdx", "mb_utf8_v2.0.mdx"}) {
+    std::istringstream lines(test::ReadFile(test::RealExpectedDir() / name / "headwords.txt"));
+    for (std::string line; std::getline(lines, line); ++total) distinct.insert(line);
+  }
+  const auto real = test::RealDataDir();
+  const TUniteCounts counts = StartCombine(
+      m_context, {m_dir / "out.txt", {{real / "wm_v2.0_utf8.mdx"}, {real / "mb_utf8_v2.0.mdx"}, {real / "mb_utf8_v2.0.mdx"}}, {}});
+  EXPECT_EQ(counts.InputHeadwords, total);
+  EXPECT_EQ(counts.UnitedHeadwords, static_cast<std::int64_t>(distinct.size()));
+  const std::string out = test::ReadFile(m_dir / "out.txt");
+  EXPECT_TRUE(out.starts_with("\xEF\xBB\xBF"));
+  std::int64_t ends = 0;
+  for (std::size_t at = out.find("\n</>\r\n"); at != std::string::npos; at = out.find("\n</>\r\n", at + 1)) ++ends;
+  EXPECT_EQ(ends, counts.UnitedHeadwords);
 }
 
 TEST_F(CombineMerge, CopyEntryAddsAMissingLineBreakAndRefusesAShortenedInput) {

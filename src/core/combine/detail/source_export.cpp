@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "combine/combine_context.h"
+#include "combine/detail/mdx_source_text.h"
 #include "common/error.h"
 #include "readers/mdict_txt.h"
 #include "readers/mdx.h"
@@ -43,14 +44,6 @@ class ProgressLoan {
   void* m_data;
 };
 
-// The name the exports give the style-sheet companion of Target.
-std::filesystem::path StyleFileOf(const std::filesystem::path& target) {
-  std::filesystem::path style = target;
-  style.replace_extension();
-  style += "_style.txt";
-  return style;
-}
-
 }  // namespace
 
 TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Source, const TReferenceList* RefList,
@@ -62,13 +55,10 @@ TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Sour
     reader = own.get();
   }
   TempFile target = CreateTempFile();
-  // Removed on every path, including an export that fails after writing it; a file of that name that
-  // was there before is not ours and stays.
-  const std::filesystem::path styleName = StyleFileOf(target.Path());
-  std::error_code ignored;
-  TempFile style(std::filesystem::exists(styleName, ignored) ? std::filesystem::path() : styleName);
-  std::string notFound;
-  {
+  if (IsMdxSource(Source.FileName)) {
+    WriteMdxSourceText(Context, *reader, target.Path(), RefList, IncludeListed);
+  } else {
+    std::string notFound;
     ProgressLoan loan(*reader, Context);
     reader->Export(target.Path(), RefList, notFound, IncludeListed);
   }

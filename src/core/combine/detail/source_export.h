@@ -10,10 +10,9 @@ struct TCombineContext;
 
 namespace combine_detail {
 
-// Exports Source as source text to a new temporary file, through RefList when given. The reader's
-// progress goes to the context's bar and the cancel flag stops the export (Error(Cancelled)). The
-// style-sheet companion an export writes beside its target is removed at once: a scratch file must
-// leave nothing behind.
+// Exports Source as source text to a new temporary file, through RefList when given: an .mdx source
+// with WriteMdxSourceText, a source text with its reader's Export (entries exactly as they are). The
+// bar follows the export and the cancel flag stops it (Error(Cancelled)).
 TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Source, const TReferenceList* RefList,
                       bool IncludeListed);
 
