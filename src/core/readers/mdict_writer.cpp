@@ -168,28 +168,60 @@ bool MDictWriter::KeyLess(std::string_view A, std::string_view B) const {
 void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader& Reader,
                         const TProgressProc& Progress, void* ProgressData) {
   if (!Reader) throw Error(ErrorKind::Usage, "no record reader given", Target);
-  const bool mdx = m_options.Kind == MDictKind::Mdx;
-  const bool compress = m_options.Compression == BlockCompression::Zlib;
-  const std::size_t terminator = mdx ? (m_utf16 ? 2 : 1) : 0;
-  const std::string header = HeaderText(m_options);
+  if (m_written) throw Error(ErrorKind::Usage, "a writer writes one file only", Target);
+  m_written = true;
+  const std::string header = HeaderText(m_options);  // refuses bad header values before the long work
 
   if (m_options.SortKeys)
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [this](const Entry& a, const Entry& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
 
-  // Records, in key order, into record blocks spilled to a scratch file: the key section that
-  // precedes them in the file needs every record's offset first.
+  // The key section precedes the records in the file but needs every record's offset: the record
+  // blocks go to a scratch file first and are copied after it.
   const std::filesystem::path folder = Target.has_parent_path() ? Target.parent_path() : ".";
   detail::SpillFile spill(folder, Target);
-  detail::BlockEncoder encoder(compress);
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> recordBlocks;  // compressed, decompressed
+  std::vector<BlockSizes> recordBlocks;
+  WriteRecords(Reader, spill, recordBlocks, Progress, ProgressData);
+  std::string keySection;
+  BuildKeySection(keySection);
+
+  AtomicFile out(Target);
+  std::string head;
+  AppendBigEndian(head, header.size(), 4);
+  head.append(header);
+  AppendLittleEndian(head, detail::Adler32(header), 4);
+  out.Write(head);
+  out.Write(keySection);
+  std::string records;
+  AppendBigEndian(records, recordBlocks.size(), 8);
+  AppendBigEndian(records, m_entries.size(), 8);
+  AppendBigEndian(records, recordBlocks.size() * 16, 8);
+  AppendBigEndian(records, spill.Size(), 8);
+  for (const BlockSizes& block : recordBlocks) {
+    AppendBigEndian(records, block.Compressed, 8);
+    AppendBigEndian(records, block.Decompressed, 8);
+  }
+  out.Write(records);
+  spill.CopyTo([&out](std::string_view chunk) { out.Write(chunk); });
+  const auto total = static_cast<std::int64_t>(m_entries.size());
+  ReportProgress(Progress, ProgressData, total, total);
+  out.Commit();
+}
+
+void MDictWriter::WriteRecords(const RecordReader& Reader, detail::SpillFile& Spill,
+                               std::vector<BlockSizes>& Blocks, const TProgressProc& Progress,
+                               void* ProgressData) {
+  const bool mdx = m_options.Kind == MDictKind::Mdx;
+  const bool convert = m_utf16 && mdx;
+  const std::size_t terminator = mdx ? (m_utf16 ? 2 : 1) : 0;
+  detail::BlockEncoder encoder(m_options.Compression == BlockCompression::Zlib);
   std::string block, encoded, raw, converted;
-  const auto flushRecords = [&] {
+  const auto flush = [&] {
     if (block.empty()) return;
     encoded.clear();
     encoder.Encode(block, encoded);
-    spill.Write(encoded);
-    recordBlocks.emplace_back(encoded.size(), block.size());
+    Spill.Write(encoded);
+    Blocks.push_back({encoded.size(), block.size()});
     block.clear();
   };
   const auto checkSize = [](std::size_t got, const RecordRef& ref, std::string_view key) {
@@ -197,12 +229,13 @@ void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader&
       throw Error(ErrorKind::Io, fmt::format("the record of \"{}\" should be {} bytes but {} were read", key,
                                              ref.Size, got));
   };
-  const std::int64_t total = static_cast<std::int64_t>(m_entries.size());
+  const auto total = static_cast<std::int64_t>(m_entries.size());
   std::uint64_t streamPos = 0;
   for (std::size_t i = 0; i < m_entries.size(); ++i) {
     Entry& entry = m_entries[i];
     const RecordRef ref{entry.Offset, entry.Size};
-    if (m_utf16 && mdx) {
+    std::uint64_t size;
+    if (convert) {
       raw.clear();
       Reader(ref, raw);
       checkSize(raw.size(), ref, KeyOf(entry));
@@ -210,97 +243,79 @@ void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader&
       if (!detail::AppendUtf16Le(raw, converted))
         throw Error(ErrorKind::Format, fmt::format("the entry \"{}\" is not valid UTF-8 text", KeyOf(entry)));
       converted.append(terminator, '\0');
-      if (!block.empty() && block.size() + converted.size() > m_options.RecordBlockSize) flushRecords();
+      size = converted.size();
+      if (!block.empty() && block.size() + size > m_options.RecordBlockSize) flush();
       block.append(converted);
-      entry.Offset = streamPos;
-      streamPos += converted.size();
     } else {
-      if (!block.empty() && block.size() + ref.Size + terminator > m_options.RecordBlockSize) flushRecords();
+      // Read straight into the block: a large resource is not copied once more.
+      size = ref.Size + terminator;
+      if (!block.empty() && block.size() + size > m_options.RecordBlockSize) flush();
       const std::size_t before = block.size();
       Reader(ref, block);
       checkSize(block.size() - before, ref, KeyOf(entry));
       block.append(terminator, '\0');
-      entry.Offset = streamPos;
-      streamPos += ref.Size + terminator;
     }
+    entry.Offset = streamPos;  // from here on: the record's place in the record stream
+    streamPos += size;
     if (i % 10 == 0) ReportProgress(Progress, ProgressData, static_cast<std::int64_t>(i), total);
   }
-  flushRecords();
+  flush();
+}
 
-  // Key blocks (kept in memory: they hold the keys, compressed) and the key-block info.
-  std::string keyBlocks, info, keyBlock, key, firstKey;
-  std::uint64_t keyBlockCount = 0, keyBlockEntries = 0;
+void MDictWriter::BuildKeySection(std::string& Section) const {
+  const bool mdd = m_options.Kind == MDictKind::Mdd;
   const std::size_t keyTerminator = m_utf16 ? 2 : 1;
-  const auto flushKeys = [&](std::string_view lastKey) {
-    if (keyBlockEntries == 0) return;
+  detail::BlockEncoder encoder(m_options.Compression == BlockCompression::Zlib);
+  // Key blocks are kept in memory (they hold the keys, compressed) until the info before them is known.
+  std::string keyBlocks, info, block, encoded, key, firstKey, lastKey;
+  std::uint64_t blockCount = 0, blockEntries = 0;
+  const auto flush = [&] {
+    if (blockEntries == 0) return;
     encoded.clear();
-    encoder.Encode(keyBlock, encoded);
-    AppendBigEndian(info, keyBlockEntries, 8);
+    encoder.Encode(block, encoded);
+    AppendBigEndian(info, blockEntries, 8);
     AppendInfoKey(info, firstKey, m_utf16);
     AppendInfoKey(info, lastKey, m_utf16);
     AppendBigEndian(info, encoded.size(), 8);
-    AppendBigEndian(info, keyBlock.size(), 8);
+    AppendBigEndian(info, block.size(), 8);
     keyBlocks.append(encoded);
-    ++keyBlockCount;
-    keyBlockEntries = 0;
-    keyBlock.clear();
+    ++blockCount;
+    blockEntries = 0;
+    block.clear();
   };
-  std::string previousKey;
   for (const Entry& entry : m_entries) {
     key.clear();
     if (m_utf16) {
-      if (!mdx) key.append("\\\0", 2);
+      if (mdd) key.append("\\\0", 2);
       detail::AppendUtf16Le(KeyOf(entry), key);  // checked by Add
     } else {
       key.append(KeyOf(entry));
     }
-    const std::size_t entrySize = 8 + key.size() + keyTerminator;
-    if (keyBlockEntries > 0 && keyBlock.size() + entrySize > m_options.KeyBlockSize) flushKeys(previousKey);
-    if (keyBlockEntries == 0) firstKey = key;
-    AppendBigEndian(keyBlock, entry.Offset, 8);
-    keyBlock.append(key);
-    keyBlock.append(keyTerminator, '\0');
-    ++keyBlockEntries;
-    previousKey.swap(key);
+    if (blockEntries > 0 && block.size() + 8 + key.size() + keyTerminator > m_options.KeyBlockSize) flush();
+    if (blockEntries == 0) firstKey = key;
+    AppendBigEndian(block, entry.Offset, 8);
+    block.append(key);
+    block.append(keyTerminator, '\0');
+    ++blockEntries;
+    lastKey.swap(key);
   }
-  flushKeys(previousKey);
+  flush();
 
   std::string infoBlock;
-  detail::BlockEncoder infoEncoder(true);
+  detail::BlockEncoder infoEncoder(true);  // the info is zlib-compressed even in stored files
   infoEncoder.Encode(info, infoBlock);
   if (m_options.EncryptKeyInfo) detail::ScrambleKeyInfo(infoBlock);
 
-  AtomicFile out(Target);
-  std::string head;
-  AppendBigEndian(head, header.size(), 4);
-  head.append(header);
-  AppendLittleEndian(head, detail::Adler32(header), 4);
-
   std::string numbers;
-  AppendBigEndian(numbers, keyBlockCount, 8);
+  AppendBigEndian(numbers, blockCount, 8);
   AppendBigEndian(numbers, m_entries.size(), 8);
   AppendBigEndian(numbers, info.size(), 8);
   AppendBigEndian(numbers, infoBlock.size(), 8);
   AppendBigEndian(numbers, keyBlocks.size(), 8);
-  head.append(numbers);
-  AppendBigEndian(head, detail::Adler32(numbers), 4);
-  out.Write(head);
-  out.Write(infoBlock);
-  out.Write(keyBlocks);
-
-  std::string records;
-  AppendBigEndian(records, recordBlocks.size(), 8);
-  AppendBigEndian(records, m_entries.size(), 8);
-  AppendBigEndian(records, recordBlocks.size() * 16, 8);
-  AppendBigEndian(records, spill.Size(), 8);
-  for (const auto& [compressed, decompressed] : recordBlocks) {
-    AppendBigEndian(records, compressed, 8);
-    AppendBigEndian(records, decompressed, 8);
-  }
-  out.Write(records);
-  spill.CopyTo([&out](std::string_view chunk) { out.Write(chunk); });
-  ReportProgress(Progress, ProgressData, total, total);
-  out.Commit();
+  Section = numbers;
+  AppendBigEndian(Section, detail::Adler32(numbers), 4);
+  Section += infoBlock;
+  Section += keyBlocks;
 }
 
 RecordRef MemoryRecords::Add(std::string_view Record) {

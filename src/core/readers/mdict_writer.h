@@ -12,6 +12,10 @@
 
 namespace lexiscribe {
 
+namespace detail {
+class SpillFile;
+}  // namespace detail
+
 enum class MDictKind { Mdx, Mdd };
 enum class BlockCompression { Stored, Zlib };
 
@@ -51,8 +55,8 @@ struct RecordRef {
 using RecordReader = std::function<void(const RecordRef& Ref, std::string& Out)>;
 
 // Writes a version 2.0 .mdx or .mdd file. Entries are added in any order; Write sorts them by key
-// (see KeyLess; unless SortKeys is false) keeping equal keys in the order added, and reads every record through the
-// RecordReader only then, so memory holds the keys but never the records.
+// (see KeyLess; unless SortKeys is false) keeping equal keys in the order added, and only then reads
+// every record through the RecordReader, so memory holds the keys but never the records.
 //
 // .mdx: keys and records are given in UTF-8 (or the declared 8-bit encoding); every record gets its
 // terminator (one zero byte, two for UTF-16). .mdd: keys are relative paths with '\' or '/'
@@ -68,7 +72,8 @@ class MDictWriter {
 
   // Writes Target through a temporary file beside it and renames it into place: on any error, or
   // when Progress sets Abort (Error(Cancelled)), the previous Target stays as it was. Record blocks are
-  // spilled to an unlinked scratch file in Target's folder while the key section is assembled.
+  // spilled to an unlinked scratch file in Target's folder while the key section is assembled. A
+  // writer writes one file: a second call throws Error(Usage).
   void Write(const std::filesystem::path& Target, const RecordReader& Reader, const TProgressProc& Progress = {},
              void* ProgressData = nullptr);
 
@@ -84,10 +89,21 @@ class MDictWriter {
     std::uint64_t Size;
     std::uint32_t KeyLen;
   };
+  struct BlockSizes {
+    std::uint64_t Compressed;  // envelope included
+    std::uint64_t Decompressed;
+  };
   std::string_view KeyOf(const Entry& E) const { return std::string_view(m_keys).substr(E.KeyPos, E.KeyLen); }
+  // Reads every record in entry order into record blocks written to Spill; sets each entry's Offset
+  // to its place in the record stream.
+  void WriteRecords(const RecordReader& Reader, detail::SpillFile& Spill, std::vector<BlockSizes>& Blocks,
+                    const TProgressProc& Progress, void* ProgressData);
+  // The key section: numbers and their checksum, the key-block info, the key blocks.
+  void BuildKeySection(std::string& Section) const;
 
   MDictWriterOptions m_options;
   bool m_utf16 = false;  // keys (and .mdx records) are converted to UTF-16LE
+  bool m_written = false;
   std::string m_keys;
   std::vector<Entry> m_entries;
 };
