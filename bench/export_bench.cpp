@@ -14,11 +14,9 @@
 
 #include "common/atomic_file.h"
 #include "common/files.h"
-#include "readers/detail/export_walk.h"
 #include "readers/mdict_pack.h"
 #include "readers/mdict_txt.h"
 #include "readers/mdx.h"
-#include "readers/reference_list.h"
 
 namespace lexiscribe {
 namespace {
@@ -123,49 +121,17 @@ double ProcessCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The whole export to source text; range(0) = decode ahead on a second thread. The counter
-// process_cpu_s adds the worker thread's time, which the CPU column leaves out.
+// The whole export to source text (TMdx::Export). process_cpu_s: CPU time of the whole process.
 void BM_ExportMdx(benchmark::State& state) {
   TMdx dict;
   dict.Open(Data().mdx);
   const std::filesystem::path out = Data().folder / "export.txt";
   const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
-    AtomicFile file(out);
-    file.Write("\xEF\xBB\xBF");
-    TFoundList found;
-    std::string text;
-    std::string chunk;
-    detail::TWalkOptions options;
-    options.DecodeAhead = state.range(0) != 0;
-    detail::WalkRecords(
-        dict, nullptr, true, found,
-        [&](const THeadWord& word, std::string_view record) {
-          dict.RecordToText(record, text);
-          chunk.append(word.Key).append("\r\n").append(text).append("</>\r\n");
-          if (chunk.size() >= (1 << 20)) {
-            file.Write(chunk);
-            chunk.clear();
-          }
-        },
-        options);
-    file.Write(chunk);
-    file.Commit();
-  }
-  state.counters["process_cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * GetFileSize64(out)));
-  std::filesystem::remove(out);
-}
-
-// TMdx::Export as the program calls it.
-void BM_ExportMdxPublic(benchmark::State& state) {
-  TMdx dict;
-  dict.Open(Data().mdx);
-  const std::filesystem::path out = Data().folder / "export.txt";
-  for (auto _ : state) {
     std::string notFound;
     dict.Export(out, nullptr, notFound, true);
   }
+  state.counters["process_cpu_s"] = (ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * GetFileSize64(out)));
   std::filesystem::remove(out);
 }
@@ -207,8 +173,7 @@ void BM_ExportSourceText(benchmark::State& state) {
 
 BENCHMARK(BM_InflateRecordBlocksZlib)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DecodeRecordBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ExportMdx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ExportMdxPublic)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportMdx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RandomLookups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndexSourceText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ExportSourceText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

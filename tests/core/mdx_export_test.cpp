@@ -96,20 +96,30 @@ TEST_F(MdxExport, FilteredAndEmptyTables) {
   EXPECT_EQ(ReadFile(m_dir / "none.txt"), "\xEF\xBB\xBF");
 }
 
-TEST_F(MdxExport, WalkWithAndWithoutDecodingAheadGivesTheSameRecords) {
-  for (const bool ahead : {false, true}) {
-    Strings seen;
-    TFoundList found;
-    detail::TWalkOptions options;
-    options.DecodeAhead = ahead;
-    detail::WalkRecords(
-        m_dict, nullptr, true, found,
-        [&](const THeadWord& word, std::string_view record) { seen.push_back(word.Key + "=" + std::string(record)); },
-        options);
-    Strings expected;
-    for (const auto& [key, record] : kFruit) expected.push_back(key + "=" + record + std::string(1, '\0'));
-    EXPECT_EQ(seen, expected);
+TEST_F(MdxExport, WalkHandsOverRawRecordsAndSkipsBlocksOfLeftOutWords) {
+  Strings seen;
+  TFoundList found;
+  detail::WalkRecords(m_dict, nullptr, true, found, [&](const THeadWord& word, std::string_view record) {
+    seen.push_back(word.Key + "=" + std::string(record));
+  });
+  Strings expected;
+  for (const auto& [key, record] : kFruit) expected.push_back(key + "=" + record + std::string(1, '\0'));
+  EXPECT_EQ(seen, expected);
+
+  // Only "elder" is wanted: the record blocks before its own are not read, so damage there does
+  // not matter.
+  std::uint64_t pos = static_cast<std::uint64_t>(m_dict.RecordDataPos);
+  {
+    std::fstream file(m_dir / "fruit.mdx", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(pos + 10));
+    file.write("\xFF\xFF\xFF\xFF", 4);
   }
+  const TReferenceList list(Strings{"elder"});
+  seen.clear();
+  detail::WalkRecords(m_dict, &list, true, found, [&](const THeadWord& word, std::string_view record) {
+    seen.push_back(word.Key + "=" + std::string(record));
+  });
+  EXPECT_EQ(seen, Strings{"elder=e\r\n" + std::string(1, '\0')});
 }
 
 TEST_F(MdxExport, BadTablesGiveClearErrors) {

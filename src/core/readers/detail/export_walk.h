@@ -18,8 +18,6 @@ namespace lexiscribe::detail {
 using TRecordVisitor = std::function<void(const THeadWord& Word, std::string_view Record)>;
 
 struct TWalkOptions {
-  // Decode the next record blocks on a second thread while the current one is written.
-  bool DecodeAhead = true;
   // Progress is reported as (ProgressBase + table position) of ProgressTotal (0: the table's count),
   // so several readers exported as one set report one running figure.
   std::int64_t ProgressBase = 0;
@@ -29,15 +27,13 @@ struct TWalkOptions {
 // The export walk over a container's record stream: visits the headword table in its order and
 // hands every word that the reference list keeps (ShouldSkip; listed words are added to Found) to
 // Visit with its record. Each record block holding a kept word is read and decoded exactly once;
-// blocks without one are not read. Memory holds at most four decoded blocks.
+// blocks without one are not read. Memory holds one decoded block.
 //
 // The record of a word runs from its offset for Size bytes, or to the end of its block when Size is
 // -1, and never past its block. Throws Error(Format) naming the file for offsets past the record
 // stream, negative sizes, and offsets that decrease along the table (the walk reads forward only);
 // block damage surfaces as the reader's Error when the walk reaches that block. Progress is
 // reported every tenth table position through the reader's handler; Abort throws Error(Cancelled).
-//
-// While the walk runs, only it may use the reader's record-block decoding (DecodeRecordBlock).
 void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed, TFoundList& Found,
                  const TRecordVisitor& Visit, const TWalkOptions& Options = {});
 
