@@ -2,7 +2,9 @@
 """Combine two generated dictionaries with lexiscribe-cli and compare, in one run, against the
 baseline of sorting the same keys with `LC_ALL=C sort` plus a `cat` of the inputs.
 
-    bench/combine_bench.py [--cli build/bin/lexiscribe-cli] [--entries 200000] [--runs 3]
+    bench/combine_bench.py [--cli build/bin/lexiscribe-cli] [--entries 200000] [--runs 3] [--sorted]
+
+The two dictionaries come from bench/gen_source.py with seeds 1 and 2.
 
 Time and peak memory come from /usr/bin/time -v (best of the runs for each). The inputs are made in
 a temporary folder and removed at the end. The ratios are combine / (sort + cat), for wall-clock and
@@ -11,24 +13,21 @@ inputs, which are page cache shared with the system rather than memory of its ow
 """
 import argparse
 import os
-import random
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 
-def write_source(path, count, offset, seed):
-    order = list(range(offset, offset + count))
-    random.Random(seed).shuffle(order)
-    with open(path, "wb") as out:
-        for n in order:
-            out.write(
-                (f"word{n}\r\n"
-                 f"<div class=\"entry\"><span class=\"pos\">noun</span> the meaning of word {n}</div>\r\n"
-                 "<div class=\"example\">An example sentence that uses the word in a typical way.</div>\r\n"
-                 f"<div class=\"note\">Source {seed}, a note of about sixty bytes.</div>\r\n</>\r\n").encode())
+def generate(path, entries, seed, ordered):
+    """A dictionary of bench/gen_source.py; two seeds give dictionaries that share many headwords."""
+    command = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_source.py"),
+               "--entries", str(entries), "--seed", str(seed), path]
+    if ordered:
+        command.append("--sorted")
+    subprocess.run(command, check=True)
 
 
 def write_keys(sources, path):
@@ -39,7 +38,7 @@ def write_keys(sources, path):
                 expect = True
                 for line in text:
                     if expect:
-                        out.write(line.rstrip(b"\r\n") + b"\n")
+                        out.write(line.removeprefix(b"\xef\xbb\xbf").rstrip(b"\r\n") + b"\n")
                         expect = False
                     elif line.strip() == b"</>":
                         expect = True
@@ -59,19 +58,37 @@ def measure(command, env=None, stdout=subprocess.DEVNULL):
     return seconds, cpu, peak
 
 
+def peak_anonymous(command, env):
+    """Peak anonymous resident memory (KiB) of one run, sampled from /proc every 10 ms: the memory of
+    the process's own, without the page-cache pages of the files it maps."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0
+    while process.poll() is None:
+        try:
+            with open(f"/proc/{process.pid}/status") as status:
+                for line in status:
+                    if line.startswith("RssAnon:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            pass
+        time.sleep(0.01)
+    return peak
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin",
                                                        "lexiscribe-cli"))
     parser.add_argument("--entries", type=int, default=200000)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--sorted", action="store_true", help="inputs in headword order (default: random order)")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="combine_bench_")
     try:
         a, b = os.path.join(folder, "a.txt"), os.path.join(folder, "b.txt")
-        write_source(a, args.entries, 0, 1)
-        write_source(b, args.entries, args.entries // 2, 2)  # half the headwords in common
+        generate(a, args.entries, 1, args.sorted)
+        generate(b, args.entries, 2, args.sorted)
         keys = os.path.join(folder, "keys.txt")
         write_keys([a, b], keys)
         out = os.path.join(folder, "out.txt")
@@ -90,12 +107,14 @@ def main():
                 old = best.get(name)
                 best[name] = tuple(min(x, y) for x, y in zip(row, old)) if old else row
 
+        anonymous = peak_anonymous([args.cli, "combine", "-o", out, a, b], env)
         print(f"{'':12} {'wall':>8} {'cpu':>8} {'peak RSS':>12}")
         for name, (seconds, cpu, peak) in best.items():
             print(f"{name:12} {seconds:7.2f}s {cpu:7.2f}s {peak / 1024:8.1f} MiB")
         wall = best["sort keys"][0] + best["cat inputs"][0]
         cpu = best["sort keys"][1] + best["cat inputs"][1]
         print(f"combine / (sort + cat): wall {best['combine'][0] / wall:.2f}, cpu {best['combine'][1] / cpu:.2f}")
+        print(f"combine peak anonymous memory (without mapped input pages): {anonymous / 1024:.1f} MiB")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -93,10 +93,6 @@ EntryBytes CopyEntry(const RandomReader& Input, std::uint64_t Start, std::uint64
   return entry;
 }
 
-void MergePlan::Prefetch(const MergedEntry& Entry) const {
-  if (Entry.File < m_readers.size()) m_readers[Entry.File].Prefetch(Entry.Start);
-}
-
 EntryBytes MergePlan::CopyEntry(const MergedEntry& Entry) {
   if (Entry.File >= m_readers.size())
     throw Error(ErrorKind::Index, fmt::format("no input {} in this merge", Entry.File));

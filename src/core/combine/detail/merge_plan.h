@@ -53,8 +53,6 @@ class MergePlan {
 
   // The bytes of an entry, read by position from its input (the free CopyEntry).
   EntryBytes CopyEntry(const MergedEntry& Entry);
-  // Starts fetching the first bytes of an entry that will be copied soon.
-  void Prefetch(const MergedEntry& Entry) const;
 
  private:
   std::vector<TempFile> m_inputs;

@@ -6,15 +6,9 @@
 
 namespace lexiscribe::combine_detail {
 
-namespace {
-constexpr std::size_t kAhead = 4;
-}  // namespace
-
 bool MergedText::NextEntry() {
   const auto& entries = m_plan.Entries();
   while (m_rest.empty() && m_next < entries.size()) {
-    // Entries lie anywhere in their inputs: fetching a few ahead hides the wait for memory.
-    if (m_next + kAhead < entries.size()) m_plan.Prefetch(entries[m_next + kAhead]);
     const EntryBytes entry = m_plan.CopyEntry(entries[m_next++]);
     m_rest = entry.Bytes;
     m_tail = entry.Tail;

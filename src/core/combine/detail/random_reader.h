@@ -24,10 +24,6 @@ class RandomReader {
   // until the next call with the same Buffer or the reader's end.
   std::string_view ReadAt(std::uint64_t Position, std::size_t Length, std::string& Buffer) const;
   std::uint64_t Size() const { return m_size; }
-  // Asks the processor to fetch the bytes at Position ahead of a read (mapped files only).
-  void Prefetch(std::uint64_t Position) const {
-    if (m_map && Position < m_size) __builtin_prefetch(m_map + Position);
-  }
   // Lets go of the mapped pages read so far (they stay in the page cache and come back on the next
   // read), so that a long run of reads does not hold the whole file in the process's memory.
   void ReleasePages() const;
