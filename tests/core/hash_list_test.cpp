@@ -23,6 +23,9 @@ TEST(HashList, KeyAddedTwiceIsListedTwiceAndFoundAsTheLaterOne) {
   EXPECT_EQ(table.GetKey(0), "go");
   EXPECT_EQ(table.GetKey(1), "go");
   EXPECT_EQ(table.FindRecord("go")->Offset, 20);
+  // Chains are linked on lookup: an addition after a lookup must still win.
+  table.AddRecord("go", {30, 7, 0});
+  EXPECT_EQ(table.FindRecord("go")->Offset, 30);
 }
 
 TEST(HashList, DeleteRemovesThePositionButKeepsTheKeyFindable) {

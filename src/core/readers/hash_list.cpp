@@ -29,6 +29,8 @@ std::uint32_t THashList::HashOf(std::string_view Key) {
 }
 
 void THashList::SetCapacity(std::uint32_t N) {
+  // Items added so far keep the bucket count they were added under.
+  if (!m_buckets.empty()) LinkPending();
   m_capacity = N;
   m_buckets.resize(N, kNone);
   m_next.reserve(N);
@@ -64,6 +66,7 @@ void THashList::Delete(std::int64_t Index) {
 }
 
 void THashList::Clear() {
+  m_linked = 0;
   m_keys.clear();
   m_keyEnds.clear();
   m_next.clear();
@@ -81,17 +84,25 @@ std::uint32_t THashList::AddKey(std::string_view Key) {
   if (m_buckets.empty()) throw Error(ErrorKind::Usage, "hash list has no buckets");
   if (m_next.size() >= kNone - 1) throw Error(ErrorKind::Usage, "hash list is full");
   const auto item = static_cast<std::uint32_t>(m_next.size());
-  std::uint32_t& head = m_buckets[HashOf(Key) % m_buckets.size()];
   m_keys.append(Key);
   m_keyEnds.push_back(m_keys.size());
-  m_next.push_back(head);
-  head = item;
+  m_next.push_back(kNone);
   if (m_order) m_order->push_back(item);
   return item;
 }
 
+void THashList::LinkPending() const {
+  const auto count = static_cast<std::uint32_t>(m_next.size());
+  for (; m_linked < count; ++m_linked) {
+    std::uint32_t& head = m_buckets[HashOf(ItemKey(m_linked)) % m_buckets.size()];
+    m_next[m_linked] = head;
+    head = m_linked;
+  }
+}
+
 std::uint32_t THashList::FindItem(std::string_view Key) const {
   if (m_buckets.empty()) return kNone;
+  LinkPending();
   for (std::uint32_t item = m_buckets[HashOf(Key) % m_buckets.size()]; item != kNone; item = m_next[item])
     if (ItemKey(item) == Key) return item;
   return kNone;
@@ -137,6 +148,7 @@ bool THeadWords::SetRecord(std::string_view Key, const TEntryPos& Pos) {
 
 TEntryPos THeadWords::GetPos(std::int64_t Index) const {
   const std::uint32_t item = ItemAt(Index);
+  if (m_reserved.empty()) return TEntryPos{m_offsets[item], m_sizes[item], 0};
   const auto reserved = m_reserved.find(item);
   return TEntryPos{m_offsets[item], m_sizes[item], reserved == m_reserved.end() ? 0u : reserved->second};
 }

@@ -67,6 +67,8 @@ class THashList {
 
   // Bytes held by the table (arena and arrays), for memory measurements.
   virtual std::size_t MemoryUsage() const;
+  // Reserves room for the key bytes about to be added (readers know it from the file).
+  void ReserveKeyBytes(std::size_t Bytes) { m_keys.reserve(Bytes); }
 
  protected:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -81,13 +83,17 @@ class THashList {
   std::string_view ItemKey(std::uint32_t Item) const;
   // Called with the reserve count so subclasses can size their arrays alike.
   virtual void ReserveItems(std::size_t) {}
-  void ReserveKeyBytes(std::size_t Bytes) { m_keys.reserve(Bytes); }
 
  private:
   std::string m_keys;                        // all keys, back to back
   std::vector<std::uint64_t> m_keyEnds;      // end of item i's key in m_keys
-  std::vector<std::uint32_t> m_next;         // next item in the same chain
-  std::vector<std::uint32_t> m_buckets;      // first item of each chain
+  // Chains are linked lazily, on the first lookup after additions: filling a table (a pass over
+  // the key blocks, a cache load) then costs no random bucket accesses. Items are linked in the
+  // order they were added, so the chains are the same as if each had been linked at once.
+  void LinkPending() const;
+  mutable std::vector<std::uint32_t> m_next;     // next item in the same chain
+  mutable std::vector<std::uint32_t> m_buckets;  // first item of each chain
+  mutable std::uint32_t m_linked = 0;            // items 0..m_linked-1 are in their chains
   std::optional<std::vector<std::uint32_t>> m_order;  // positions -> items, once something is deleted
   std::uint32_t m_capacity = 0;
 };

@@ -78,6 +78,15 @@ bool TMDict::ReadHeadWords() {
   ReadKeyBlockInfo(blocks);
   HeadWords.Encoding = GetEncoding();
   HeadWords.SetCapacity(static_cast<std::uint32_t>(std::max<std::uint64_t>(1, KeyEntryCount)));
+  // The key bytes are the key blocks less each entry's number and terminator (UTF-16 keys shrink to
+  // about half as UTF-8).
+  const std::uint64_t terminator = StoredAsUtf16() ? 2 : 1;
+  std::uint64_t keyBytes = 0;
+  for (const detail::TKeyBlockInfo& block : blocks) {
+    const std::uint64_t overhead = block.EntryCount * (static_cast<std::uint64_t>(NumberWidth) + terminator);
+    keyBytes += block.DecompressedSize > overhead ? block.DecompressedSize - overhead : 0;
+  }
+  HeadWords.ReserveKeyBytes(static_cast<std::size_t>(StoredAsUtf16() ? keyBytes / 2 : keyBytes));
 
   std::string raw;
   std::string data;
