@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -15,48 +16,18 @@ extern char** environ;
 namespace lexiscribe {
 namespace {
 
+using test::CliResult;
 using test::ReadFile;
+using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
-
-struct CliResult {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs lexiscribe-cli, standard output and error captured in files of Dir.
-CliResult RunInfoCli(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{LEXISCRIBE_CLI};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (auto& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const std::string out = (dir / ".out").string();
-  const std::string err = (dir / ".err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  CliResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  return result;
-}
 
 std::string Real(const std::string& name) { return (test::RealDataDir() / name).string(); }
 
 TEST(CliInfo, HeaderAsStoredThenTheContainerFacts) {
   REQUIRE_REAL_DATA();
   TempDir dir;
-  const CliResult r = RunInfoCli(dir, {"info", Real("mb_utf16_v2.0.mdx")});
+  const CliResult r = RunCli(dir, {"info", Real("mb_utf16_v2.0.mdx")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("GeneratedByEngineVersion=2.0\nRequiredEngineVersion=2.0\nFormat=Html\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\nEncoding=UTF-16\n"), std::string::npos);
@@ -72,7 +43,7 @@ TEST(CliInfo, CapitalExtensionAndResourceFile) {
   REQUIRE_REAL_DATA();
   TempDir dir;
   std::filesystem::copy_file(Real("mb_gbk_v2.0.mdd"), dir / "RES.MDD");
-  const CliResult r = RunInfoCli(dir, {"info", (dir / "RES.MDD").string()});
+  const CliResult r = RunCli(dir, {"info", (dir / "RES.MDD").string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\n\nheadwords: 5\nversion: 2.0\nencoding: UTF-8\nkey blocks: 1\nrecord blocks: 3\n"),
             std::string::npos)
@@ -96,7 +67,7 @@ TEST(CliInfo, ErrorsNameTheFile) {
       {Real("mb_utf8_v3.0.mdx"), 1, "engine version 3.0"},
   };
   for (const auto& c : cases) {
-    const CliResult r = RunInfoCli(dir, {"info", c.file});
+    const CliResult r = RunCli(dir, {"info", c.file});
     EXPECT_EQ(r.code, c.code) << c.file;
     EXPECT_EQ(r.err.rfind("lexiscribe-cli: " + c.file + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -116,12 +87,12 @@ TEST(CliHeadwords, RawKeysToStandardOutputOrAFile) {
       expected.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
     expected += "\r\n";
   }
-  const CliResult r = RunInfoCli(dir, {"headwords", Real("mb_gbk_v2.0.mdx")});
+  const CliResult r = RunCli(dir, {"headwords", Real("mb_gbk_v2.0.mdx")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, expected);
 
   const auto out = dir / "list.txt";
-  const CliResult toFile = RunInfoCli(dir, {"headwords", Real("mb_gbk_v2.0.mdx"), "-o", out.string()});
+  const CliResult toFile = RunCli(dir, {"headwords", Real("mb_gbk_v2.0.mdx"), "-o", out.string()});
   ASSERT_EQ(toFile.code, 0) << toFile.err;
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(ReadFile(out), expected);
@@ -135,7 +106,7 @@ TEST(CliHeadwords, FailureKeepsThePreviousOutput) {
   bytes.resize(bytes.size() - 10);
   WriteFile(dir / "cut.mdx", bytes);
   WriteFile(dir / "list.txt", "previous");
-  const CliResult r = RunInfoCli(dir, {"headwords", (dir / "cut.mdx").string(), "-o", (dir / "list.txt").string()});
+  const CliResult r = RunCli(dir, {"headwords", (dir / "cut.mdx").string(), "-o", (dir / "list.txt").string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("cut.mdx: "), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir / "list.txt"), "previous");

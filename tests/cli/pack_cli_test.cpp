@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -17,41 +18,10 @@ namespace {
 
 using test::FixturesDir;
 using test::ReadFile;
+using test::CliResult;
+using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
-
-struct CliResult {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs lexiscribe-cli with the arguments; standard output and error are caught in files of Dir.
-CliResult RunCli(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), LEXISCRIBE_CLI);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const auto out = dir / "cli.out";
-  const auto err = dir / "cli.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  CliResult result;
-  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.Out = ReadFile(out);
-  result.Err = ReadFile(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return result;
-}
 
 // The entries of a source text, each "headword CR LF body </> CR LF", BOM dropped.
 std::vector<std::string> EntriesOf(std::string text) {
@@ -70,18 +40,18 @@ TEST(PackCli, SampleSourcePacksListsSortedAndExportsEveryEntryBack) {
   const auto sample = (FixturesDir() / "sample.txt").string();
   const auto mdx = (dir / "sample.mdx").string();
   CliResult r = RunCli(dir, {"pack", sample, "-o", mdx});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
 
   r = RunCli(dir, {"headwords", mdx});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out,
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
             "apple\r\nApple\r\nbank\r\nbank\r\ncafe\r\ncaf\xC3\xA9\r\ndictionary\r\ne-mail\r\nheadword\r\nnaive\r\n"
             "na\xC3\xAFve\r\nNew York\r\norchard\r\nriver\r\ntea\r\nTea\r\nzebra\r\nZ\xC3\xBCrich\r\n"
             "\xC3\x85ngstr\xC3\xB6m\r\n\xC3\xBC" "ber\r\n\xE8\x8C\xB6\r\n");
 
   r = RunCli(dir, {"export", mdx, "-o", (dir / "back.txt").string()});
-  ASSERT_EQ(r.Status, 0) << r.Err;
+  ASSERT_EQ(r.code, 0) << r.err;
   const std::string back = ReadFile(dir / "back.txt");
   EXPECT_TRUE(back.starts_with("\xEF\xBB\xBF"));
   EXPECT_EQ(EntriesOf(back), EntriesOf(ReadFile(sample)));
@@ -94,15 +64,15 @@ TEST(PackCli, OptionsReachTheHeaderAndTheBlocks) {
   CliResult r = RunCli(dir, {"pack", (FixturesDir() / "sample.txt").string(), "-o", mdx, "--encoding", "utf-16",
                              "--title", "T & T", "--description", "D", "--stylesheet", (dir / "style.txt").string(),
                              "--no-compress", "--block-size", "200", "--encrypt-key-info"});
-  ASSERT_EQ(r.Status, 0) << r.Err;
+  ASSERT_EQ(r.code, 0) << r.err;
   r = RunCli(dir, {"info", mdx});
-  ASSERT_EQ(r.Status, 0) << r.Err;
+  ASSERT_EQ(r.code, 0) << r.err;
   for (const char* line : {"\nEncrypted=2\n", "\nDescription=D\n", "\nTitle=T & T\n", "\nEncoding=UTF-16\n",
                            "\nStyleSheet=1\n<b>\n</b>\n\n", "\nheadwords: 21\n"})
-    EXPECT_NE(r.Out.find(line), std::string::npos) << line << " not in\n" << r.Out;
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in\n" << r.out;
   const auto number = [&r](const std::string& label) {
-    const std::size_t at = r.Out.find("\n" + label + ": ");
-    return at == std::string::npos ? -1 : std::stoi(r.Out.substr(at + label.size() + 3));
+    const std::size_t at = r.out.find("\n" + label + ": ");
+    return at == std::string::npos ? -1 : std::stoi(r.out.substr(at + label.size() + 3));
   };
   EXPECT_GT(number("key blocks"), 1);
   EXPECT_GT(number("record blocks"), 20);
@@ -112,13 +82,13 @@ TEST(PackCli, FolderPacksIntoAnMddWithBackslashKeys) {
   TempDir dir;
   const auto mdd = (dir / "res.mdd").string();
   CliResult r = RunCli(dir, {"pack", (FixturesDir() / "sample-res").string(), "-o", mdd});
-  ASSERT_EQ(r.Status, 0) << r.Err;
+  ASSERT_EQ(r.code, 0) << r.err;
   r = RunCli(dir, {"headwords", mdd});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "img\\logo.png\r\nsample.css\r\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "img\\logo.png\r\nsample.css\r\n");
   r = RunCli(dir, {"show", mdd, "img\\logo.png"});
-  ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_TRUE(r.Out == ReadFile(FixturesDir() / "sample-res" / "img" / "logo.png"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out == ReadFile(FixturesDir() / "sample-res" / "img" / "logo.png"));
 }
 
 struct BadCall {
@@ -146,8 +116,8 @@ TEST_P(PackCliErrorTest, ClearErrorAndThePreviousOutputStays) {
   std::vector<std::string> args{"pack"};
   for (const auto& arg : c.Args) args.push_back(expand(arg));
   const CliResult r = RunCli(dir, args);
-  EXPECT_EQ(r.Status, c.Status);
-  EXPECT_NE(r.Err.find(expand(c.Message)), std::string::npos) << r.Err;
+  EXPECT_EQ(r.code, c.Status);
+  EXPECT_NE(r.err.find(expand(c.Message)), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir / "out.mdx"), "previous");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.Source.empty() ? 1 : 2);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -16,43 +17,11 @@ extern char** environ;
 namespace lexiscribe {
 namespace {
 
+using test::CliResult;
 using test::ReadFile;
+using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
-
-struct Result {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs lexiscribe-cli with the arguments, standard output and error captured in files of Dir.
-Result RunCli(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{LEXISCRIBE_CLI};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (auto& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  const std::string out = (dir / ".stdout").string();
-  const std::string err = (dir / ".stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  Result result;
-  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return result;
-}
 
 const std::string kText = "\xEF\xBB\xBF" "apple\r\n<b>a</b>\r\n</>\r\nbanana\r\nb\r\n</>\r\n";
 
@@ -65,7 +34,7 @@ TEST(CliShow, EntriesResourcesAndErrors) {
   REQUIRE_REAL_DATA();
   TempDir dir;
   const std::string mdx = (test::RealDataDir() / "wm_v2.0_utf8.mdx").string();
-  Result r = RunCli(dir, {"show", mdx, "alpha"});
+  CliResult r = RunCli(dir, {"show", mdx, "alpha"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "<i>alpha</i>");
   r = RunCli(dir, {"show", mdx, "--index", "1"});
@@ -95,7 +64,7 @@ TEST(CliExport, DefaultNamesStyleSheetAndSourceTexts) {
   REQUIRE_REAL_DATA();
   TempDir dir;
   const auto mdx = CopySample(dir, "mb_utf8_v2.0.mdx");
-  Result r = RunCli(dir, {"export", mdx.string()});
+  CliResult r = RunCli(dir, {"export", mdx.string()});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string text = ReadFile(dir / "mb_utf8_v2.0.txt");
   EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
@@ -123,7 +92,7 @@ TEST(CliExport, ReferenceListIncludeExcludeAndNotFound) {
   WriteFile(dir / "d.txt", kText);
   WriteFile(dir / "list.txt", "APPLE\nzebra\n");
   const std::string d = (dir / "d.txt").string();
-  Result r = RunCli(dir, {"export", d, "-o", (dir / "inc.txt").string(), "--ref", (dir / "list.txt").string(),
+  CliResult r = RunCli(dir, {"export", d, "-o", (dir / "inc.txt").string(), "--ref", (dir / "list.txt").string(),
                           "--not-found", (dir / "nf.txt").string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFile(dir / "inc.txt"), "\xEF\xBB\xBF" "apple\r\n<b>a</b>\r\n</>\r\n");
