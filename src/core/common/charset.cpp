@@ -1,4 +1,5 @@
 #include "common/charset.h"
+#include "common/text.h"
 
 #include <iconv.h>
 
@@ -65,15 +66,6 @@ bool ConvertUtf16Le(std::string_view in, std::string& out, bool lenient) {
   return ok;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // An iconv descriptor, closed with the object.
 class IconvHandle {
  public:
@@ -137,14 +129,15 @@ bool IsValidUtf8(std::string_view Text) {
 }
 
 std::string ToUtf8(std::string_view Text, std::string_view Charset) {
-  if (Charset.empty() || EqualsNoCase(Charset, "UTF-8") || EqualsNoCase(Charset, "UTF8")) return std::string(Text);
-  if (EqualsNoCase(Charset, "UTF-16") || EqualsNoCase(Charset, "UTF-16LE") || EqualsNoCase(Charset, "UNICODE")) {
+  const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };
+  if (Charset.empty() || is("UTF-8") || is("UTF8")) return std::string(Text);
+  if (is("UTF-16") || is("UTF-16LE") || is("UNICODE")) {
     std::string out;
     Utf16LeToUtf8Lenient(Text, out);
     return out;
   }
   std::string from(Charset);
-  if (EqualsNoCase(Charset, "GBK") || EqualsNoCase(Charset, "GB2312")) from = "GB18030";
+  if (is("GBK") || is("GB2312")) from = "GB18030";
   IconvHandle cd("UTF-8", from.c_str());
   if (!cd.Valid()) return std::string(Text);
 

@@ -175,4 +175,12 @@ std::string_view TrimControls(std::string_view S) {
   return S.substr(begin, end - begin);
 }
 
+bool EqualsIgnoreAsciiCase(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (lower(A[i]) != lower(B[i])) return false;
+  return true;
+}
+
 }  // namespace lexiscribe

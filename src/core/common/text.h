@@ -50,6 +50,9 @@ std::string FoldCase(std::string_view S);
 // FoldCase(A) == FoldCase(B), without building the folded strings in the common ASCII case.
 bool EqualsIgnoreCase(std::string_view A, std::string_view B);
 
+// Equality with ASCII letters folded only: for names of the format (attributes, encodings).
+bool EqualsIgnoreAsciiCase(std::string_view A, std::string_view B);
+
 // Removes spaces and control characters (bytes up to 0x20) at both ends.
 std::string_view TrimControls(std::string_view S);
 

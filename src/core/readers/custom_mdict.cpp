@@ -1,4 +1,5 @@
 #include "readers/custom_mdict.h"
+#include "common/text.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -13,15 +14,6 @@
 namespace lexiscribe {
 
 namespace {
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // FNV-1a, 64-bit: names a cache after the dictionary's full path.
 std::uint64_t PathHash(std::string_view text) {
@@ -55,7 +47,7 @@ void THeader::Add(std::string Name, std::string Value) { m_items.emplace_back(st
 
 void THeader::Set(std::string_view Name, std::string Value) {
   for (auto& [name, value] : m_items)
-    if (EqualsIgnoringAsciiCase(name, Name)) {
+    if (EqualsIgnoreAsciiCase(name, Name)) {
       value = std::move(Value);
       return;
     }
@@ -64,13 +56,13 @@ void THeader::Set(std::string_view Name, std::string Value) {
 
 std::string THeader::Value(std::string_view Name) const {
   for (const auto& [name, value] : m_items)
-    if (EqualsIgnoringAsciiCase(name, Name)) return value;
+    if (EqualsIgnoreAsciiCase(name, Name)) return value;
   return {};
 }
 
 bool THeader::Has(std::string_view Name) const {
   for (const auto& item : m_items)
-    if (EqualsIgnoringAsciiCase(item.first, Name)) return true;
+    if (EqualsIgnoreAsciiCase(item.first, Name)) return true;
   return false;
 }
 

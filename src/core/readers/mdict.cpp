@@ -1,4 +1,5 @@
 #include "readers/mdict.h"
+#include "common/text.h"
 
 #include <algorithm>
 
@@ -17,16 +18,7 @@ namespace lexiscribe {
 
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsUtf16Name(std::string_view name) { return EqualsNoCase(name, "UTF-16") || EqualsNoCase(name, "UTF-16LE"); }
+bool IsUtf16Name(std::string_view name) { return EqualsIgnoreAsciiCase(name, "UTF-16") || EqualsIgnoreAsciiCase(name, "UTF-16LE"); }
 
 std::uint32_t Adler32Of(std::string_view data) {
   return static_cast<std::uint32_t>(
@@ -37,8 +29,8 @@ std::uint32_t Adler32Of(std::string_view data) {
 int ParseEncrypted(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (text.empty() || EqualsNoCase(text, "No")) return 0;
-  if (EqualsNoCase(text, "Yes")) return 1;
+  if (text.empty() || EqualsIgnoreAsciiCase(text, "No")) return 0;
+  if (EqualsIgnoreAsciiCase(text, "Yes")) return 1;
   int value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9' || value > 1000) return -1;
