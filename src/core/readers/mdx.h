@@ -16,7 +16,7 @@ namespace lexiscribe {
 class TMdx : public TMDict {
  public:
   TMdx() = default;
-  // Constructs and opens Name (what the specification's Create(Name) does).
+  // Constructs and opens Name in one step.
   explicit TMdx(const std::filesystem::path& Name);
 
   void AddHeadWord(const THeadWord& Word) override;
