@@ -1,11 +1,5 @@
 #include "readers/mdict_txt.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <fmt/format.h>
 
 #include "common/atomic_file.h"
@@ -13,6 +7,7 @@
 #include "common/error.h"
 #include "common/line_reader.h"
 #include "common/text.h"
+#include "readers/detail/random_access_file.h"
 #include "readers/reference_list.h"
 
 namespace lexiscribe {
@@ -22,54 +17,11 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;  // report every 4 MiB of text
 
-// A read-only file descriptor that closes itself.
-class InputFile {
- public:
-  explicit InputFile(const std::filesystem::path& name) : m_name(name) {
-    m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) ThrowIoError("cannot open", name);
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0) {
-      const int code = errno;
-      ::close(m_fd);
-      errno = code;
-      ThrowIoError("cannot read", name);
-    }
-    m_size = static_cast<std::uint64_t>(st.st_size);
-  }
-  ~InputFile() { ::close(m_fd); }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
-  std::uint64_t Size() const { return m_size; }
-
-  // Reads up to length bytes at offset into out (fewer at the end of the file).
-  void ReadAt(std::uint64_t offset, std::size_t length, std::string& out) const {
-    out.resize(length);
-    std::size_t done = 0;
-    while (done < length) {
-      const ssize_t n = ::pread(m_fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowIoError("cannot read", m_name);
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    out.resize(done);
-  }
-
- private:
-  std::filesystem::path m_name;
-  int m_fd = -1;
-  std::uint64_t m_size = 0;
-};
-
 // Serves byte ranges of a file through one large window, so entries read in file order cost one
 // read per window rather than one per entry.
 class WindowReader {
  public:
-  explicit WindowReader(const InputFile& file) : m_file(file) {}
+  explicit WindowReader(const detail::TRandomAccessFile& file) : m_file(file) {}
 
   // The bytes of [offset, offset + length), cut at the end of the file.
   std::string_view Get(std::uint64_t offset, std::uint64_t length) {
@@ -88,7 +40,7 @@ class WindowReader {
 
  private:
   static constexpr std::uint64_t kWindow = std::uint64_t{4} << 20;
-  const InputFile& m_file;
+  const detail::TRandomAccessFile& m_file;
   std::string m_window;
   std::uint64_t m_start = 0;
 };
@@ -179,7 +131,7 @@ void TMDictTxt::BuildIndex() {
 }
 
 void TMDictTxt::GetEntry(const TEntryPos& Pos, std::string& Text) {
-  const InputFile file(FileName);
+  const detail::TRandomAccessFile file(FileName);
   const std::uint64_t length = EntryLength(Pos, file.Size(), FileName);
   std::string bytes;
   file.ReadAt(static_cast<std::uint64_t>(Pos.Offset), static_cast<std::size_t>(length), bytes);
@@ -218,7 +170,7 @@ void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList
                        bool IncludeListed) {
   Status("Export to file");
   if (Target.empty()) throw Error(ErrorKind::Usage, "no output file named for the export of a source text", FileName);
-  const InputFile file(FileName);
+  const detail::TRandomAccessFile file(FileName);
   AtomicFile out(Target);
   if (GetEncoding() == "UTF-8") out.Write(kUtf8Mark);
 
