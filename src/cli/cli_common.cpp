@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "common/error.h"
+
 namespace lexiscribe::cli {
 
 namespace {
@@ -57,7 +59,11 @@ void ProgressBar::Finish() {
 }
 
 void WriteStdout(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ThrowIoError("cannot write", "standard output");
+}
+
+void FlushStdout() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) ThrowIoError("cannot write", "standard output");
 }
 
 }  // namespace lexiscribe::cli

@@ -6,13 +6,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/error.h"
 #include "common/progress.h"
 
 namespace lexiscribe::cli {
 
-// Exit statuses: 0 success, 1 an error with a file or its data, 2 a usage error.
+// Exit statuses: 0 success, 1 an error with a file or its data, 2 a usage error, 130 stopped by
+// Ctrl+C (128 + SIGINT, as shells report it).
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
 
 // A progress bar on standard error, drawn only when standard error is a terminal. Its Proc() sets
 // Abort once SIGINT arrived, so long operations stop cleanly on Ctrl+C.
@@ -32,12 +35,26 @@ class ProgressBar {
   int m_last = -1;
 };
 
+// Runs Work, which writes Output; a cancel (Ctrl+C) that names no file is reported as the cancel of
+// writing Output, which the output files' own handling has left as it was.
+template <class Work>
+void WritingTo(const std::filesystem::path& Output, Work&& work) {
+  try {
+    work();
+  } catch (const Error& e) {
+    if (e.Kind() != ErrorKind::Cancelled || !e.File().empty()) throw;
+    throw Error(ErrorKind::Cancelled, "cancelled; the output was not changed", Output);
+  }
+}
+
 // Installs the SIGINT handler that ProgressBar and InterruptRequested() read.
 void InstallInterruptHandler();
 bool InterruptRequested();
 
-// Writes bytes to standard output unchanged (binary safe).
+// Writes bytes to standard output unchanged (binary safe); a failed write throws Error(Io).
 void WriteStdout(std::string_view bytes);
+// Flushes standard output; a failed write throws Error(Io), so a full disk is never a success.
+void FlushStdout();
 
 // Each command adds its subcommand to the app; the callback runs the command and returns the exit
 // status. Core errors are caught by main and printed as "lexiscribe-cli: FILE: what is wrong".

@@ -16,6 +16,7 @@
 #include "combine/start_combine.h"
 #include "combine/unite_patterns.h"
 #include "common/error.h"
+#include "common/files.h"
 
 namespace lexiscribe::cli {
 
@@ -94,6 +95,10 @@ TCombineContext BuildContext(const CombineArgs& args) {
       throw Error(ErrorKind::Usage, fmt::format("--{}: {}", OptionName(field), e.Message()));
     }
   }
+  // --reference-list-file is another name for --ref: naming a list on the command line uses it.
+  const bool listNamed = std::any_of(args.fields.begin(), args.fields.end(),
+                                     [](const auto& field) { return field.first == "ReferenceListFile"; });
+  if (listNamed) settings.UseReferenceList = true;
   if (!args.refList.empty()) {
     settings.UseReferenceList = true;
     settings.ReferenceListFile = args.refList;
@@ -103,9 +108,16 @@ TCombineContext BuildContext(const CombineArgs& args) {
   if (settings.UseReferenceList && settings.ReferenceListFile.empty())
     throw Error(ErrorKind::Usage, "a reference list is to be used, but none is named (--ref LIST)");
 
-  if (!args.deletePatterns.empty()) context.Memos.DeleteOld = LoadMemoFile(args.deletePatterns);
+  const bool caseless = !settings.CaseSensitive;
+  if (!args.deletePatterns.empty()) {
+    context.Memos.DeleteOld = LoadMemoFile(args.deletePatterns);
+    CheckPatternFile(context.Memos.DeleteOld, caseless, args.deletePatterns);
+  }
   if (!args.replacements.empty()) context.Memos.Replace = LoadMemoFile(args.replacements);
-  if (!args.partPatterns.empty()) context.Memos.Parts = LoadMemoFile(args.partPatterns);
+  if (!args.partPatterns.empty()) {
+    context.Memos.Parts = LoadMemoFile(args.partPatterns);
+    CheckPatternFile(context.Memos.Parts, caseless, args.partPatterns);
+  }
   if (!args.deletePatterns.empty() && !settings.DeleteOldHeadword)
     fmt::print(stderr, "note: --delete-patterns takes effect only with --delete-old-headword\n");
   if (!args.partPatterns.empty() && !(settings.Jumpers && settings.JumperParts))
@@ -133,6 +145,10 @@ TCombineJob BuildJob(const CombineArgs& args) {
 }
 
 int RunCombine(const CombineArgs& args) {
+  // The files that steer the run are inputs too; the engine checks the dictionaries and the list.
+  const std::filesystem::path steering[] = {args.settingsFile, args.deletePatterns, args.replacements,
+                                            args.partPatterns};
+  CheckNotAnInput(args.output, steering);
   TCombineContext context = BuildContext(args);
   const TCombineJob job = BuildJob(args);
   CliCombineProgress progress;

@@ -5,6 +5,7 @@
 #include "cli_common.h"
 #include "common/error.h"
 #include "common/files.h"
+#include "common/atomic_file.h"
 #include "dictionary_kind.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdd_volumes.h"
@@ -34,6 +35,25 @@ int RunExport(const ExportOptions& options) {
   if (kind == DictionaryKind::SourceText && options.output.empty())
     throw Error(ErrorKind::Usage, "a source text needs an output file (-o OUT)", options.file);
 
+  if (kind == DictionaryKind::Resources && IsStandardOutput(options.output))
+    throw Error(ErrorKind::Usage, "resources are exported to a folder; standard output cannot take them",
+                options.file);
+
+  // No output may replace an input, nor the report of words not found the export itself.
+  std::vector<std::filesystem::path> inputs{options.file, options.refList};
+  if (kind != DictionaryKind::Resources) {
+    if (!options.output.empty()) {
+      CheckNotAnInput(options.output, inputs);
+      CheckOutputWritable(options.output);
+    }
+    inputs.push_back(options.output.empty() ? std::filesystem::path(options.file).replace_extension(".txt")
+                                            : std::filesystem::path(options.output));
+  }
+  if (!options.notFoundFile.empty()) {
+    CheckNotAnInput(options.notFoundFile, inputs);
+    CheckOutputWritable(options.notFoundFile);
+  }
+
   // The list is read first: an unreadable list stops the command before anything is written.
   std::optional<TReferenceList> list;
   if (!options.refList.empty()) list.emplace().LoadFromFile(options.refList);
@@ -44,21 +64,25 @@ int RunExport(const ExportOptions& options) {
   std::string notFound;
   std::string done;
   if (kind == DictionaryKind::Resources) {
-    TMddVolumes volumes;
-    volumes.Open(options.file, bar.Proc());
     const std::filesystem::path folder = options.output.empty()
                                              ? std::filesystem::path(options.file).parent_path() / "data"
                                              : std::filesystem::path(options.output);
-    volumes.Export(folder, refList, notFound, includeListed);
+    WritingTo(folder, [&] {
+      TMddVolumes volumes;
+      volumes.Open(options.file, bar.Proc());
+      volumes.Export(folder, refList, notFound, includeListed);
+    });
     done = fmt::format("Exported to path: {}", folder.string());
   } else {
-    const auto reader = CreateReader(options.file);
-    reader->SetProgressHandler(bar.Proc(), nullptr);
-    reader->Open(options.file);
     const std::filesystem::path target = options.output.empty()
                                              ? std::filesystem::path(options.file).replace_extension(".txt")
                                              : std::filesystem::path(options.output);
-    reader->Export(target, refList, notFound, includeListed);
+    WritingTo(target, [&] {
+      const auto reader = CreateReader(options.file);
+      reader->SetProgressHandler(bar.Proc(), nullptr);
+      reader->Open(options.file);
+      reader->Export(target, refList, notFound, includeListed);
+    });
     done = fmt::format("Exported to file: {}", target.string());
   }
   bar.Finish();

@@ -2,6 +2,9 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "cli_common.h"
 #include "common/error.h"
@@ -23,7 +26,13 @@ struct PackArgs {
   std::size_t blockSize = 0;
   bool encryptKeyInfo = false;
   bool keepOrder = false;
+  // Options given that only a source text takes (an .mdd has UTF-16 keys, no style sheet and no
+  // description, and its keys are always sorted).
+  std::vector<std::string> textOnlyGiven;
 };
+
+// Record blocks are held in memory whole while they are written.
+constexpr std::size_t kMaxBlockSize = std::size_t{1} << 30;
 
 bool HasExtension(const std::filesystem::path& name, std::string_view wanted) {
   std::string ext = name.extension().string();
@@ -40,6 +49,17 @@ int RunPack(const PackArgs& args) {
     throw Error(ErrorKind::Usage, "a folder packs into an .mdd file: name the output NAME.mdd", output);
   if (!folder && !HasExtension(output, ".mdx"))
     throw Error(ErrorKind::Usage, "a source text packs into an .mdx file: name the output NAME.mdx", output);
+  if (folder && !args.textOnlyGiven.empty())
+    throw Error(ErrorKind::Usage,
+                fmt::format("{} applies to a source text only; a folder packs into an .mdd file, which has no use "
+                            "for it",
+                            args.textOnlyGiven.front()),
+                source);
+
+  std::vector<std::filesystem::path> inputs{args.styleSheet};
+  if (!folder) inputs.push_back(source);
+  CheckNotAnInput(output, inputs);
+  CheckOutputWritable(output);
 
   MDictWriterOptions options;
   options.Encoding = args.encoding;
@@ -58,11 +78,17 @@ int RunPack(const PackArgs& args) {
   options.SortKeys = !args.keepOrder;
 
   ProgressBar bar("Packing");
-  if (folder)
-    PackResourceFolder(source, output, std::move(options), bar.Proc());
-  else
-    PackSourceText(source, output, std::move(options), bar.Proc());
+  if (!folder) {
+    WritingTo(output, [&] { PackSourceText(source, output, std::move(options), bar.Proc()); });
+    bar.Finish();
+    return 0;
+  }
+  std::vector<TSkippedItem> skipped;
+  WritingTo(output, [&] { skipped = PackResourceFolder(source, output, std::move(options), bar.Proc()); });
   bar.Finish();
+  for (const TSkippedItem& item : skipped)
+    fmt::print(stderr, "lexiscribe-cli: {}: skipped: {}\n", item.Path.string(), item.Reason);
+  if (!skipped.empty()) fmt::print(stderr, "{} item{} skipped\n", skipped.size(), skipped.size() == 1 ? "" : "s");
   return 0;
 }
 
@@ -91,12 +117,16 @@ void AddPackCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_flag("--no-compress", args->noCompress, "Store blocks without zlib compression");
   cmd->add_option("--block-size", args->blockSize,
                   "Target uncompressed bytes per record block (key blocks at most 32768); small values make many blocks")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(std::size_t{1}, kMaxBlockSize).description("from 1 to 1073741824 bytes"));
   cmd->add_flag("--encrypt-key-info", args->encryptKeyInfo, "Scramble the key-block info (Encrypted=\"2\")");
   cmd->add_flag("--keep-order", args->keepOrder,
                 "Keep the entries in the order of the source instead of sorting them; only for a text\n"
                 "exported from a dictionary, whose order its builder chose");
-  cmd->callback([&run, args] { run = [args] { return RunPack(*args); }; });
+  cmd->callback([&run, args, cmd] {
+    for (const char* name : {"--encoding", "--stylesheet", "--description", "--keep-order"})
+      if (cmd->count(name) > 0) args->textOnlyGiven.emplace_back(name);
+    run = [args] { return RunPack(*args); };
+  });
 }
 
 }  // namespace lexiscribe::cli

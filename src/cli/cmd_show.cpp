@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "cli_common.h"
+#include "common/charset.h"
 #include "common/error.h"
+#include "common/text.h"
 #include "dictionary_kind.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdd_volumes.h"
@@ -41,6 +45,24 @@ std::string ShowResource(const ShowOptions& options, const TProgressProc& progre
   NotAHeadword(options);
 }
 
+// The table position of a word typed in the terminal: the word in the dictionary's encoding (GBK,
+// Big5, ...) and then as typed; for a dictionary whose header says KeyCaseSensitive="No", a headword
+// that differs only in letter case is found too, as MDict readers find it.
+std::optional<TEntryPos> FindTyped(const TCustomMDict& reader, std::string_view typed) {
+  std::vector<std::string> forms;
+  if (std::optional<std::string> converted = FromUtf8(typed, reader.GetEncoding()); converted && *converted != typed)
+    forms.push_back(std::move(*converted));
+  forms.emplace_back(typed);
+  for (const std::string& form : forms)
+    if (const auto pos = reader.HeadWords.FindRecord(form)) return pos;
+  if (!EqualsIgnoreAsciiCase(reader.Header.Value("KeyCaseSensitive"), "No")) return std::nullopt;
+  const std::int64_t count = reader.HeadWords.Count();
+  for (std::int64_t i = 0; i < count; ++i)
+    for (const std::string& form : forms)
+      if (EqualsIgnoreCase(reader.HeadWords.GetKey(i), form)) return reader.HeadWords.GetPos(i);
+  return std::nullopt;
+}
+
 std::string ShowEntry(const ShowOptions& options, const TProgressProc& progress) {
   const auto reader = CreateReader(options.file);
   reader->SetProgressHandler(progress, nullptr);
@@ -50,7 +72,7 @@ std::string ShowEntry(const ShowOptions& options, const TProgressProc& progress)
     reader->GetEntryByIndex(*options.index, text);
     return text;
   }
-  const auto pos = reader->HeadWords.FindRecord(options.word);
+  const auto pos = FindTyped(*reader, options.word);
   if (!pos) NotAHeadword(options);
   reader->GetEntry(*pos, text);
   return text;

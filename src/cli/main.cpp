@@ -6,13 +6,19 @@
 
 #include "cli_common.h"
 #include "common/error.h"
+#include "readers/custom_mdict.h"
 
 int main(int argc, char** argv) {
   using namespace lexiscribe;
   using namespace lexiscribe::cli;
 
   CLI::App app{"Lexiscribe: browse, export and combine MDict dictionaries", "lexiscribe-cli"};
+  app.set_version_flag("--version", std::string("lexiscribe-cli ") + LEXISCRIBE_VERSION);
   app.require_subcommand(1);
+  // Usage errors read like every other error.
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return fmt::format("lexiscribe-cli: {}\nRun with --help for more information.\n", e.what());
+  });
   CommandRunner run;
   AddInfoCommand(app, run);
   AddHeadwordsCommand(app, run);
@@ -28,17 +34,37 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : kExitUsage;
   }
 
+  // Commands that open dictionaries say once when they must do without an index cache.
+  for (const char* name : {"info", "headwords", "show", "export", "combine"}) {
+    if (!app.got_subcommand(name)) continue;
+    std::string problem;
+    if (UsableIndexDir(&problem).empty())
+      fmt::print(stderr, "lexiscribe-cli: warning: {}; dictionaries are read without an index cache\n", problem);
+  }
+
   InstallInterruptHandler();
+  // Whatever was written before an error still goes out; a failed flush is an error of its own.
+  const auto flushed = [] {
+    try {
+      FlushStdout();
+      return true;
+    } catch (const Error& e) {
+      fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+      return false;
+    }
+  };
   try {
     const int status = run ? run() : kExitUsage;
-    std::fflush(stdout);
+    FlushStdout();
     return status;
   } catch (const Error& e) {
-    std::fflush(stdout);
+    const bool ok = flushed();
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+    if (e.Kind() == ErrorKind::Cancelled && InterruptRequested()) return kExitInterrupted;
+    if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;
   } catch (const std::exception& e) {
-    std::fflush(stdout);
+    flushed();
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
     return kExitError;
   }

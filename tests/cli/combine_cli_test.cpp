@@ -168,7 +168,7 @@ TEST_F(CombineCli, CtrlCStopsTheRunAndKeepsThePreviousOutput) {
   const int code = Wait(pid);
   const std::string err = ReadFile(m_dir / "err.txt");
   if (code == 0) GTEST_SKIP() << "the run ended before the interrupt arrived";
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(code, 130);  // 128 + SIGINT, as a shell reports a program stopped by Ctrl+C
   EXPECT_NE(err.find(Path("out.txt") + ": combining cancelled; the output file was not changed"), std::string::npos)
       << err;
   EXPECT_EQ(ReadFile(m_dir / "out.txt"), "previous");

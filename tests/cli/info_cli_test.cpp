@@ -31,9 +31,11 @@ TEST(CliInfo, HeaderAsStoredThenTheContainerFacts) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("GeneratedByEngineVersion=2.0\nRequiredEngineVersion=2.0\nFormat=Html\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\nEncoding=UTF-16\n"), std::string::npos);
-  // Entities decoded, line breaks inside the value kept.
-  EXPECT_NE(r.out.find("\nStyleSheet=1\n<b>\n</b>\n2\n"), std::string::npos);
-  const std::string tail = "\n\nheadwords: 47\nversion: 2.0\nencoding: UTF-8\nkey blocks: 1\nrecord blocks: 3\n";
+  // Entities decoded; line breaks inside the value written as \n, so the attribute stays one line.
+  EXPECT_NE(r.out.find("\nStyleSheet=1\\n<b>\\n</b>\\n2\\n<i>\\n</i>\\n3\\n(\\n)\\n\n"), std::string::npos) << r.out;
+  // What the file stores, and what its texts are read as.
+  const std::string tail =
+      "\n\nheadwords: 47\nversion: 2.0\nencoding: UTF-16 (read as UTF-8)\nkey blocks: 1\nrecord blocks: 3\n";
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
 }
@@ -45,7 +47,7 @@ TEST(CliInfo, CapitalExtensionAndResourceFile) {
   std::filesystem::copy_file(Real("mb_gbk_v2.0.mdd"), dir / "RES.MDD");
   const CliResult r = RunCli(dir, {"info", (dir / "RES.MDD").string()});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("\n\nheadwords: 5\nversion: 2.0\nencoding: UTF-8\nkey blocks: 1\nrecord blocks: 3\n"),
+  EXPECT_NE(r.out.find("\n\nheadwords: 5\nversion: 2.0\nencoding: UTF-16 (read as UTF-8)\nkey blocks: 1\nrecord blocks: 3\n"),
             std::string::npos)
       << r.out;
 }

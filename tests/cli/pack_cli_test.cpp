@@ -68,7 +68,7 @@ TEST(PackCli, OptionsReachTheHeaderAndTheBlocks) {
   r = RunCli(dir, {"info", mdx});
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* line : {"\nEncrypted=2\n", "\nDescription=D\n", "\nTitle=T & T\n", "\nEncoding=UTF-16\n",
-                           "\nStyleSheet=1\n<b>\n</b>\n\n", "\nheadwords: 21\n"})
+                           "\nStyleSheet=1\\n<b>\\n</b>\\n\n", "\nheadwords: 21\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in\n" << r.out;
   const auto number = [&r](const std::string& label) {
     const std::size_t at = r.out.find("\n" + label + ": ");
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"NoEndLine", "a\r\n1\r\n</>\r\nb\r\n2\r\n", {"$D/src.txt", "-o", "$D/out.mdx"}, 1,
                 "lexiscribe-cli: $D/src.txt: line 4: the entry \"b\" has no end line \"</>\"\n"},
         BadCall{"UnwritableTarget", "a\r\n1\r\n</>\r\n", {"$D/src.txt", "-o", "$D/no/out.mdx"}, 1,
-                "lexiscribe-cli: $D/no/out.mdx: cannot create a temporary file in $D/no: No such file or directory\n"},
+                "lexiscribe-cli: $D/no/out.mdx: cannot write: the folder $D/no does not exist\n"},
         BadCall{"TextIntoMdd", "a\r\n1\r\n</>\r\n", {"$D/src.txt", "-o", "$D/out.mdd"}, 2,
                 "a source text packs into an .mdx file"},
         BadCall{"UnknownEncoding", "a\r\n1\r\n</>\r\n", {"$D/src.txt", "-o", "$D/out.mdx", "--encoding", "UTF-7"}, 2,

@@ -40,10 +40,14 @@ TEST(CliShow, EntriesResourcesAndErrors) {
   r = RunCli(dir, {"show", mdx, "--index", "1"});
   EXPECT_EQ(r.out, "Letter <b>beta</b>");
 
+  // The header says KeyCaseSensitive="No": letter case is ignored, as MDict readers do.
   r = RunCli(dir, {"show", mdx, "Alpha"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "<i>alpha</i>");
+  r = RunCli(dir, {"show", mdx, "Alphas"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("\"Alpha\" is not a headword"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"Alphas\" is not a headword"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(mdx), std::string::npos) << r.err;
   EXPECT_EQ(RunCli(dir, {"show", mdx, "--index", "3"}).code, 1);
   EXPECT_EQ(RunCli(dir, {"show", mdx}).code, 2);
@@ -122,8 +126,13 @@ TEST(CliExport, InterruptKeepsThePreviousOutput) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::filesystem::path err = dir.Path().parent_path() / (dir.Path().filename().string() + ".err");
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, LEXISCRIBE_CLI, nullptr, nullptr, pointers.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   kill(pid, SIGINT);
   int status = 0;
@@ -133,9 +142,12 @@ TEST(CliExport, InterruptKeepsThePreviousOutput) {
   if (WEXITSTATUS(status) == 0) {
     EXPECT_EQ(out, text);  // finished before the signal
   } else {
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(WEXITSTATUS(status), 130);  // 128 + SIGINT
     EXPECT_EQ(out, "previous");
+    // The message names the file that was being written.
+    EXPECT_NE(ReadFile(err).find((dir / "out.txt").string() + ": cancelled"), std::string::npos) << ReadFile(err);
   }
+  std::filesystem::remove(err);
   // No temporary file is left beside the output either way.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();

@@ -1,5 +1,6 @@
 #include "combine/merge_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -257,6 +258,11 @@ TEST_F(CombineMerge, CombineEqualsUnitingTheWrittenMergedText) {
       TCombineJob job{m_dir / "combined.txt", {}, {}};
       for (std::size_t i = 0; i < sets[n].size(); ++i)
         job.Sources.push_back({Source("s" + std::to_string(i) + ".txt", sets[n][i])});
+      // A source without any end line is no dictionary: the run refuses it before any work.
+      if (std::any_of(sets[n].begin(), sets[n].end(), [](const std::string& s) { return s.find("</>") == std::string::npos; })) {
+        EXPECT_THROW(StartCombine(m_context, job), Error) << n << "/" << variant;
+        continue;
+      }
       const TUniteCounts counts = StartCombine(m_context, job);
       MergeFiles(m_context, m_dir / "merged.txt", job.Sources);
       const TUniteCounts expected = UniteHeadwords(m_context, m_dir / "united.txt", m_dir / "merged.txt");

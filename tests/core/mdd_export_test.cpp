@@ -176,6 +176,40 @@ TEST(MddExport, SymbolicLinksInTheTargetDoNotLeadResourcesOut) {
   EXPECT_EQ(Tree(dir / "out" / "real"), (std::map<std::string, std::string>{{"a.css", "a"}, {"b.css", "b"}}));
 }
 
+// Keys the file system cannot hold side by side, and a key that would replace the resource file
+// itself, are refused naming the key (never the export's scratch folder); nothing is written.
+TEST(MddExport, ClashesAndTheResourceFileItselfAreRefusedByKey) {
+  struct Case {
+    test::Entries resources;
+    std::string key;  // named by the error
+  };
+  const std::vector<Case> cases = {
+      {{{"a", "file"}, {"a\\b.css", "inside"}}, "a\\b.css"},  // "a" is written first, as a file
+      {{{"a\\b.css", "inside"}, {"a", "file"}}, "a"},          // "a" is already a folder
+      {{{"ok.css", "x"}, {"r.mdd", "over the dictionary"}}, "r.mdd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    TempDir dir;
+    MDictWriterOptions options;
+    options.Kind = MDictKind::Mdd;
+    options.SortKeys = false;
+    test::MakeDictionary(dir / "r.mdd", c.resources, options);
+    const std::string before = ReadFile(dir / "r.mdd");
+    TMdd dict;
+    dict.Open(dir / "r.mdd");
+    try {
+      dict.ExportResources(dir.Path());
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_NE(e.Message().find("\"" + c.key + "\""), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(".lexiscribe-export"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(dir / "r.mdd"), before);
+    EXPECT_EQ(Tree(dir.Path()).size(), 1u);
+  }
+}
+
 TEST(MddExport, CancelDamageAndUnwritableTargetKeepPreviousFiles) {
   TempDir dir;
   test::MakeResources(dir / "r.mdd", kResources);

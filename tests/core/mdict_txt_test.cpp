@@ -63,7 +63,15 @@ TEST(TMDictTxt, IndexesTextsOfEveryShape) {
     SCOPED_TRACE(c.name);
     WriteFile(dir / "dict.txt", c.text);
     TMDictTxt dict;
-    dict.Open(dir / "dict.txt");
+    // A text without entries is no dictionary: opening it is an error, never an empty success.
+    try {
+      dict.Open(dir / "dict.txt");
+      EXPECT_FALSE(c.words.empty());
+    } catch (const Error& e) {
+      EXPECT_TRUE(c.words.empty()) << e.what();
+      EXPECT_EQ(e.Kind(), ErrorKind::Format);
+      EXPECT_EQ(e.File(), dir / "dict.txt");
+    }
     EXPECT_EQ(Table(dict), c.words);
     EXPECT_EQ(dict.GetEncoding(), c.encoding);
     EXPECT_EQ(dict.HeadWords.Encoding, c.encoding);

@@ -6,6 +6,7 @@
 #include "export_test_helpers.h"
 #include "readers/detail/export_walk.h"
 #include "readers/head_word_list.h"
+#include "readers/mdict_txt.h"
 #include "readers/mdx.h"
 #include "readers/reference_list.h"
 #include "test_support.h"
@@ -26,8 +27,10 @@ const Entries kFruit = {
     {"elder", "e\r\n"},
 };
 
+// An exported entry: a text that does not end with LF gets CR LF before the end mark.
 std::string Entry(std::string_view key, std::string_view text) {
-  return std::string(key) + "\r\n" + std::string(text) + "</>\r\n";
+  const bool needsBreak = !text.empty() && text.back() != '\n';
+  return std::string(key) + "\r\n" + std::string(text) + (needsBreak ? "\r\n" : "") + "</>\r\n";
 }
 
 std::string AllEntries(const Entries& entries) {
@@ -61,8 +64,47 @@ TEST_F(MdxExport, WholeDictionaryWithStyleSheetCompanion) {
   EXPECT_EQ(ReadFile(m_dir / "fruit.txt"), AllEntries(kFruit));
   EXPECT_EQ(ReadFile(m_dir / "fruit_style.txt"), "1\r\n<b>\r\n</b>\r\n2\r\n<i>\r\n</i>\r\n");
   EXPECT_EQ(notFound, "");
-  // The entry without a final line break gets its end mark on the same line.
-  EXPECT_NE(ReadFile(m_dir / "fruit.txt").find("no line break at the end</>\r\n"), std::string::npos);
+  // The entry without a final line break gets one, so its end mark stands on a line of its own.
+  EXPECT_NE(ReadFile(m_dir / "fruit.txt").find("no line break at the end\r\n</>\r\n"), std::string::npos);
+}
+
+// Every export reads back as source text, whatever its records end with: the same headwords, and
+// each entry's text is its record (plus the line break that puts the end mark on its own line).
+TEST(MdxExportReadsBack, RecordsOfEveryEnding) {
+  struct Case {
+    const char* record;
+    const char* entry;  // what the source-text reader gives back for it
+  };
+  const Case cases[] = {
+      {"crlf\r\n", "crlf\r\n</>\r\n"},
+      {"lf\n", "lf\n</>\r\n"},
+      {"none", "none\r\n</>\r\n"},
+      {"cr\r", "cr\r\r\n</>\r\n"},
+      {"", "</>\r\n"},
+      {"two\r\nlines", "two\r\nlines\r\n</>\r\n"},
+      {"ends with the mark </>", "ends with the mark </>\r\n</>\r\n"},
+  };
+  TempDir dir;
+  test::Entries entries;
+  for (std::size_t i = 0; i < std::size(cases); ++i) entries.push_back({"w" + std::to_string(i), cases[i].record});
+  MDictWriterOptions options;
+  options.SortKeys = false;
+  test::MakeDictionary(dir / "d.mdx", entries, options);
+  TMdx dict;
+  dict.Open(dir / "d.mdx");
+  std::string notFound;
+  dict.Export(dir / "d.txt", nullptr, notFound, true);
+
+  TMDictTxt text;
+  text.Open(dir / "d.txt");
+  ASSERT_EQ(text.Count(), static_cast<std::int64_t>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text.HeadWords.GetKey(static_cast<std::int64_t>(i)), entries[i].first);
+    std::string entry;
+    text.GetEntryByIndex(static_cast<std::int64_t>(i), entry);
+    EXPECT_EQ(entry, cases[i].entry);
+  }
 }
 
 TEST_F(MdxExport, ReferenceListIncludeAndExclude) {

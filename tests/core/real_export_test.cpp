@@ -10,6 +10,7 @@
 
 #include "readers/mdd.h"
 #include "readers/mdd_volumes.h"
+#include "readers/mdict_txt.h"
 #include "readers/mdx.h"
 #include "test_support.h"
 
@@ -95,11 +96,17 @@ TEST(RealSamples, EntryRecordsMatchThroughLookupAndExport) {
       // The lookup drops exactly the terminator (and converts UTF-16): put both back to compare.
       const std::string raw = utf16 ? Utf8ToUtf16Le(text) + std::string(2, '\0') : text + std::string(1, '\0');
       ASSERT_EQ(Sha256Hex(raw), rows[i].sha256) << "entry " << i;
-      expected += std::string(dict.HeadWords.GetKey(i)) + "\r\n" + text + "</>\r\n";
+      // A text without a final LF gets CR LF before its end mark, so the export reads back.
+      const std::string_view brk = !text.empty() && text.back() != '\n' ? "\r\n" : "";
+      expected += std::string(dict.HeadWords.GetKey(i)) + "\r\n" + text + std::string(brk) + "</>\r\n";
     }
     std::string notFound;
     dict.Export(dir / "out.txt", nullptr, notFound, true);
     EXPECT_EQ(ReadFile(dir / "out.txt"), expected);
+    // ... by our own source-text reader, with every headword.
+    TMDictTxt back;
+    back.Open(dir / "out.txt");
+    EXPECT_EQ(back.Count(), dict.Count());
     EXPECT_EQ(std::filesystem::exists(dir / "out_style.txt"), !dict.Header.Value("StyleSheet").empty());
     std::filesystem::remove(dir / "out_style.txt");
   }

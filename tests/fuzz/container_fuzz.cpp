@@ -24,14 +24,22 @@
 
 namespace {
 
+std::filesystem::path g_dir;
+
+void RemoveWorkDir() {
+  std::error_code ignored;
+  if (!g_dir.empty()) std::filesystem::remove_all(g_dir, ignored);
+}
+
+// The scratch folder of this run, removed when the run ends.
 std::filesystem::path WorkDir() {
-  static const std::filesystem::path dir = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("lexiscribe-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    ::setenv("LEXISCRIBE_CACHE_DIR", (path / "cache").c_str(), 1);
-    return path;
-  }();
-  return dir;
+  if (g_dir.empty()) {
+    g_dir = std::filesystem::temp_directory_path() / ("lexiscribe-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(g_dir);
+    ::setenv("LEXISCRIBE_CACHE_DIR", (g_dir / "cache").c_str(), 1);
+    std::atexit(RemoveWorkDir);
+  }
+  return g_dir;
 }
 
 std::uint32_t Adler(std::string_view data) {

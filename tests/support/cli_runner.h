@@ -20,11 +20,9 @@ struct CliResult {
   std::string err;
 };
 
-// Runs lexiscribe-cli with the arguments; standard output and error are caught in files of Dir and
-// removed again.
-inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{LEXISCRIBE_CLI};
-  argv.insert(argv.end(), args.begin(), args.end());
+// Runs a program (argv[0], a path) with the arguments; standard output and error are caught in
+// files of Dir and removed again.
+inline CliResult RunProgram(const TempDir& dir, std::vector<std::string> argv) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
@@ -36,7 +34,7 @@ inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   CliResult result;
   pid_t pid = -1;
-  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv.front().c_str(), &actions, nullptr, pointers.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,6 +45,21 @@ inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return result;
+}
+
+// Runs lexiscribe-cli with the arguments.
+inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{LEXISCRIBE_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(dir, std::move(argv));
+}
+
+// Runs lexiscribe-cli through a shell that first runs Prelude (for example "ulimit -f 1" for a
+// disk that is full after 512 bytes, or "cd DIR").
+inline CliResult RunCliAfter(const TempDir& dir, const std::string& prelude, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"/bin/sh", "-c", prelude + "; exec \"$0\" \"$@\"", LEXISCRIBE_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(dir, std::move(argv));
 }
 
 }  // namespace lexiscribe::test

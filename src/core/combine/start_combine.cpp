@@ -1,6 +1,7 @@
 #include "combine/start_combine.h"
 
 #include "combine/combine_context.h"
+#include "combine/combine_inputs.h"
 #include "combine/detail/merge_plan.h"
 #include "combine/detail/merge_stage.h"
 #include "combine/detail/merged_text.h"
@@ -38,6 +39,14 @@ TUniteCounts StartCombine(const TCombineContext& Context, const TCombineJob& Job
   const std::string name = Job.Output.string();
   const std::filesystem::path output(TrimControls(name));
   if (output.empty()) throw Error(ErrorKind::Usage, "no output file given");
+  // Refused now rather than after all the work: an output that would replace an input, or one
+  // that cannot be written.
+  std::vector<std::filesystem::path> inputs;
+  for (const TCombineSource& source : Job.Sources) inputs.push_back(source.FileName);
+  if (Context.Settings.UseReferenceList) inputs.push_back(Context.Settings.ReferenceListFile);
+  CheckNotAnInput(output, inputs);
+  CheckOutputWritable(output);
+  CheckCombineInputs(Job.Sources);
   try {
     return Combine(Context, output, Job);
   } catch (const Error& e) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "common/error.h"
 #include "common/text.h"
 
 namespace lexiscribe {
@@ -10,14 +13,18 @@ namespace {
 
 constexpr std::string_view kComment = "//::";
 
+// A memo line as a pattern: blanks trimmed, a "//::" comment cut off; empty when nothing is left.
+std::string_view PatternOf(std::string_view raw) {
+  std::string_view line = TrimControls(raw);
+  if (const std::size_t comment = line.find(kComment); comment != std::string_view::npos)
+    line = TrimControls(line.substr(0, comment));
+  return line;
+}
+
 std::vector<std::string> PatternLines(const std::vector<std::string>& memo) {
   std::vector<std::string> kept;
-  for (const std::string& raw : memo) {
-    std::string_view line = TrimControls(raw);
-    if (const std::size_t comment = line.find(kComment); comment != std::string_view::npos)
-      line = TrimControls(line.substr(0, comment));
-    if (!line.empty()) kept.emplace_back(line);
-  }
+  for (const std::string& raw : memo)
+    if (const std::string_view line = PatternOf(raw); !line.empty()) kept.emplace_back(line);
   return kept;
 }
 
@@ -78,6 +85,18 @@ std::string TUnitePatterns::FindPartOfSpeech(std::string_view Body, std::int32_t
     if (hit.Text.size() > best->Text.size()) best = &hit;
   }
   return std::string(best->Text);
+}
+
+void CheckPatternFile(const std::vector<std::string>& Memo, bool Caseless, const std::filesystem::path& File) {
+  for (std::size_t i = 0; i < Memo.size(); ++i) {
+    const std::string_view line = PatternOf(Memo[i]);
+    if (line.empty()) continue;
+    try {
+      Regex compiled(line, Caseless);
+    } catch (const Error& e) {
+      throw Error(e.Kind(), fmt::format("line {}: {}", i + 1, e.Message()), File);
+    }
+  }
 }
 
 void CheckPatterns(const TPatternMemos& Memos, const TUniteSettings& Settings) {

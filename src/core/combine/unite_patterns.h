@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,5 +55,9 @@ class TUnitePatterns {
 // DeleteOldHeadword is on, the part list when Jumpers and JumperParts are), so that a front end can
 // refuse a bad pattern before a long merge. Throws Error(Regex) as the uniting pass would.
 void CheckPatterns(const TPatternMemos& Memos, const TUniteSettings& Settings);
+
+// Compiles every pattern line of a memo loaded from File (blank lines and "//::" comments skipped,
+// as the uniting pass reads them); the first bad one throws Error(Regex) naming File and its line.
+void CheckPatternFile(const std::vector<std::string>& Memo, bool Caseless, const std::filesystem::path& File);
 
 }  // namespace lexiscribe

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 namespace lexiscribe {
 
@@ -159,6 +160,32 @@ std::string ToUtf8(std::string_view Text, std::string_view Charset) {
     --inLeft;
     iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
   }
+  return out;
+}
+
+std::optional<std::string> FromUtf8(std::string_view Text, std::string_view Charset) {
+  const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };
+  if (Charset.empty() || is("UTF-8") || is("UTF8") || is("UTF-16") || is("UTF-16LE") || is("UNICODE"))
+    return std::string(Text);  // UTF-16 dictionaries are read as UTF-8
+  std::string to(Charset);
+  if (is("GBK") || is("GB2312")) to = "GB18030";
+  IconvHandle cd(to.c_str(), "UTF-8");
+  if (!cd.Valid()) return std::nullopt;
+  std::string out;
+  std::string buffer(4096, '\0');
+  char* in = const_cast<char*>(Text.data());
+  std::size_t inLeft = Text.size();
+  while (inLeft > 0) {
+    char* dst = buffer.data();
+    std::size_t dstLeft = buffer.size();
+    const std::size_t rc = iconv(cd.Get(), &in, &inLeft, &dst, &dstLeft);
+    out.append(buffer.data(), buffer.size() - dstLeft);
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+  }
+  char* dst = buffer.data();
+  std::size_t dstLeft = buffer.size();
+  if (iconv(cd.Get(), nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+  out.append(buffer.data(), buffer.size() - dstLeft);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,10 @@ bool IsValidUtf8(std::string_view Text);
 // convert become U+FFFD. Empty, "UTF-8" and unknown names return the text unchanged. For display only:
 // the readers keep the dictionary's own bytes.
 std::string ToUtf8(std::string_view Text, std::string_view Charset);
+
+// The reverse of ToUtf8 for text typed by a person: UTF-8 Text in the named character set ("GBK",
+// "Big5", ...), exactly, or nothing when a character has no form there or the set is unknown.
+// Empty, "UTF-8" and "UTF-16" (read as UTF-8) return the text unchanged.
+std::optional<std::string> FromUtf8(std::string_view Text, std::string_view Charset);
 
 }  // namespace lexiscribe

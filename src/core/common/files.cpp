@@ -9,6 +9,8 @@
 #include <ctime>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -114,6 +116,55 @@ void EnsureFolder(const std::filesystem::path& Folder) {
   if (ec) throw Error(ErrorKind::Io, "cannot create folder: " + ec.message(), Folder);
   if (!std::filesystem::is_directory(Folder, ec))
     throw Error(ErrorKind::Io, "cannot create folder: a file of that name exists", Folder);
+}
+
+bool SameFile(const std::filesystem::path& A, const std::filesystem::path& B) {
+  if (A.empty() || B.empty()) return false;
+  struct stat a {}, b {};
+  if (::stat(A.c_str(), &a) != 0 || ::stat(B.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void CheckNotAnInput(const std::filesystem::path& Output, std::span<const std::filesystem::path> Inputs) {
+  if (Output.empty() || IsStandardOutput(Output)) return;
+  for (const std::filesystem::path& input : Inputs)
+    if (SameFile(Output, input))
+      throw Error(ErrorKind::Usage,
+                  input == Output ? std::string("the output is also an input of this command; choose another output")
+                                  : fmt::format("the output is the same file as the input {}; choose another output",
+                                                input.string()),
+                  Output);
+}
+
+void CheckOutputWritable(const std::filesystem::path& Output) {
+  if (IsStandardOutput(Output)) return;
+  if (Output.empty()) throw Error(ErrorKind::Usage, "no output file given");
+  struct stat st {};
+  if (::stat(Output.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw Error(ErrorKind::Io, "cannot write: it is a folder", Output);
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+      if (::access(Output.c_str(), W_OK) != 0) ThrowIoError("cannot write", Output);
+      return;
+    }
+    if (!S_ISREG(st.st_mode))
+      throw Error(ErrorKind::Io, "cannot write: it is neither a regular file nor a character device or FIFO",
+                  Output);
+  }
+  // A new or replaced file is made beside its final target (a link's target, for a link).
+  std::error_code ec;
+  std::filesystem::path final = Output;
+  if (std::filesystem::is_symlink(Output, ec)) {
+    final = std::filesystem::weakly_canonical(std::filesystem::absolute(Output, ec), ec);
+    if (ec) final = Output;
+  }
+  const std::filesystem::path folder = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0)
+    throw Error(ErrorKind::Io, fmt::format("cannot write: the folder {} does not exist", folder.string()), Output);
+  if (!S_ISDIR(dir.st_mode))
+    throw Error(ErrorKind::Io, fmt::format("cannot write: {} is not a folder", folder.string()), Output);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw Error(ErrorKind::Io, fmt::format("cannot write: the folder {} is not writable", folder.string()), Output);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& Name) {

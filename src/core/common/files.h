@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,19 @@ void WriteBufferToFile(std::string_view Data, const std::filesystem::path& Name,
 
 // Creates Folder with all missing parents; Error(Io) naming the folder when it cannot.
 void EnsureFolder(const std::filesystem::path& Folder);
+
+// Whether A and B name one and the same existing file: same device and inode, symbolic links
+// followed. False when either does not exist.
+bool SameFile(const std::filesystem::path& A, const std::filesystem::path& B);
+
+// Refuses (Error(Usage) naming Output) an output that is the same file as one of Inputs, so that no
+// command writes over what it reads. Empty names and "-" are skipped.
+void CheckNotAnInput(const std::filesystem::path& Output, std::span<const std::filesystem::path> Inputs);
+
+// Checks, before long work, that Output can be written as AtomicFile writes it: "-", an existing
+// character device or FIFO that may be written, or a file (or a name not yet taken) in an existing
+// folder that may be written. Error(Io) naming Output says what is wrong.
+void CheckOutputWritable(const std::filesystem::path& Output);
 
 // The whole file as bytes; Error(Io) naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& Name);

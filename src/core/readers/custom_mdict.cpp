@@ -1,7 +1,11 @@
 #include "readers/custom_mdict.h"
 #include "common/text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -10,6 +14,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/files.h"
 
 namespace lexiscribe {
 
@@ -80,16 +85,59 @@ std::filesystem::path CacheDir() {
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lexiscribe";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".cache" / "lexiscribe";
-  return std::filesystem::temp_directory_path() / "lexiscribe";
+  return GetTempDir() / fmt::format("lexiscribe-{}", static_cast<unsigned long>(::geteuid()));
+}
+
+namespace {
+
+// Makes Folder (mode 0700) when missing, its parents as usual; then checks that it is this user's own.
+bool PrepareOwnFolder(const std::filesystem::path& folder, std::string& problem) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    std::error_code ec;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      problem = fmt::format("{}: cannot create the index cache folder: {}", folder.string(), std::strerror(errno));
+      return false;
+    }
+    if (::stat(folder.c_str(), &st) != 0) {
+      problem = fmt::format("{}: cannot use the index cache folder: {}", folder.string(), std::strerror(errno));
+      return false;
+    }
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    problem = fmt::format("{}: the index cache folder is not a folder", folder.string());
+    return false;
+  }
+  if (st.st_uid != ::geteuid()) {
+    problem = fmt::format("{}: the index cache folder belongs to another user", folder.string());
+    return false;
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    problem = fmt::format("{}: the index cache folder may be written by other users", folder.string());
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    problem = fmt::format("{}: the index cache folder is not writable", folder.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path UsableIndexDir(std::string* Problem) {
+  std::string problem;
+  const std::filesystem::path cache = CacheDir();
+  std::filesystem::path index = cache / "MDictIdx";
+  if (!PrepareOwnFolder(cache, problem) || !PrepareOwnFolder(index, problem)) index.clear();
+  if (Problem) *Problem = problem;
+  return index;
 }
 
 // --- TCustomMDict -----------------------------------------------------------------------------------
 
-TCustomMDict::TCustomMDict() : IndexDir(CacheDir() / "MDictIdx") {
-  std::error_code ec;
-  std::filesystem::create_directories(IndexDir, ec);
-  if (ec) throw Error(ErrorKind::Io, "cannot create the index cache folder: " + ec.message(), IndexDir);
-}
+TCustomMDict::TCustomMDict() : IndexDir(UsableIndexDir()) {}
 
 TCustomMDict::~TCustomMDict() = default;
 
@@ -104,12 +152,22 @@ void TCustomMDict::SetProgressHandler(TProgressProc Proc, void* Data) {
 }
 
 void TCustomMDict::GetEntryByIndex(std::int64_t Index, std::string& Text) {
-  GetEntry(HeadWords.GetPos(Index), Text);
+  TEntryPos pos;
+  try {
+    pos = HeadWords.GetPos(Index);
+  } catch (const Error& e) {
+    throw e.WithFile(FileName);  // the table does not know which dictionary it belongs to
+  }
+  GetEntry(pos, Text);
 }
 
 void TCustomMDict::GetEntryByKey(std::string_view Key, std::string& Text) {
   TEntryPos pos;
-  HeadWords.GetRecord(Key, pos);
+  try {
+    HeadWords.GetRecord(Key, pos);
+  } catch (const Error& e) {
+    throw e.WithFile(FileName);
+  }
   GetEntry(pos, Text);
 }
 
@@ -122,6 +180,7 @@ std::filesystem::path TCustomMDict::IndexFileName() const {
 }
 
 bool TCustomMDict::IndexIsCurrent() const {
+  if (!CacheEnabled()) return false;
   const std::filesystem::path index = IndexFileName();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(index, ec)) return false;
@@ -134,9 +193,20 @@ bool TCustomMDict::IndexIsCurrent() const {
 }
 
 void TCustomMDict::StampIndex() const {
+  if (!CacheEnabled()) return;
   AtomicFile stamp(StampFileName(IndexFileName()));
   stamp.Write(FileStamp(FileName));
   stamp.Commit();
+}
+
+void TCustomMDict::SaveIndex(const std::function<void(const std::filesystem::path&)>& Save) const {
+  if (!CacheEnabled()) return;
+  try {
+    Save(IndexFileName());
+    StampIndex();
+  } catch (const Error&) {
+    // The old stamp (if any) no longer matches the file, so a cache left from before is not trusted.
+  }
 }
 
 bool TCustomMDict::CheckIndex() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ class THeader {
 // dictionary. Calling order: construct, SetProgressHandler, Open, then any queries, then destroy.
 class TCustomMDict {
  public:
-  // Sets IndexDir (the cache folder + "MDictIdx/") and creates it.
+  // Sets IndexDir (the cache folder + "MDictIdx/"), creating it when needed. Without a usable
+  // cache folder IndexDir stays empty and the reader works without a cache: never an error.
   TCustomMDict();
   virtual ~TCustomMDict();
   TCustomMDict(const TCustomMDict&) = delete;
@@ -47,7 +49,7 @@ class TCustomMDict {
   THeader Header;
   THeadWords HeadWords;
   std::filesystem::path FileName;  // empty after Clear
-  std::filesystem::path IndexDir;
+  std::filesystem::path IndexDir;  // empty: no cache folder is usable; tables are built every time
   TProgressProc OnProgress;
   void* ProgressData = nullptr;
   TStatusEvent OnStatus;
@@ -82,12 +84,18 @@ class TCustomMDict {
   bool CheckIndex();
   // The cache file of FileName: IndexDir + file name + "." + hash of the full path + ".idx".
   std::filesystem::path IndexFileName() const;
+  // Whether a cache folder is in use.
+  bool CacheEnabled() const { return !IndexDir.empty(); }
 
  protected:
   // Whether the cache file exists and was made from this very file (same size and modification time).
   bool IndexIsCurrent() const;
   // Records the dictionary's size and modification time so IndexIsCurrent trusts the cache just written.
   void StampIndex() const;
+  // Writes the cache (through Save, given the cache file's name) and stamps it, when a cache folder
+  // is in use. A cache is an optimisation: a failure to write it (a full disk, a folder that became
+  // read-only) leaves the dictionary open without one and is not reported.
+  void SaveIndex(const std::function<void(const std::filesystem::path&)>& Save) const;
   void Status(const std::string& Text) const {
     if (OnStatus) OnStatus(Text);
   }
@@ -96,8 +104,15 @@ class TCustomMDict {
   }
 };
 
-// The cache folder: $LEXISCRIBE_CACHE_DIR, else $XDG_CACHE_HOME/lexiscribe, else ~/.cache/lexiscribe.
+// The cache folder: $LEXISCRIBE_CACHE_DIR, else $XDG_CACHE_HOME/lexiscribe, else ~/.cache/lexiscribe,
+// else (no home folder) /tmp/lexiscribe-UID, one folder per user.
 std::filesystem::path CacheDir();
+
+// The index cache folder (CacheDir() + "MDictIdx"), made when missing (mode 0700), when it can be
+// used: a folder owned by this user that no one else may write into, and that this user may write.
+// Otherwise an empty path, and Problem (when given) says what is wrong, naming the folder. A folder
+// another user made or can change is never read: its caches could be planted.
+std::filesystem::path UsableIndexDir(std::string* Problem = nullptr);
 
 // The reader for a file name by its extension (case ignored): .mdx TMdx, .mdd TMdd, else TMDictTxt.
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name);

@@ -222,7 +222,10 @@ void THeadWords::LoadFromFile(const std::filesystem::path& Name) {
   std::string data(ec ? 0 : fileSize, '\0');
   data.resize(std::fread(data.data(), 1, data.size(), file.get()));
   if (std::ferror(file.get())) ThrowIoError("cannot read index cache", Name);
+  LoadFromBytes(data);
+}
 
+void THeadWords::LoadFromBytes(std::string_view data) {
   Clear();
   if (data.size() < 7) return;
   if (data.compare(0, 3, kUtf8Signature, 3) == 0) Encoding = "UTF-8";

@@ -134,6 +134,8 @@ class THeadWords : public THashList {
   // Replaces the contents with the cache's records; sizes are recomputed from the offsets, the last
   // one -1. A cache cut short loads the records before the cut.
   void LoadFromFile(const std::filesystem::path& Name);
+  // The same from the bytes of a cache held in memory (a table built without a cache folder).
+  void LoadFromBytes(std::string_view Data);
 
  protected:
   void ReserveItems(std::size_t N) override;

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +26,8 @@ namespace {
 // removed (with Folder itself when this export created it and it stayed empty) otherwise.
 class TResourceStage {
  public:
-  explicit TResourceStage(std::filesystem::path folder) : m_folder(std::move(folder)) {
+  TResourceStage(std::filesystem::path folder, std::vector<std::filesystem::path> inputs)
+      : m_folder(std::move(folder)), m_inputs(std::move(inputs)) {
     std::error_code ec;
     m_createdFolder = !std::filesystem::exists(m_folder, ec);
     EnsureFolder(m_folder);
@@ -50,8 +54,28 @@ class TResourceStage {
                               "link; nothing of it was written",
                               key),
                   file);
-    if (m_written.insert(relative.native()).second) m_order.push_back(relative);
+    const std::filesystem::path target = m_folder / relative;
+    if (std::any_of(m_inputs.begin(), m_inputs.end(),
+                    [&target](const std::filesystem::path& input) { return SameFile(target, input); }))
+      throw Error(ErrorKind::Usage,
+                  fmt::format("resource \"{}\" would replace the resource file being exported ({}); "
+                              "export to another folder",
+                              key, target.string()),
+                  file);
     const std::filesystem::path staged = m_stage / relative;
+    // One resource's name may be a folder in another's path ("a" and "a\b"); the file system holds
+    // only one of them.
+    std::error_code ec;
+    for (std::filesystem::path part = relative.parent_path(); !part.empty(); part = part.parent_path())
+      if (std::filesystem::is_regular_file(m_stage / part, ec))
+        throw Error(ErrorKind::Format,
+                    fmt::format("resource \"{}\" needs a folder \"{}\", but a resource of that name was written",
+                                key, part.generic_string()),
+                    file);
+    if (std::filesystem::is_directory(staged, ec))
+      throw Error(ErrorKind::Format,
+                  fmt::format("resource \"{}\" has the name of a folder that holds other resources", key), file);
+    if (m_written.insert(relative.native()).second) m_order.push_back(relative);
     EnsureFolder(staged.parent_path());
     return staged;
   }
@@ -77,6 +101,7 @@ class TResourceStage {
   }
 
   std::filesystem::path m_folder;
+  std::vector<std::filesystem::path> m_inputs;  // the resource files: never replaced
   std::filesystem::path m_canonical;
   std::filesystem::path m_stage;
   std::unordered_set<std::string> m_written;
@@ -89,7 +114,9 @@ class TResourceStage {
 
 void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
                        const TReferenceList* RefList, std::string& NotFound, bool IncludeListed) {
-  TResourceStage stage(Folder);
+  std::vector<std::filesystem::path> inputs;
+  for (const TMdd* volume : Volumes) inputs.push_back(volume->FileName);
+  TResourceStage stage(Folder, std::move(inputs));
   TFoundList found;
   std::int64_t total = 0;
   for (const TMdd* volume : Volumes) total += volume->Count();
@@ -102,8 +129,14 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
                         [&](const THeadWord& word, std::string_view record) {
                           const std::filesystem::path relative =
                               detail::ResourceRelativePath(word.Key, volume->FileName);
-                          volume->WriteResource(stage.Place(relative, word.Key, volume->FileName), record,
-                                                static_cast<std::int64_t>(record.size()));
+                          const std::filesystem::path staged = stage.Place(relative, word.Key, volume->FileName);
+                          try {
+                            volume->WriteResource(staged, record, static_cast<std::int64_t>(record.size()));
+                          } catch (const Error& e) {
+                            // The scratch folder means nothing to the user: name the resource.
+                            throw Error(e.Kind(), fmt::format("resource \"{}\": {}", word.Key, e.Message()),
+                                        Folder / relative);
+                          }
                         },
                         options);
     base += volume->Count();
@@ -123,9 +156,25 @@ void TMdd::Export(const std::filesystem::path& Target, const TReferenceList* Ref
 }
 
 void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count) {
+  // Written straight into place: the export's own scratch folder, which nobody else writes into.
   const std::filesystem::path path(StripNulBytes(Path.native()));
   if (path.has_parent_path()) EnsureFolder(path.parent_path());
-  WriteBufferToFile(Data, path, Count < 0 ? 0 : static_cast<std::size_t>(Count));
+  const std::string_view bytes = Data.substr(0, Count < 0 ? 0 : std::min(Data.size(), static_cast<std::size_t>(Count)));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowIoError("cannot create", path);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      errno = code;
+      ThrowIoError("cannot write", path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ThrowIoError("cannot write", path);
 }
 
 void TMdd::ExportResources(const std::filesystem::path& Folder) {

@@ -45,7 +45,8 @@ void TMddVolumes::GetEntryByIndex(std::int64_t Index, std::string& Data) {
     }
     index -= volume->Count();
   }
-  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", Index, Count()));
+  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", Index, Count()),
+              m_volumes.empty() ? std::filesystem::path() : m_volumes.front()->FileName);
 }
 
 std::string TMddVolumes::GetKey(std::int64_t Index) const {
@@ -54,7 +55,8 @@ std::string TMddVolumes::GetKey(std::int64_t Index) const {
     if (index >= 0 && index < volume->Count()) return std::string(volume->HeadWords.GetKey(index));
     index -= volume->Count();
   }
-  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", Index, Count()));
+  throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", Index, Count()),
+              m_volumes.empty() ? std::filesystem::path() : m_volumes.front()->FileName);
 }
 
 bool TMddVolumes::FindEntry(std::string_view Key, std::string& Data) {

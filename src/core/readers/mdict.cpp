@@ -98,11 +98,15 @@ void TMDict::Open(const std::filesystem::path& Name) {
 
 void TMDict::LoadHeadWords() {
   if (IndexIsCurrent()) {
-    HeadWords.LoadFromFile(IndexFileName());
-    // A cache that does not hold every key is not this file's cache after all.
-    if (static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
-      HeadWords.Encoding = GetEncoding();
-      return;
+    try {
+      HeadWords.LoadFromFile(IndexFileName());
+      // A cache that does not hold every key is not this file's cache after all.
+      if (static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
+        HeadWords.Encoding = GetEncoding();
+        return;
+      }
+    } catch (const Error&) {
+      // An unreadable cache is rebuilt like a stale one.
     }
   }
   BuildIndex();
@@ -111,8 +115,7 @@ void TMDict::LoadHeadWords() {
 void TMDict::BuildIndex() {
   ReadHeadWords();
   HeadWords.Encoding = GetEncoding();
-  HeadWords.SaveToFile(IndexFileName());
-  StampIndex();
+  SaveIndex([this](const std::filesystem::path& Name) { HeadWords.SaveToFile(Name); });
 }
 
 std::uint64_t TMDict::FileSize() const { return m_file ? m_file->Size() : 0; }

@@ -106,27 +106,60 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
   }
 }
 
-void PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
-                        MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData) {
+std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
+                                             MDictWriterOptions Options, const TProgressProc& Progress,
+                                             void* ProgressData) {
   Options.Kind = MDictKind::Mdd;
   MDictWriter writer(std::move(Options));
+  std::vector<TSkippedItem> skipped;
   try {
     std::error_code error;
     if (!std::filesystem::is_directory(Folder, error))
       throw Error(ErrorKind::Io, "not a folder", Folder);
+    const std::filesystem::path root = std::filesystem::canonical(Folder, error);
+    if (error) throw Error(ErrorKind::Io, "cannot read the folder: " + error.message(), Folder);
     const std::filesystem::path target = std::filesystem::weakly_canonical(Target, error);
     std::vector<std::filesystem::path> files;  // RecordRef.Offset is the index in this list
+    // Links to folders are not followed (the iterator's default): a folder link could lead anywhere,
+    // or back up into the folder itself.
     std::filesystem::recursive_directory_iterator it(Folder, error), end;
     if (error) throw Error(ErrorKind::Io, "cannot read the folder: " + error.message(), Folder);
     for (; it != end; it.increment(error)) {
       if (error) throw Error(ErrorKind::Io, "cannot read the folder: " + error.message(), Folder);
-      if (!it->is_regular_file(error)) continue;
-      if (!target.empty() && std::filesystem::weakly_canonical(it->path(), error) == target) continue;
-      const std::uint64_t size = it->file_size(error);
+      const std::filesystem::file_status own = it->symlink_status(error);
+      if (std::filesystem::is_directory(own)) continue;
+      std::filesystem::path source = it->path();
+      if (std::filesystem::is_symlink(own)) {
+        const std::filesystem::path real = std::filesystem::canonical(it->path(), error);
+        if (error) {
+          skipped.push_back({it->path(), "a dangling symbolic link"});
+          error.clear();
+          continue;
+        }
+        const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+        if (std::filesystem::is_directory(real, error)) {
+          skipped.push_back({it->path(), "a symbolic link to a folder (not followed)"});
+          continue;
+        }
+        if (mismatch.first != root.end()) {
+          skipped.push_back({it->path(), "a symbolic link that leads out of the folder"});
+          continue;
+        }
+        if (!std::filesystem::is_regular_file(real, error)) {
+          skipped.push_back({it->path(), "a symbolic link to a special file"});
+          continue;
+        }
+        source = real;
+      } else if (!std::filesystem::is_regular_file(own)) {
+        skipped.push_back({it->path(), "not a regular file (a FIFO, socket or device)"});
+        continue;
+      }
+      if (!target.empty() && std::filesystem::weakly_canonical(source, error) == target) continue;
+      const std::uint64_t size = std::filesystem::file_size(source, error);
       if (error) throw Error(ErrorKind::Io, "cannot read the size: " + error.message(), it->path());
       const std::string key = it->path().lexically_relative(Folder).generic_string();
       writer.Add(key, RecordRef{files.size(), size});
-      files.push_back(it->path());
+      files.push_back(source);
       if (files.size() % 1024 == 0) ReportProgress(Progress, ProgressData, 0, 100);
     }
     if (files.empty()) throw Error(ErrorKind::Format, "the folder holds no file", Folder);
@@ -144,6 +177,7 @@ void PackResourceFolder(const std::filesystem::path& Folder, const std::filesyst
   } catch (const Error& error) {
     Rethrow(error, Folder);
   }
+  return skipped;
 }
 
 }  // namespace lexiscribe

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/progress.h"
 #include "readers/mdict_writer.h"
@@ -17,10 +19,19 @@ namespace lexiscribe {
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
                     MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr);
 
+// An item below a resource folder that was not packed, and why.
+struct TSkippedItem {
+  std::filesystem::path Path;
+  std::string Reason;
+};
+
 // Packs every regular file below Folder into an .mdd file (Options.Kind is taken as Mdd): the key of
 // a file is its path relative to Folder with '\' separators. Target itself is left out when it lies
-// inside Folder. A folder without files is refused.
-void PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
+// inside Folder. A folder without files is refused. Resources come only from inside Folder: a
+// symbolic link to a file inside it is packed under the link's name; links that lead out of it,
+// dangling links, links to folders (never followed) and special files (FIFOs, sockets, devices) are
+// skipped and returned, in the order they were met.
+std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                         MDictWriterOptions Options, const TProgressProc& Progress = {},
                         void* ProgressData = nullptr);
 

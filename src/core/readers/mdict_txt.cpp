@@ -5,6 +5,7 @@
 #include "common/atomic_file.h"
 #include "common/byte_order.h"
 #include "common/error.h"
+#include "common/files.h"
 #include "common/line_reader.h"
 #include "common/text.h"
 #include "readers/detail/random_access_file.h"
@@ -70,13 +71,13 @@ void AppendRecord(std::string& out, std::uint64_t offset, std::string_view key) 
 
 void TMDictTxt::Clear() {
   TCustomMDict::Clear();
+  std::string().swap(m_index);
   Header.Clear();
   HeadWords.Encoding.clear();
 }
 
 void TMDictTxt::BuildIndex() {
   LineReader text(FileName);
-  AtomicFile cache(IndexFileName());
   const std::uint64_t fileSize = text.FileSize();
   Header.Clear();
 
@@ -93,8 +94,10 @@ void TMDictTxt::BuildIndex() {
     key = line;
   }
 
-  std::string out;
-  out.reserve(1 << 20);
+  // The table is built in the cache's layout in memory, loaded from there, and saved as the cache
+  // when a cache folder is in use.
+  std::string& out = m_index;
+  out.clear();
   out.append(marked ? kUtf8Mark : std::string_view("\0\0\0", 3));
   AppendLittleEndian(out, 0, 4);
 
@@ -112,22 +115,18 @@ void TMDictTxt::BuildIndex() {
       ++count;
       start = pos;
       newEntry = true;
-      if (out.size() >= (1 << 20)) {
-        cache.Write(out);
-        out.clear();
-      }
     }
     if (pos >= nextReport) {
       nextReport = pos + kProgressStep;
       Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize));
     }
   }
-  cache.Write(out);
-  std::uint8_t countBytes[4];
-  for (int i = 0; i < 4; ++i) countBytes[i] = static_cast<std::uint8_t>(count >> (8 * i));
-  cache.WriteAt(3, countBytes, 4);
-  cache.Commit();
-  StampIndex();
+  for (int i = 0; i < 4; ++i) out[3 + i] = static_cast<char>(count >> (8 * i));
+  SaveIndex([&out](const std::filesystem::path& Name) {
+    AtomicFile cache(Name);
+    cache.Write(out);
+    cache.Commit();
+  });
 }
 
 void TMDictTxt::GetEntry(const TEntryPos& Pos, std::string& Text) {
@@ -152,9 +151,22 @@ bool TMDictTxt::LoadFile(const std::filesystem::path& Name) {
 }
 
 void TMDictTxt::LoadHeadWords() {
-  CheckIndex();
   HeadWords.Encoding.clear();
-  HeadWords.LoadFromFile(IndexFileName());
+  // A table just built is taken from memory; otherwise the cache when it is current and readable.
+  bool loaded = false;
+  if (m_index.empty() && IndexIsCurrent()) {
+    try {
+      HeadWords.LoadFromFile(IndexFileName());
+      loaded = true;
+    } catch (const Error&) {
+      // rebuilt below
+    }
+  }
+  if (!loaded) {
+    if (m_index.empty()) BuildIndex();
+    HeadWords.LoadFromBytes(m_index);
+    std::string().swap(m_index);
+  }
   // The cache's signature tells whether the text (as indexed) begins with the mark.
   Header.Clear();
   if (HeadWords.Encoding == "UTF-8") Header.Set("Encoding", "UTF-8");
@@ -164,12 +176,19 @@ void TMDictTxt::LoadHeadWords() {
 void TMDictTxt::Open(const std::filesystem::path& Name) {
   LoadFile(Name);
   LoadHeadWords();
+  // An empty table would read as a dictionary without entries, and every export of it as an empty
+  // success: a text without any end line is no source text.
+  if (HeadWords.Count() == 0)
+    throw Error(ErrorKind::Format,
+                "no entry: no line \"</>\" ends an entry, so this is not a dictionary source text", Name);
 }
 
 void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
                        bool IncludeListed) {
   Status("Export to file");
   if (Target.empty()) throw Error(ErrorKind::Usage, "no output file named for the export of a source text", FileName);
+  const std::filesystem::path input[] = {FileName};
+  CheckNotAnInput(Target, input);
   const detail::TRandomAccessFile file(FileName);
   AtomicFile out(Target);
   if (GetEncoding() == "UTF-8") out.Write(kUtf8Mark);

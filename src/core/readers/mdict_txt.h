@@ -32,6 +32,10 @@ class TMDictTxt : public TCustomMDict {
   // with EF BB BF first when the encoding is "UTF-8". Written beside Target and renamed into place.
   void Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
               bool IncludeListed) override;
+
+ private:
+  // The table BuildIndex made, in the cache's layout, until LoadHeadWords takes it.
+  std::string m_index;
 };
 
 }  // namespace lexiscribe

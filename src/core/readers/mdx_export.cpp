@@ -4,6 +4,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "readers/detail/export_walk.h"
 #include "readers/mdx.h"
@@ -15,17 +16,15 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec);
-}
-
 // One exported entry: the headword, CR LF, the first Count bytes of Data (all of it when shorter),
-// "</>" CR LF.
+// "</>" CR LF. A text whose last byte is not LF gets CR LF before the end mark, so that the mark
+// stands on a line of its own and the export reads back as source text.
 void AppendEntry(std::string& out, std::string_view key, std::string_view data, std::int64_t count) {
   out.append(key);
   out.append("\r\n");
-  if (count > 0) out.append(data.substr(0, static_cast<std::size_t>(count)));
+  const std::string_view text = count > 0 ? data.substr(0, static_cast<std::size_t>(count)) : std::string_view();
+  out.append(text);
+  if (!text.empty() && text.back() != '\n') out.append("\r\n");
   out.append("</>\r\n");
 }
 
@@ -43,17 +42,21 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
   Status("Export to file");
   std::filesystem::path output = Target;
   if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");
-  if (SameFile(output, FileName))
-    throw Error(ErrorKind::Usage, "the export would replace the dictionary itself", output);
+  const std::filesystem::path input[] = {FileName};
+  CheckNotAnInput(output, input);
 
   // Both outputs are written beside their targets and renamed into place only when the whole
   // export has succeeded, so a failed or cancelled export leaves the previous files as they were.
+  // An output written in place (standard output, a device, a FIFO) has no name to put a style
+  // file beside: the style sheet is then not written.
+  AtomicFile out(output);
   std::optional<AtomicFile> style;
-  if (const std::string sheet = Header.Value("StyleSheet"); !sheet.empty()) {
-    style.emplace(StyleFileName(output));
+  if (const std::string sheet = Header.Value("StyleSheet"); !sheet.empty() && !out.IsStream()) {
+    const std::filesystem::path styleName = StyleFileName(output);
+    CheckNotAnInput(styleName, input);
+    style.emplace(styleName);
     style->Write(ToCrLfLines(sheet));
   }
-  AtomicFile out(output);
   if (GetEncoding() == "UTF-8") out.Write(kUtf8Mark);
 
   // Entries are gathered into large chunks: one write per chunk rather than four per entry.

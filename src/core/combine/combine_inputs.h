@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combine/combine_source.h"
+
+namespace lexiscribe {
+
+// The text encoding a combine input brings: its name ("UTF-8", "GBK", ...), or empty when the input
+// does not say (a source text without a byte-order mark).
+std::string DeclaredEncoding(const TCombineSource& Source);
+
+// Refuses, before any work, inputs that cannot be combined: a file that cannot be read, a resource
+// file (.mdd), an .mdx file that is damaged or holds no entry, a source text without any end line
+// "</>" (an empty file, a binary, a text that is no dictionary), and inputs that declare different
+// encodings (their entries would be mixed into one text that no reader can decode). Error(Format)
+// or Error(Io) naming the file.
+void CheckCombineInputs(const std::vector<TCombineSource>& Sources);
+
+}  // namespace lexiscribe
