@@ -36,6 +36,21 @@ struct CombineArgs {
   std::vector<std::pair<std::string, std::string>> fields;
 };
 
+// Help that shows each flag once, without CLI11's "{false}" after the names of a flag pair: the
+// default stands in the description.
+class SettingsFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    for (std::size_t open; (open = name.find('{')) != std::string::npos;) {
+      const std::size_t close = name.find('}', open);
+      if (close == std::string::npos) break;
+      name.erase(open, close - open + 1);
+    }
+    return name;
+  }
+};
+
 // "BigHeadword" -> "big-headword".
 std::string OptionName(std::string_view field) {
   std::string name;
@@ -166,6 +181,7 @@ void AddCombineCommand(CLI::App& app, CommandRunner& run) {
       "combine",
       "Combine dictionaries (.mdx files and source texts) into one source text in headword order,\n"
       "uniting the entries that share a headword into one entry");
+  cmd->formatter(std::make_shared<SettingsFormatter>());
   cmd->add_option("-o,--output", args->output, "The combined source text (replaced only when the run completes)")
       ->required();
   cmd->add_option("INPUT", args->inputs, "Dictionaries to combine, in order (.mdx, or source text)")->required();
@@ -187,10 +203,16 @@ void AddCombineCommand(CLI::App& app, CommandRunner& run) {
   auto fieldOptions = std::make_shared<std::map<const CLI::Option*, std::string>>();
   for (const TSettingField& field : SettingFields()) {
     const std::string name = OptionName(field.Name);
-    const std::string help = field.Default.empty() ? std::string(field.Help)
-                                                   : fmt::format("{} (default {})", field.Help, field.Default);
-    CLI::Option* option = field.IsFlag ? cmd->add_flag(fmt::format("--{},!--no-{}", name, name), help)
-                                       : cmd->add_option("--" + name, help)->type_name("TEXT");
+    std::string help = field.Default.empty() ? std::string(field.Help)
+                                             : fmt::format("{} (default {})", field.Help, field.Default);
+    // The reference list has one way in, --ref; these settings stay as its aliases.
+    if (field.Name == "ReferenceListFile") help += "; the same as --ref";
+    if (field.Name == "UseReferenceList") help += "; --ref turns it on";
+    if (field.Name == "IncludeListed") help += "; --no-include-listed is --exclude";
+    // (A const description: add_flag would take a modifiable string as the flag's result variable.)
+    const std::string& description = help;
+    CLI::Option* option = field.IsFlag ? cmd->add_flag(fmt::format("--{},!--no-{}", name, name), description)
+                                       : cmd->add_option("--" + name, description)->type_name("TEXT");
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->group("Settings");
     (*fieldOptions)[option] = std::string(field.Name);
   }

@@ -77,13 +77,18 @@ int RunExport(const ExportOptions& options) {
     const std::filesystem::path target = options.output.empty()
                                              ? std::filesystem::path(options.file).replace_extension(".txt")
                                              : std::filesystem::path(options.output);
+    bool styleLeftOut = false;
     WritingTo(target, [&] {
       const auto reader = CreateReader(options.file);
       reader->SetProgressHandler(bar.Proc(), nullptr);
       reader->Open(options.file);
       reader->Export(target, refList, notFound, includeListed);
+      styleLeftOut = !reader->Header.Value("StyleSheet").empty() && IsStreamTarget(target);
     });
-    done = fmt::format("Exported to file: {}", target.string());
+    done = IsStandardOutput(target) ? std::string("Exported to standard output")
+                                    : fmt::format("Exported to file: {}", target.string());
+    if (styleLeftOut)
+      done += "\nnote: the style sheet was not written: a \"_style.txt\" file needs an output file name";
   }
   bar.Finish();
 

@@ -53,6 +53,28 @@ TEST(CliMessages, ErrorsNameTheFile) {
   EXPECT_TRUE(r.out.starts_with("lexiscribe-cli ")) << r.out;
 }
 
+// combine's help shows each flag once with its default, and its reference list has one meaning
+// under both names.
+TEST(CliMessages, CombineHelpAndTheReferenceListAlias) {
+  TempDir dir;
+  CliResult r = RunCli(dir, {"combine", "--help"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.find("{false}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--big-headword,--no-big-headword"), std::string::npos) << r.out;
+
+  const std::string text = (dir / "d.txt").string();
+  WriteFile(text, "apple\r\na\r\n</>\r\npear\r\np\r\n</>\r\n");
+  WriteFile(dir / "list.txt", "pear\r\n");
+  for (const char* option : {"--ref", "--reference-list-file"}) {
+    SCOPED_TRACE(option);
+    const std::string out = (dir / "out.txt").string();
+    r = RunCli(dir, {"combine", "-o", out, text, option, (dir / "list.txt").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFile(out).find("apple"), std::string::npos) << ReadFile(out);
+    EXPECT_NE(ReadFile(out).find("pear"), std::string::npos) << ReadFile(out);
+  }
+}
+
 // info keeps each attribute on one line and says how the text is stored and read.
 TEST(CliMessages, InfoEscapesAndNamesTheEncoding) {
   TempDir dir;

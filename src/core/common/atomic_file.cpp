@@ -52,6 +52,12 @@ unsigned ProcessUmask() {
 
 bool IsStandardOutput(const std::filesystem::path& Name) { return Name == "-"; }
 
+bool IsStreamTarget(const std::filesystem::path& Name) {
+  struct stat st {};
+  return IsStandardOutput(Name) ||
+         (::stat(Name.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)));
+}
+
 AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)) {
   if (IsStandardOutput(m_target)) {
     const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);

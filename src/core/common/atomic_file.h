@@ -47,6 +47,9 @@ class AtomicFile {
 
 // Whether Name stands for standard output ("-").
 bool IsStandardOutput(const std::filesystem::path& Name);
+// Whether AtomicFile writes Name in place: standard output, or an existing character device or FIFO
+// (symbolic links followed).
+bool IsStreamTarget(const std::filesystem::path& Name);
 
 // The process's file-creation mask, read once (without changing it).
 unsigned ProcessUmask();
