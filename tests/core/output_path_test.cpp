@@ -149,6 +149,32 @@ TEST(OutputPath, FifoIsWrittenInPlace) {
   EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
 }
 
+// A name that the kernel resolves by itself, as /dev/stdout does: /proc/self/fd/N of a pipe is
+// written into the pipe, and of a file that no name reaches any more (deleted while open) is written
+// in place, never turned into a new file somewhere.
+TEST(OutputPath, DescriptorLinksAreWrittenThrough) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  WriteThrough("/proc/self/fd/" + std::to_string(pipeEnds[1]), "piped");
+  ::close(pipeEnds[1]);
+  char buffer[16] = {};
+  EXPECT_EQ(::read(pipeEnds[0], buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer), "piped");
+  ::close(pipeEnds[0]);
+
+  TempDir dir;
+  WriteFile(dir / "gone.txt", "previous");
+  const int fd = ::open((dir / "gone.txt").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  std::filesystem::remove(dir / "gone.txt");
+  WriteThrough("/proc/self/fd/" + std::to_string(fd), "kept");
+  char again[16] = {};
+  EXPECT_EQ(::pread(fd, again, sizeof again, 0), 4);
+  EXPECT_EQ(std::string(again), "kept");
+  ::close(fd);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
 // A character device made for the test (a copy of the null device's numbers) stays a device.
 TEST(OutputPath, CharacterDeviceIsWrittenInPlace) {
   TempDir dir;

@@ -66,11 +66,11 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
     OpenStream(fd);
     return;
   }
-  m_final = FollowLinks(m_target);
+  // What the name leads to, as the kernel resolves it (the magic links of /proc/self/fd included).
   struct stat st {};
-  const bool exists = ::stat(m_final.c_str(), &st) == 0;
+  const bool exists = ::stat(m_target.c_str(), &st) == 0;
   if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-    const int fd = ::open(m_final.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) ThrowIoError("cannot write", m_target);
     OpenStream(fd);
     return;
@@ -79,6 +79,17 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
   if (exists && !S_ISREG(st.st_mode))
     throw Error(ErrorKind::Io, "cannot write: it is neither a regular file nor a character device or FIFO",
                 m_target);
+  m_final = FollowLinks(m_target);
+  struct stat reached {};
+  if (exists && (::stat(m_final.c_str(), &reached) != 0 || reached.st_dev != st.st_dev || reached.st_ino != st.st_ino)) {
+    // A file reached through a link that names no path (/dev/stdout of a shell redirection, a
+    // deleted file still open): there is nothing to rename over, so it is written in place.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) ThrowIoError("cannot write", m_target);
+    m_final.clear();
+    OpenStream(fd);
+    return;
+  }
 
   const std::filesystem::path folder =
       m_final.has_parent_path() ? m_final.parent_path() : std::filesystem::path(".");

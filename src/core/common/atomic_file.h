@@ -40,7 +40,7 @@ class AtomicFile {
 
   std::filesystem::path m_target;  // as named by the caller, for messages
   std::filesystem::path m_final;   // the file that is replaced (a link's target)
-  std::filesystem::path m_temp;    // empty for a stream
+  std::filesystem::path m_temp;    // empty when written in place
   std::FILE* m_file = nullptr;
   std::uint64_t m_written = 0;
 };
