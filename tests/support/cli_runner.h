@@ -21,8 +21,9 @@ struct CliResult {
 };
 
 // Runs lexiscribe-cli with the arguments; standard output and error are caught in files of Dir and
-// removed again.
-inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args) {
+// removed again. Input, when given, is the file read as standard input.
+inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args,
+                        const std::filesystem::path& input = {}) {
   std::vector<std::string> argv{LEXISCRIBE_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
@@ -32,6 +33,7 @@ inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args
   const auto err = dir / ".cli-stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   CliResult result;

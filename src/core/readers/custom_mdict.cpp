@@ -139,9 +139,9 @@ void TCustomMDict::StampIndex() const {
   stamp.Commit();
 }
 
-bool TCustomMDict::CheckIndex() {
+bool TCustomMDict::CheckIndex(std::stop_token Stop) {
   if (IndexIsCurrent()) return false;
-  BuildIndex();
+  BuildIndex(Stop);
   return true;
 }
 

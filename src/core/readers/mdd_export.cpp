@@ -88,7 +88,8 @@ class TResourceStage {
 }  // namespace
 
 void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
-                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed) {
+                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed,
+                       std::stop_token Stop) {
   TResourceStage stage(Folder);
   TFoundList found;
   std::int64_t total = 0;
@@ -98,6 +99,7 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
     detail::TWalkOptions options;
     options.ProgressBase = base;
     options.ProgressTotal = total;
+    options.Stop = Stop;
     detail::WalkRecords(*volume, RefList, IncludeListed, found,
                         [&](const THeadWord& word, std::string_view record) {
                           const std::filesystem::path relative =
@@ -115,11 +117,11 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
 }
 
 void TMdd::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-                  bool IncludeListed) {
+                  bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   const std::filesystem::path folder = Target.empty() ? FileName.parent_path() / "data" : Target;
   TMdd* const self = this;
-  ExportResourceSet(std::span<TMdd* const>(&self, 1), folder, RefList, NotFound, IncludeListed);
+  ExportResourceSet(std::span<TMdd* const>(&self, 1), folder, RefList, NotFound, IncludeListed, Stop);
 }
 
 void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count) {
@@ -128,9 +130,9 @@ void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Dat
   WriteBufferToFile(Data, path, Count < 0 ? 0 : static_cast<std::size_t>(Count));
 }
 
-void TMdd::ExportResources(const std::filesystem::path& Folder) {
+void TMdd::ExportResources(const std::filesystem::path& Folder, std::stop_token Stop) {
   std::string dropped;
-  Export(Folder, nullptr, dropped, false);
+  Export(Folder, nullptr, dropped, false, Stop);
 }
 
 }  // namespace lexiscribe

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stop_token>
 
 #include "common/progress.h"
 #include "readers/mdict_writer.h"
@@ -13,15 +14,17 @@ namespace lexiscribe {
 // read from the text by position while writing; memory holds the headwords only.
 //
 // Errors name the source or the target: an unreadable source, an entry without end line, an empty
-// headword, a text without entries, a byte-order mark with an 8-bit encoding, an unwritable target. Target is replaced only on success.
+// headword, a text without entries, a byte-order mark with an 8-bit encoding, an unwritable target.
+// Target is replaced only on success; a stop request (or Abort) throws Error(Cancelled).
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
-                    MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr);
+                    MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr,
+                    std::stop_token Stop = {});
 
 // Packs every regular file below Folder into an .mdd file (Options.Kind is taken as Mdd): the key of
 // a file is its path relative to Folder with '\' separators. Target itself is left out when it lies
 // inside Folder. A folder without files is refused.
 void PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                         MDictWriterOptions Options, const TProgressProc& Progress = {},
-                        void* ProgressData = nullptr);
+                        void* ProgressData = nullptr, std::stop_token Stop = {});
 
 }  // namespace lexiscribe

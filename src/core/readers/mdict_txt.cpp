@@ -74,7 +74,7 @@ void TMDictTxt::Clear() {
   HeadWords.Encoding.clear();
 }
 
-void TMDictTxt::BuildIndex() {
+void TMDictTxt::BuildIndex(std::stop_token Stop) {
   LineReader text(FileName);
   AtomicFile cache(IndexFileName());
   const std::uint64_t fileSize = text.FileSize();
@@ -119,7 +119,7 @@ void TMDictTxt::BuildIndex() {
     }
     if (pos >= nextReport) {
       nextReport = pos + kProgressStep;
-      Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize));
+      Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize), Stop);
     }
   }
   cache.Write(out);
@@ -145,14 +145,14 @@ void TMDictTxt::GetEntry(const TEntryPos& Pos, std::string& Text) {
   Text.assign(bytes, brk + skip);
 }
 
-bool TMDictTxt::LoadFile(const std::filesystem::path& Name) {
+bool TMDictTxt::LoadFile(const std::filesystem::path& Name, std::stop_token Stop) {
   Clear();
   FileName = Name;
-  return CheckIndex();
+  return CheckIndex(Stop);
 }
 
-void TMDictTxt::LoadHeadWords() {
-  CheckIndex();
+void TMDictTxt::LoadHeadWords(std::stop_token Stop) {
+  CheckIndex(Stop);
   HeadWords.Encoding.clear();
   HeadWords.LoadFromFile(IndexFileName());
   // The cache's signature tells whether the text (as indexed) begins with the mark.
@@ -161,13 +161,13 @@ void TMDictTxt::LoadHeadWords() {
   HeadWords.Encoding = Header.Value("Encoding");
 }
 
-void TMDictTxt::Open(const std::filesystem::path& Name) {
-  LoadFile(Name);
-  LoadHeadWords();
+void TMDictTxt::Open(const std::filesystem::path& Name, std::stop_token Stop) {
+  LoadFile(Name, Stop);
+  LoadHeadWords(Stop);
 }
 
 void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-                       bool IncludeListed) {
+                       bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   if (Target.empty()) throw Error(ErrorKind::Usage, "no output file named for the export of a source text", FileName);
   const detail::TRandomAccessFile file(FileName);
@@ -191,7 +191,7 @@ void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList
       offset += piece.size();
       length -= piece.size();
     }
-    if (i % 10 == 0) Progress(i, count);
+    if (i % 10 == 0) Progress(i, count, Stop);
   }
   std::string notFound;
   CollectNotFound(RefList, found, notFound);
