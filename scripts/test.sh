@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds a debug tree with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build/asan/, and runs every test.
+# build/asan/ and runs every test there, then builds the core and the concurrency tests with
+# ThreadSanitizer in build/tsan/ and runs those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +10,8 @@ cmake --build build/asan -j2
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j2 "$@"
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXISCRIBE_TSAN=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
+cmake --build build/tsan --target concurrency_tests -j2
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+ctest --test-dir build/tsan -L concurrency --output-on-failure "$@"

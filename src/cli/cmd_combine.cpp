@@ -118,7 +118,11 @@ TCombineContext BuildContext(const CombineArgs& args) {
     settings.UseReferenceList = true;
     settings.ReferenceListFile = args.refList;
   }
-  if (args.exclude) settings.IncludeListed = false;
+  if (args.exclude) {
+    if (!settings.UseReferenceList)
+      throw Error(ErrorKind::Usage, "--exclude drops the headwords of a reference list: name one with --ref LIST");
+    settings.IncludeListed = false;
+  }
   if (!args.host.empty()) settings.AllTogether = false;
   if (settings.UseReferenceList && settings.ReferenceListFile.empty())
     throw Error(ErrorKind::Usage, "a reference list is to be used, but none is named (--ref LIST)");
@@ -145,12 +149,12 @@ TCombineContext BuildContext(const CombineArgs& args) {
 TCombineJob BuildJob(const CombineArgs& args) {
   TCombineJob job;
   job.Output = args.output;
-  for (const std::string& input : args.inputs) job.Sources.push_back({input, nullptr});
+  for (const std::string& input : args.inputs) job.Sources.push_back(TCombineSource{input});
   if (!args.host.empty()) {
     const auto it = std::find_if(job.Sources.begin(), job.Sources.end(),
                                  [&args](const TCombineSource& source) { return SamePath(source.FileName, args.host); });
     if (it == job.Sources.end()) {
-      job.Sources.insert(job.Sources.begin(), {args.host, nullptr});
+      job.Sources.insert(job.Sources.begin(), TCombineSource{args.host});
       job.Host = args.host;
     } else {
       job.Host = it->FileName;

@@ -8,6 +8,8 @@
 #include "common/charset.h"
 #include "common/files.h"
 #include "readers/custom_mdict.h"
+#include "readers/head_word_list.h"
+#include "readers/head_word_search.h"
 
 namespace lexiscribe::cli {
 
@@ -16,6 +18,7 @@ namespace {
 struct HeadwordsOptions {
   std::string file;
   std::string output;
+  std::string pattern;
   bool utf8 = false;
 };
 
@@ -33,30 +36,24 @@ int RunHeadwords(const HeadwordsOptions& options) {
     reader->SetProgressHandler(bar.Proc(), nullptr);
     reader->Open(options.file);
     bar.Finish();
+    if (!options.pattern.empty()) FilterHeadWords(*reader, options.pattern);
 
-    // Converted for a terminal only on request: by default the bytes are the dictionary's own.
-    const std::string encoding = options.utf8 ? reader->GetEncoding() : std::string();
     std::optional<AtomicFile> out;
     if (!options.output.empty()) out.emplace(options.output);
-    std::string buffer;
-    const auto flush = [&] {
+    const auto sink = [&out](std::string_view piece) {
       if (out)
-        out->Write(buffer);
+        out->Write(piece);
       else
-        WriteStdout(buffer);
-      buffer.clear();
+        WriteStdout(piece);
     };
-    const std::int64_t count = reader->HeadWords.Count();
-    for (std::int64_t i = 0; i < count; ++i) {
-      const std::string_view key = reader->HeadWords.GetKey(i);
-      if (encoding.empty())
-        buffer += key;
-      else
-        buffer += ToUtf8(key, encoding);
-      buffer += "\r\n";
-      if (buffer.size() >= (1 << 16)) flush();
-    }
-    flush();
+    // Converted for a terminal only on request: by default the bytes are the dictionary's own. The
+    // list comes in pieces that end after a line break, and CR and LF are never part of a character
+    // of the 8-bit sets, so each piece converts on its own.
+    const std::string encoding = options.utf8 ? reader->GetEncoding() : std::string();
+    if (encoding.empty())
+      WriteHeadWordList(reader->HeadWords, sink);
+    else
+      WriteHeadWordList(reader->HeadWords, [&](std::string_view piece) { sink(ToUtf8(piece, encoding)); });
     if (out) out->Commit();
   });
   return 0;
@@ -64,15 +61,18 @@ int RunHeadwords(const HeadwordsOptions& options) {
 
 }  // namespace
 
-// headwords FILE [-o OUT] [--utf8]: every key of the table in table order, each followed by CR LF,
-// bytes as the reader holds them (UTF-16 dictionaries as UTF-8). Any dictionary: .mdx, .mdd or
-// source text.
+// headwords FILE [-o OUT] [--regex PATTERN] [--utf8]: every key of the table (or the keys the "RegEx"
+// filter keeps) in table order, each followed by CR LF, bytes as the reader holds them (UTF-16
+// dictionaries as UTF-8). Any dictionary: .mdx, .mdd or source text.
 void AddHeadwordsCommand(CLI::App& app, CommandRunner& run) {
   auto* cmd = app.add_subcommand("headwords", "List the headwords (keys) of a dictionary");
   auto options = std::make_shared<HeadwordsOptions>();
   cmd->add_option("FILE", options->file, "dictionary file (.mdx, .mdd or source text)")->required();
   cmd->add_option("-o,--output", options->output,
                   "write the list to this file instead of standard output (\"-\": standard output)");
+  cmd->add_option("--regex", options->pattern,
+                  "list only the headwords this PCRE2 pattern matches (bytes, ASCII case ignored, "
+                  "a non-empty match anywhere in the headword)");
   cmd->add_flag("--utf8", options->utf8,
                 "convert headwords of 8-bit dictionaries (GBK, Big5, ...) to UTF-8 for a terminal; by\n"
                 "default they are written as the dictionary stores them");

@@ -9,6 +9,7 @@
 #include "cli_common.h"
 #include "common/error.h"
 #include "common/files.h"
+#include "readers/custom_mdict.h"
 #include "readers/mdict_pack.h"
 
 namespace lexiscribe::cli {
@@ -34,20 +35,15 @@ struct PackArgs {
 // Record blocks are held in memory whole while they are written.
 constexpr std::size_t kMaxBlockSize = std::size_t{1} << 30;
 
-bool HasExtension(const std::filesystem::path& name, std::string_view wanted) {
-  std::string ext = name.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == wanted;
-}
-
 int RunPack(const PackArgs& args) {
   const std::filesystem::path source = args.source;
   const std::filesystem::path output = args.output;
   std::error_code error;
   const bool folder = std::filesystem::is_directory(source, error);
-  if (folder && !HasExtension(output, ".mdd"))
+  const TDictionaryKind outputKind = DictionaryKindOf(output);
+  if (folder && outputKind != TDictionaryKind::Resources)
     throw Error(ErrorKind::Usage, "a folder packs into an .mdd file: name the output NAME.mdd", output);
-  if (!folder && !HasExtension(output, ".mdx"))
+  if (!folder && outputKind != TDictionaryKind::Entries)
     throw Error(ErrorKind::Usage, "a source text packs into an .mdx file: name the output NAME.mdx", output);
   if (folder && !args.textOnlyGiven.empty())
     throw Error(ErrorKind::Usage,

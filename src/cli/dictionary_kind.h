@@ -2,11 +2,12 @@
 
 #include <filesystem>
 
+#include "readers/custom_mdict.h"
+
 namespace lexiscribe::cli {
 
-// What a file is by its extension, letter case ignored, as the readers are chosen.
-enum class DictionaryKind { Entries, Resources, SourceText };
-
-DictionaryKind KindOf(const std::filesystem::path& Name);
+// What a file is by its extension: the core's one rule (DictionaryKindOf).
+using DictionaryKind = TDictionaryKind;
+inline DictionaryKind KindOf(const std::filesystem::path& Name) { return DictionaryKindOf(Name); }
 
 }  // namespace lexiscribe::cli

@@ -1,8 +1,5 @@
 #include "open_container.h"
 
-#include <algorithm>
-#include <string>
-
 #include "common/error.h"
 #include "readers/mdd.h"
 #include "readers/mdx.h"
@@ -10,13 +7,11 @@
 namespace lexiscribe::cli {
 
 std::unique_ptr<TMDict> OpenContainer(const std::filesystem::path& Name, TProgressProc Progress) {
-  std::string extension = Name.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::unique_ptr<TMDict> reader;
-  if (extension == ".mdx")
+  const TDictionaryKind kind = DictionaryKindOf(Name);
+  if (kind == TDictionaryKind::Entries)
     reader = std::make_unique<TMdx>();
-  else if (extension == ".mdd")
+  else if (kind == TDictionaryKind::Resources)
     reader = std::make_unique<TMdd>();
   else
     throw Error(ErrorKind::Usage, "not an MDict file: expected the extension .mdx or .mdd", Name);

@@ -24,6 +24,8 @@ TEST(CliMessages, ErrorsNameTheFile) {
   WriteFile(patterns, "//:: a comment\r\n(ok)\r\n(broken\r\n");
   std::filesystem::create_directories(dir / "res");
   WriteFile(dir / "res" / "a.css", "x");
+  const std::string mdd = (dir / "res.mdd").string();
+  ASSERT_EQ(RunCli(dir, {"pack", (dir / "res").string(), "-o", mdd}).code, 0);
 
   struct Case {
     std::vector<std::string> args;
@@ -40,6 +42,9 @@ TEST(CliMessages, ErrorsNameTheFile) {
        (dir / "res").string() + ": --encoding applies to a source text only"},
       {{"pack", text, "-o", (dir / "x.mdx").string(), "--block-size", "0"}, 2,
        "--block-size: Value 0 not in range 1 to 1073741824"},
+      // Options that the input would ignore are errors, not silence.
+      {{"combine", "-o", (dir / "o.txt").string(), text, "--exclude"}, 2, "--exclude drops the headwords"},
+      {{"show", mdd, "a.css", "--follow"}, 2, mdd + ": --follow follows entries' redirects"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{}", fmt::join(c.args, " ")));

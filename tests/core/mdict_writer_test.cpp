@@ -96,6 +96,7 @@ struct OrderCase {
   bool Strip;
   std::vector<std::string> Input;
   std::vector<std::string> Expected;
+  std::string Encoding = "UTF-8";
 };
 
 void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.Name; }
@@ -110,15 +111,17 @@ TEST_P(MDictWriterOrderTest, KeysAreSortedAsMDictLooksThemUp) {
   options.Kind = c.Kind;
   options.KeyCaseSensitive = c.CaseSensitive;
   options.StripKey = c.Strip;
+  options.Encoding = c.Encoding;
   std::vector<Entry> entries;
   for (std::size_t i = 0; i < c.Input.size(); ++i) entries.push_back({c.Input[i], std::to_string(i)});
   const bool mdd = c.Kind == MDictKind::Mdd;
   const MDictLayout layout =
-      ParseMDictLayout(WriteFile(dir / (mdd ? "o.mdd" : "o.mdx"), options, entries), mdd);
+      ParseMDictLayout(WriteFile(dir / (mdd ? "o.mdd" : "o.mdx"), options, entries), mdd || c.Encoding == "UTF-16");
   std::vector<std::string> got;
   for (std::size_t i = 0; i < layout.Keys.size(); ++i) {
+    // The record is the input position in digits: drop the terminator and UTF-16's zero bytes.
     std::string record = layout.Record(i);
-    if (!mdd) record.pop_back();
+    std::erase(record, '\0');
     got.push_back(c.Input[std::stoul(record)] + "#" + record);
   }
   EXPECT_EQ(got, c.Expected);
@@ -142,7 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"other#1", "word#0", "word#2", "Word#3", "w.o.r.d#4"}},
         OrderCase{"ResourcesFoldButKeepPunctuation", MDictKind::Mdd, false, true,
                   {"img/B.png", "a.css", "img\\a.png", "Img_c.png"},
-                  {"a.css#1", "img\\a.png#2", "img/B.png#0", "Img_c.png#3"}}),
+                  {"a.css#1", "img\\a.png#2", "img/B.png#0", "Img_c.png#3"}},
+        // UTF-16 files compare code units: surrogate pairs (above U+FFFF) come before U+E000..U+FFFF,
+        // where UTF-8 byte order puts them last. This order was once written wrong for UTF-16.
+        OrderCase{"Utf8BytesPutAstralLast", MDictKind::Mdx, false, true,
+                  {"\xEF\xAC\x81ne", "\xEF\xBD\x86\xEF\xBD\x95\xEF\xBD\x8C\xEF\xBD\x8C",
+                   "\xF0\x9F\x98\x80 smile", "\xF0\xA0\x80\x80"},
+                  {"\xEF\xAC\x81ne#0", "\xEF\xBD\x86\xEF\xBD\x95\xEF\xBD\x8C\xEF\xBD\x8C#1",
+                   "\xF0\x9F\x98\x80 smile#2", "\xF0\xA0\x80\x80#3"}},
+        OrderCase{"Utf16UnitsPutAstralFirst", MDictKind::Mdx, false, true,
+                  {"\xEF\xAC\x81ne", "\xEF\xBD\x86\xEF\xBD\x95\xEF\xBD\x8C\xEF\xBD\x8C",
+                   "\xF0\x9F\x98\x80 smile", "\xF0\xA0\x80\x80"},
+                  {"\xF0\x9F\x98\x80 smile#2", "\xF0\xA0\x80\x80#3", "\xEF\xAC\x81ne#0",
+                   "\xEF\xBD\x86\xEF\xBD\x95\xEF\xBD\x8C\xEF\xBD\x8C#1"},
+                  "UTF-16"},
+        OrderCase{"ResourcesPutAstralFirst", MDictKind::Mdd, false, false,
+                  {"\xEF\xAC\x81ne", "\xF0\x9F\x98\x80.png", "\xEF\xBD\x86.png", "\xF0\xA0\x80\x80"},
+                  {"\xF0\x9F\x98\x80.png#1", "\xF0\xA0\x80\x80#3", "\xEF\xAC\x81ne#0", "\xEF\xBD\x86.png#2"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The expected strings above name the input key; for .mdd the stored key is "\" + path with '\'.

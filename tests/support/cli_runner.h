@@ -21,8 +21,8 @@ struct CliResult {
 };
 
 // Runs a program (argv[0], a path) with the arguments; standard output and error are caught in
-// files of Dir and removed again.
-inline CliResult RunProgram(const TempDir& dir, std::vector<std::string> argv) {
+// files of Dir and removed again. Input, when given, is the file read as standard input.
+inline CliResult RunProgram(const TempDir& dir, std::vector<std::string> argv, const std::filesystem::path& input = {}) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
@@ -30,6 +30,7 @@ inline CliResult RunProgram(const TempDir& dir, std::vector<std::string> argv) {
   const auto err = dir / ".cli-stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   CliResult result;
@@ -47,11 +48,12 @@ inline CliResult RunProgram(const TempDir& dir, std::vector<std::string> argv) {
   return result;
 }
 
-// Runs lexiscribe-cli with the arguments.
-inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args) {
+// Runs lexiscribe-cli with the arguments (and Input, when given, as standard input).
+inline CliResult RunCli(const TempDir& dir, const std::vector<std::string>& args,
+                        const std::filesystem::path& input = {}) {
   std::vector<std::string> argv{LEXISCRIBE_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(dir, std::move(argv));
+  return RunProgram(dir, std::move(argv), input);
 }
 
 // Runs lexiscribe-cli through a shell that first runs Prelude (for example "ulimit -f 1" for a

@@ -20,7 +20,9 @@ void TCombineContext::SetButtonCaption(std::string_view Text) const {
   if (Progress) Progress->SetButtonCaption(Text);
 }
 
-bool TCombineContext::Cancelled() const { return Progress && !Previewing && Progress->Cancelled(); }
+bool TCombineContext::Cancelled() const {
+  return Stop.stop_requested() || (Progress && !Previewing && Progress->Cancelled());
+}
 
 void TCombineContext::ProgressPoint(int Percent) const {
   if (Percent % 4 != 0) return;

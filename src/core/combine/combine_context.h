@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ struct TCombineContext {
   // A preview: no label or memo lines, no headword lines in the markup, and the cancel flag is not
   // read (a flag left set by an earlier run must not cut previews short).
   bool Previewing = false;
+  // The caller's stop request: read at every progress point, previews included (a preview started
+  // for settings that have changed since is stopped this way).
+  std::stop_token Stop;
   // Called with the headword of every entry united into the entry before it.
   std::function<void(const std::string&)> OnUnite;
 
@@ -27,6 +31,7 @@ struct TCombineContext {
   void AddInfo(std::string_view Text) const;
   void SetBar(int Percent) const;
   void SetButtonCaption(std::string_view Text) const;
+  // Whether to stop: a stop request, or (not while previewing) the progress window's cancel flag.
   bool Cancelled() const;
   // A progress point of a loop: when Percent is a multiple of 4 the bar is set and the cancel flag
   // read; throws Error(Cancelled) when it is set.

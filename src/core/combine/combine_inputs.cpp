@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
 
-bool IsResourceFile(const std::filesystem::path& name) { return EqualsIgnoreCase(name.extension().string(), ".mdd"); }
+bool IsResourceFile(const std::filesystem::path& name) {
+  return DictionaryKindOf(name) == TDictionaryKind::Resources;
+}
 
 // Whether a text holds an end line; a dictionary's first entry ends early, so this reads little.
 bool HasEndLine(const std::filesystem::path& name) {
@@ -49,7 +51,6 @@ std::string ReadAs(const std::string& stored) {
 
 std::string DeclaredEncoding(const TCombineSource& Source) {
   if (IsMdxSource(Source.FileName)) {
-    if (Source.Reader) return ReadAs(Source.Reader->GetEncoding());
     TMdx reader;
     reader.LoadFile(Source.FileName);  // header and section headers only
     return ReadAs(reader.StoredHeader().Value("Encoding"));

@@ -23,14 +23,4 @@ class ICombineProgress {
   virtual bool Cancelled() = 0;
 };
 
-// Reports nothing and never cancels: for callers that want the result only.
-class TSilentProgress final : public ICombineProgress {
- public:
-  void SetLabel(std::string_view) override {}
-  void AddMemoLine(std::string_view) override {}
-  void SetBar(int) override {}
-  void SetButtonCaption(std::string_view) override {}
-  bool Cancelled() override { return false; }
-};
-
 }  // namespace lexiscribe

@@ -1,11 +1,11 @@
 #include "combine/combine_source.h"
 
-#include "common/text.h"
+#include "readers/custom_mdict.h"
 
 namespace lexiscribe {
 
 bool IsMdxSource(const std::filesystem::path& FileName) {
-  return EqualsIgnoreCase(FileName.extension().string(), ".mdx");
+  return DictionaryKindOf(FileName) == TDictionaryKind::Entries;
 }
 
 }  // namespace lexiscribe

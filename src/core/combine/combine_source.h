@@ -5,15 +5,11 @@
 
 namespace lexiscribe {
 
-class TCustomMDict;
-
-// One dictionary to combine: its file and, when the caller has it open, its reader. Sources whose
-// extension is ".mdx" (any case) are exported to source text first; every other file is source text.
+// One dictionary to combine, by its file. The engine opens readers of its own (on its own thread,
+// with its own progress and stop), never a caller's. Sources whose extension is ".mdx" (any case) are
+// exported to source text first; every other file is source text.
 struct TCombineSource {
   std::filesystem::path FileName;
-  // The caller's open reader of FileName, used for exports; null: the engine opens its own when it
-  // needs one. Its progress handler is borrowed during an export and put back afterwards.
-  TCustomMDict* Reader = nullptr;
 };
 
 // Whether the source is an MDict entry file (extension ".mdx" without regard to case).

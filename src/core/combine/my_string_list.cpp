@@ -92,6 +92,5 @@ void TMyStringList::Clear() {
   std::vector<Item>().swap(m_items);
 }
 
-std::size_t TMyStringList::MemoryUsage() const { return m_bytes.capacity() + m_items.capacity() * sizeof(Item); }
 
 }  // namespace lexiscribe

@@ -27,7 +27,6 @@ class TMyStringList {
   void Sort();
   void Clear();
   // Bytes held, for memory measurements.
-  std::size_t MemoryUsage() const;
 
  private:
   struct Item {

@@ -92,76 +92,69 @@ void Utf16LeToUtf8Lenient(std::string_view Utf16, std::string& Out) {
   ConvertUtf16Le(Utf16, Out, true);
 }
 
-bool IsValidUtf8(std::string_view Text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(Text.data());
-  const std::size_t n = Text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
+struct TCharsetDecoder::Converter {
+  explicit Converter(const char* from) : Handle("UTF-8", from) {}
+  IconvHandle Handle;
+  std::string Buffer = std::string(4096, '\0');
+};
 
-std::string ToUtf8(std::string_view Text, std::string_view Charset) {
+TCharsetDecoder::TCharsetDecoder(std::string_view Charset) {
   const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };
-  if (Charset.empty() || is("UTF-8") || is("UTF8")) return std::string(Text);
+  if (Charset.empty() || is("UTF-8") || is("UTF8")) return;
   if (is("UTF-16") || is("UTF-16LE") || is("UNICODE")) {
-    std::string out;
-    Utf16LeToUtf8Lenient(Text, out);
-    return out;
+    m_mode = Mode::Utf16;
+    return;
   }
   std::string from(Charset);
   if (is("GBK") || is("GB2312")) from = "GB18030";
-  IconvHandle cd("UTF-8", from.c_str());
-  if (!cd.Valid()) return std::string(Text);
+  auto converter = std::make_unique<Converter>(from.c_str());
+  if (!converter->Handle.Valid()) return;
+  m_converter = std::move(converter);
+  m_mode = Mode::Iconv;
+}
 
-  std::string out;
-  out.reserve(Text.size() * 3 / 2 + 16);
-  std::string buffer(4096, '\0');
+TCharsetDecoder::~TCharsetDecoder() = default;
+
+bool TCharsetDecoder::PassesThrough() const { return m_mode == Mode::PassThrough; }
+
+void TCharsetDecoder::Decode(std::string_view Text, std::string& Out) {
+  if (m_mode == Mode::PassThrough) {
+    Out.assign(Text);
+    return;
+  }
+  if (m_mode == Mode::Utf16) {
+    Utf16LeToUtf8Lenient(Text, Out);
+    return;
+  }
+  const iconv_t cd = m_converter->Handle.Get();
+  std::string& buffer = m_converter->Buffer;
+  Out.clear();
+  Out.reserve(Text.size() * 3 / 2 + 16);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start for every text
   char* in = const_cast<char*>(Text.data());
   std::size_t inLeft = Text.size();
   while (inLeft > 0) {
     char* dst = buffer.data();
     std::size_t dstLeft = buffer.size();
-    const std::size_t rc = iconv(cd.Get(), &in, &inLeft, &dst, &dstLeft);
-    out.append(buffer.data(), buffer.size() - dstLeft);
+    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+    Out.append(buffer.data(), buffer.size() - dstLeft);
     if (rc != static_cast<std::size_t>(-1)) continue;
     if (errno == E2BIG) continue;
     // EILSEQ or EINVAL (a sequence cut at the end): show one replacement and skip a byte.
-    out.append(kReplacement);
+    Out.append(kReplacement);
     ++in;
     --inLeft;
-    iconv(cd.Get(), nullptr, nullptr, nullptr, nullptr);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
+}
+
+std::string TCharsetDecoder::Decode(std::string_view Text) {
+  std::string out;
+  Decode(Text, out);
   return out;
 }
+
+std::string ToUtf8(std::string_view Text, std::string_view Charset) { return TCharsetDecoder(Charset).Decode(Text); }
 
 std::optional<std::string> FromUtf8(std::string_view Text, std::string_view Charset) {
   const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };

@@ -12,4 +12,8 @@ void ReportProgress(const TProgressProc& Proc, void* Data, std::int64_t Done, st
   if (abort) throw Error(ErrorKind::Cancelled, "cancelled");
 }
 
+void ThrowIfStopped(const std::stop_token& Stop) {
+  if (Stop.stop_requested()) throw Error(ErrorKind::Cancelled, "cancelled");
+}
+
 }  // namespace lexiscribe

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 
 namespace lexiscribe {
@@ -17,5 +18,15 @@ using TStatusEvent = std::function<void(const std::string& Text)>;
 // Calls Proc with Done * 100 / Total (0 when Total is 0); throws Error(Cancelled) when the callback
 // sets Abort. Does nothing when Proc is empty.
 void ReportProgress(const TProgressProc& Proc, void* Data, std::int64_t Done, std::int64_t Total);
+
+// Throws Error(Cancelled) when a stop was requested through Stop.
+void ThrowIfStopped(const std::stop_token& Stop);
+
+// A progress point of a long operation: ThrowIfStopped, then ReportProgress.
+inline void ReportProgress(const TProgressProc& Proc, void* Data, std::int64_t Done, std::int64_t Total,
+                           const std::stop_token& Stop) {
+  ThrowIfStopped(Stop);
+  ReportProgress(Proc, Data, Done, Total);
+}
 
 }  // namespace lexiscribe

@@ -31,27 +31,39 @@ std::string PcreMessage(int code) {
 
 struct Regex::Impl {
   pcre2_code* code = nullptr;
-  pcre2_match_data* matchData = nullptr;
-  ~Impl() {
-    pcre2_match_data_free(matchData);
-    pcre2_code_free(code);
-  }
+  ~Impl() { pcre2_code_free(code); }
 };
 
-Regex::Regex(std::string_view pattern, bool caseless) : m_pattern(pattern), m_impl(std::make_unique<Impl>()) {
+Regex::MatchScratch::MatchScratch(const Regex& regex)
+    : m_data(pcre2_match_data_create_from_pattern(regex.m_impl->code, nullptr)) {
+  if (!m_data) throw std::bad_alloc();
+}
+
+Regex::MatchScratch::~MatchScratch() { pcre2_match_data_free(static_cast<pcre2_match_data*>(m_data)); }
+
+Regex::Regex(std::string_view pattern, bool caseless) : Regex(pattern, Options{caseless, false, false}) {}
+
+Regex::Regex(std::string_view pattern, const Options& options)
+    : m_pattern(pattern), m_matchOptions(options.NotEmpty ? PCRE2_NOTEMPTY : 0), m_impl(std::make_unique<Impl>()) {
   int code = 0;
   PCRE2_SIZE offset = 0;
-  const std::uint32_t options = caseless ? PCRE2_CASELESS : 0;
-  m_impl->code = pcre2_compile(Bytes(pattern), pattern.size(), options, &code,
-                               &offset, nullptr);
+  struct ContextFree {
+    void operator()(pcre2_compile_context* c) const { pcre2_compile_context_free(c); }
+  };
+  std::unique_ptr<pcre2_compile_context, ContextFree> context;
+  if (options.AnyNewline) {
+    context.reset(pcre2_compile_context_create(nullptr));
+    if (!context) throw std::bad_alloc();
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
+  }
+  m_impl->code = pcre2_compile(Bytes(pattern), pattern.size(), options.Caseless ? PCRE2_CASELESS : 0, &code,
+                               &offset, context.get());
   if (!m_impl->code)
     throw Error(ErrorKind::Regex,
                 fmt::format("{} Pattern \"{}\": {} at offset {}", kRegexErrorText, m_pattern, PcreMessage(code),
                             offset));
   // JIT is an optimisation only: when the platform lacks it, the interpreter runs the same pattern.
   pcre2_jit_compile(m_impl->code, PCRE2_JIT_COMPLETE);
-  m_impl->matchData = pcre2_match_data_create_from_pattern(m_impl->code, nullptr);
-  if (!m_impl->matchData) throw std::bad_alloc();
 }
 
 Regex::~Regex() = default;
@@ -59,12 +71,17 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
 std::optional<Regex::Match> Regex::Find(std::string_view subject, std::size_t offset) const {
+  MatchScratch scratch(*this);
+  return Find(subject, offset, scratch);
+}
+
+std::optional<Regex::Match> Regex::Find(std::string_view subject, std::size_t offset, MatchScratch& scratch) const {
   if (offset > subject.size()) return std::nullopt;
-  const int rc = pcre2_match(m_impl->code, Bytes(subject), subject.size(), offset, 0,
-                             m_impl->matchData, nullptr);
+  auto* data = static_cast<pcre2_match_data*>(scratch.m_data);
+  const int rc = pcre2_match(m_impl->code, Bytes(subject), subject.size(), offset, m_matchOptions, data, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
   if (rc < 0) ThrowMatchError(m_pattern, rc);
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_impl->matchData);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
   return Match{ovector[0], ovector[1]};
 }
 
@@ -73,7 +90,7 @@ std::optional<std::string> Regex::ReplaceFirst(std::string_view subject, std::st
   for (;;) {
     PCRE2_SIZE length = result.size();
     const int rc = pcre2_substitute(m_impl->code, Bytes(subject), subject.size(), 0,
-                                    PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, m_impl->matchData, nullptr,
+                                    PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | m_matchOptions, nullptr, nullptr,
                                     Bytes(replacement), replacement.size(),
                                     reinterpret_cast<PCRE2_UCHAR*>(result.data()), &length);
     if (rc == 0) return std::nullopt;

@@ -209,9 +209,9 @@ void TCustomMDict::SaveIndex(const std::function<void(const std::filesystem::pat
   }
 }
 
-bool TCustomMDict::CheckIndex() {
+bool TCustomMDict::CheckIndex(std::stop_token Stop) {
   if (IndexIsCurrent()) return false;
-  BuildIndex();
+  BuildIndex(Stop);
   return true;
 }
 

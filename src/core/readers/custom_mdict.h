@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,11 @@ class THeader {
 
 // The abstract dictionary reader: header attributes, headword table and file name of one open
 // dictionary. Calling order: construct, SetProgressHandler, Open, then any queries, then destroy.
+//
+// Long operations (Open, LoadFile, LoadHeadWords, BuildIndex, Export) take a std::stop_token and
+// check it wherever they report progress: a stop request, like the progress callback's Abort, throws
+// Error(Cancelled) and leaves no partial output. Threads: after Open, reads may run concurrently
+// (lookups, exports, the table's const members); see the concrete readers.
 class TCustomMDict {
  public:
   // Sets IndexDir (the cache folder + "MDictIdx/"), creating it when needed. Without a usable
@@ -56,18 +62,18 @@ class TCustomMDict {
 
   virtual void Clear();
   // Builds the headword table from the file and saves it as the index cache.
-  virtual void BuildIndex() = 0;
+  virtual void BuildIndex(std::stop_token Stop = {}) = 0;
   // The entry text (or resource bytes) at Pos.
   virtual void GetEntry(const TEntryPos& Pos, std::string& Text) = 0;
   // Returns whether the index cache was rebuilt (source text) or false (container).
-  virtual bool LoadFile(const std::filesystem::path& Name) = 0;
-  virtual void Open(const std::filesystem::path& Name) = 0;
+  virtual bool LoadFile(const std::filesystem::path& Name, std::stop_token Stop = {}) = 0;
+  virtual void Open(const std::filesystem::path& Name, std::stop_token Stop = {}) = 0;
   // Restores the full headword table (from the cache when it is current).
-  virtual void LoadHeadWords() = 0;
+  virtual void LoadHeadWords(std::stop_token Stop = {}) = 0;
   // Writes the dictionary out: source text (entry dictionaries) or files below a folder (resources).
   // RefList null: everything. NotFound receives the reference words no headword matched, each + CR LF.
   virtual void Export(const std::filesystem::path& Target, const TReferenceList* RefList,
-                      std::string& NotFound, bool IncludeListed) = 0;
+                      std::string& NotFound, bool IncludeListed, std::stop_token Stop = {}) = 0;
 
   // Throws Error(Index) outside the table.
   void GetEntryByIndex(std::int64_t Index, std::string& Text);
@@ -81,7 +87,7 @@ class TCustomMDict {
   void GetEncoding(std::string& Name) const { Name = GetEncoding(); }
 
   // True (after running BuildIndex) when the cache was missing or stale; false when it is current.
-  bool CheckIndex();
+  bool CheckIndex(std::stop_token Stop = {});
   // The cache file of FileName: IndexDir + file name + "." + hash of the full path + ".idx".
   std::filesystem::path IndexFileName() const;
   // Whether a cache folder is in use.
@@ -99,8 +105,8 @@ class TCustomMDict {
   void Status(const std::string& Text) const {
     if (OnStatus) OnStatus(Text);
   }
-  void Progress(std::int64_t Done, std::int64_t Total) const {
-    ReportProgress(OnProgress, ProgressData, Done, Total);
+  void Progress(std::int64_t Done, std::int64_t Total, const std::stop_token& Stop) const {
+    ReportProgress(OnProgress, ProgressData, Done, Total, Stop);
   }
 };
 
@@ -114,7 +120,17 @@ std::filesystem::path CacheDir();
 // another user made or can change is never read: its caches could be planted.
 std::filesystem::path UsableIndexDir(std::string* Problem = nullptr);
 
-// The reader for a file name by its extension (case ignored): .mdx TMdx, .mdd TMdd, else TMDictTxt.
+// What a dictionary file is, by its extension.
+enum class TDictionaryKind {
+  Entries,     // .mdx: an MDict entry file (TMdx)
+  Resources,   // .mdd: an MDict resource file (TMdd)
+  SourceText,  // anything else: dictionary source text (TMDictTxt)
+};
+
+// The one rule for the kind of a file: its extension, ASCII letter case ignored (".MDX", ".Mdd").
+TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name);
+
+// The reader for a file name by its kind (DictionaryKindOf): .mdx TMdx, .mdd TMdd, else TMDictTxt.
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name);
 
 // GetEntryByIndex, then writes every byte of the text to Name (through a temporary file).

@@ -74,12 +74,6 @@ void THashList::Clear() {
   std::fill(m_buckets.begin(), m_buckets.end(), kNone);
 }
 
-std::size_t THashList::MemoryUsage() const {
-  return m_keys.capacity() + m_keyEnds.capacity() * sizeof(std::uint64_t) +
-         m_next.capacity() * sizeof(std::uint32_t) + m_buckets.capacity() * sizeof(std::uint32_t) +
-         (m_order ? m_order->capacity() * sizeof(std::uint32_t) : 0);
-}
-
 std::uint32_t THashList::AddKey(std::string_view Key) {
   if (m_buckets.empty()) throw Error(ErrorKind::Usage, "hash list has no buckets");
   if (m_next.size() >= kNone - 1) throw Error(ErrorKind::Usage, "hash list is full");
@@ -100,9 +94,13 @@ void THashList::LinkPending() const {
   }
 }
 
+void THashList::Seal() {
+  if (!m_buckets.empty()) LinkPending();
+}
+
 std::uint32_t THashList::FindItem(std::string_view Key) const {
   if (m_buckets.empty()) return kNone;
-  LinkPending();
+  if (m_linked != m_next.size()) LinkPending();
   for (std::uint32_t item = m_buckets[HashOf(Key) % m_buckets.size()]; item != kNone; item = m_next[item])
     if (ItemKey(item) == Key) return item;
   return kNone;
@@ -132,18 +130,6 @@ std::optional<TEntryPos> THeadWords::FindRecord(std::string_view Key) const {
   if (item == kNone) return std::nullopt;
   const auto reserved = m_reserved.find(item);
   return TEntryPos{m_offsets[item], m_sizes[item], reserved == m_reserved.end() ? 0u : reserved->second};
-}
-
-bool THeadWords::SetRecord(std::string_view Key, const TEntryPos& Pos) {
-  const std::uint32_t item = FindItem(Key);
-  if (item == kNone) return false;
-  m_offsets[item] = Pos.Offset;
-  m_sizes[item] = Pos.Size;
-  if (Pos.Reserved != 0)
-    m_reserved[item] = Pos.Reserved;
-  else
-    m_reserved.erase(item);
-  return true;
 }
 
 TEntryPos THeadWords::GetPos(std::int64_t Index) const {
@@ -178,11 +164,6 @@ void THeadWords::Clear() {
   m_offsets.clear();
   m_sizes.clear();
   m_reserved.clear();
-}
-
-std::size_t THeadWords::MemoryUsage() const {
-  return THashList::MemoryUsage() + (m_offsets.capacity() + m_sizes.capacity()) * sizeof(std::int64_t) +
-         m_reserved.size() * 32;
 }
 
 void THeadWords::SaveToFile(const std::filesystem::path& Name) const {
@@ -261,6 +242,7 @@ void THeadWords::LoadFromBytes(std::string_view data) {
     pending.Size = -1;
     if (!pendingKey.empty()) AddRecord(pendingKey, pending);
   }
+  Seal();
 }
 
 }  // namespace lexiscribe

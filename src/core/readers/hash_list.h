@@ -35,6 +35,11 @@ struct THeadWord {
 // Behaviour callers rely on: a key added twice is listed twice and found as the later one; Delete
 // removes a position from the ordered list only (the key stays findable until Clear); Clear keeps the
 // bucket count; lookups compare bytes exactly (letter case matters).
+//
+// Threads: once the table is filled and sealed (Seal; the readers seal their table when they have
+// filled it), every const member may be called from several threads at once. Adding, deleting or
+// clearing needs the table to itself. An unsealed table links its chains on the first lookup, so
+// lookups on it are not safe to run concurrently.
 class THashList {
  public:
   THashList() = default;
@@ -64,9 +69,10 @@ class THashList {
   void Retain(Pred keep);
   // Empties the table; the bucket count stays.
   virtual void Clear();
+  // Links every item added so far into its chain, so lookups change nothing and may run concurrently.
+  // Cheap when nothing was added since the last call.
+  void Seal();
 
-  // Bytes held by the table (arena and arrays), for memory measurements.
-  virtual std::size_t MemoryUsage() const;
   // Reserves room for the key bytes about to be added (readers know it from the file).
   void ReserveKeyBytes(std::size_t Bytes) { m_keys.reserve(Bytes); }
 
@@ -87,9 +93,10 @@ class THashList {
  private:
   std::string m_keys;                        // all keys, back to back
   std::vector<std::uint64_t> m_keyEnds;      // end of item i's key in m_keys
-  // Chains are linked lazily, on the first lookup after additions: filling a table (a pass over
-  // the key blocks, a cache load) then costs no random bucket accesses. Items are linked in the
-  // order they were added, so the chains are the same as if each had been linked at once.
+  // Chains are linked after filling (Seal), or lazily on the first lookup of an unsealed table:
+  // filling a table (a pass over the key blocks, a cache load) then costs no random bucket accesses.
+  // Items are linked in the order they were added, so the chains are the same as if each had been
+  // linked at once.
   void LinkPending() const;
   mutable std::vector<std::uint32_t> m_next;     // next item in the same chain
   mutable std::vector<std::uint32_t> m_buckets;  // first item of each chain
@@ -117,8 +124,6 @@ class THeadWords : public THashList {
   std::int64_t AddWord(const THeadWord& Word);
   // Position of the latest-added word with this key, or nullopt.
   std::optional<TEntryPos> FindRecord(std::string_view Key) const;
-  // Replaces the position of the latest-added word with this key; false when absent.
-  bool SetRecord(std::string_view Key, const TEntryPos& Pos);
   void GetWord(std::int64_t Index, THeadWord& Word) const;
   THeadWord GetWord(std::int64_t Index) const;
   TEntryPos GetPos(std::int64_t Index) const;
@@ -126,7 +131,6 @@ class THeadWords : public THashList {
   void GetRecord(std::string_view Key, TEntryPos& Pos) const;
 
   void Clear() override;
-  std::size_t MemoryUsage() const override;
 
   // The index cache file (layout: 3-byte signature, u32 count, records of i64 offset, u32 key length,
   // u32 reserved, key bytes; little-endian). SaveToFile writes through a temporary file and renames.

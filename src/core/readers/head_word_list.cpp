@@ -1,16 +1,33 @@
 #include "readers/head_word_list.h"
 
+#include <string>
+
 #include "common/atomic_file.h"
+#include "common/progress.h"
 
 namespace lexiscribe {
 
-void ExportHeadWordList(const THeadWords& Table, const std::filesystem::path& Name) {
-  AtomicFile out(Name);
+void WriteHeadWordList(const THeadWords& Table, const std::function<void(std::string_view)>& Write,
+                       std::stop_token Stop) {
+  constexpr std::size_t kPiece = std::size_t{1} << 16;
+  std::string buffer;
+  buffer.reserve(kPiece + 256);
   const std::int64_t count = Table.Count();
   for (std::int64_t i = 0; i < count; ++i) {
-    out.Write(Table.GetKey(i));
-    out.Write("\r\n");
+    buffer += Table.GetKey(i);
+    buffer += "\r\n";
+    if (buffer.size() >= kPiece) {
+      ThrowIfStopped(Stop);
+      Write(buffer);
+      buffer.clear();
+    }
   }
+  if (!buffer.empty()) Write(buffer);
+}
+
+void ExportHeadWordList(const THeadWords& Table, const std::filesystem::path& Name, std::stop_token Stop) {
+  AtomicFile out(Name);
+  WriteHeadWordList(Table, [&out](std::string_view piece) { out.Write(piece); }, Stop);
   out.Commit();
 }
 

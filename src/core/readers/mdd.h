@@ -22,11 +22,11 @@ class TMdd : public TMDict {
   void AddHeadWord(const THeadWord& Word) override;
   // Writes every (or every listed / not listed) resource below the folder Target.
   void Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-              bool IncludeListed) override;
+              bool IncludeListed, std::stop_token Stop = {}) override;
   // Writes the first Count bytes of Data (all when shorter) to the file Path.
   void WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count) override;
   // Export(Folder, no reference list, NotFound dropped, IncludeListed false).
-  void ExportResources(const std::filesystem::path& Folder);
+  void ExportResources(const std::filesystem::path& Folder, std::stop_token Stop = {});
 
   bool IsResourceFile() const override { return true; }
 };

@@ -113,7 +113,8 @@ class TResourceStage {
 }  // namespace
 
 void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
-                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed) {
+                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed,
+                       std::stop_token Stop) {
   std::vector<std::filesystem::path> inputs;
   for (const TMdd* volume : Volumes) inputs.push_back(volume->FileName);
   TResourceStage stage(Folder, std::move(inputs));
@@ -125,6 +126,7 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
     detail::TWalkOptions options;
     options.ProgressBase = base;
     options.ProgressTotal = total;
+    options.Stop = Stop;
     detail::WalkRecords(*volume, RefList, IncludeListed, found,
                         [&](const THeadWord& word, std::string_view record) {
                           const std::filesystem::path relative =
@@ -148,11 +150,11 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
 }
 
 void TMdd::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-                  bool IncludeListed) {
+                  bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   const std::filesystem::path folder = Target.empty() ? FileName.parent_path() / "data" : Target;
   TMdd* const self = this;
-  ExportResourceSet(std::span<TMdd* const>(&self, 1), folder, RefList, NotFound, IncludeListed);
+  ExportResourceSet(std::span<TMdd* const>(&self, 1), folder, RefList, NotFound, IncludeListed, Stop);
 }
 
 void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count) {
@@ -177,9 +179,9 @@ void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Dat
   if (::close(fd) != 0) ThrowIoError("cannot write", path);
 }
 
-void TMdd::ExportResources(const std::filesystem::path& Folder) {
+void TMdd::ExportResources(const std::filesystem::path& Folder, std::stop_token Stop) {
   std::string dropped;
-  Export(Folder, nullptr, dropped, false);
+  Export(Folder, nullptr, dropped, false, Stop);
 }
 
 }  // namespace lexiscribe

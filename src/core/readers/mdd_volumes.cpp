@@ -3,8 +3,85 @@
 #include <fmt/format.h>
 
 #include "common/error.h"
+#include "readers/head_word_search.h"
+#include "readers/key_order.h"
 
 namespace lexiscribe {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool EqualsFoldingAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+// The row of Key in a resource table without regard to ASCII letter case: a binary search in the key
+// order (letters folded), then, for files not stored in that order, a walk over the table.
+std::optional<TEntryPos> FindFolded(const TMdd& volume, std::string_view key) {
+  const THeadWords& table = volume.HeadWords;
+  const TKeyOrder order = KeyOrderOf(volume.Header, true, true);
+  for (std::int64_t row = LowerBound(table, key, order); row < table.Count(); ++row) {
+    const std::string_view candidate = table.GetKey(row);
+    if (order.Less(key, candidate)) break;
+    if (EqualsFoldingAscii(candidate, key)) return table.GetPos(row);
+  }
+  for (std::int64_t row = 0; row < table.Count(); ++row)
+    if (EqualsFoldingAscii(table.GetKey(row), key)) return table.GetPos(row);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ResourceKeyOfUrlPath(std::string_view UrlPath) {
+  std::string key;
+  key.reserve(UrlPath.size());
+  for (std::size_t i = 0; i < UrlPath.size(); ++i) {
+    char c = UrlPath[i];
+    if (c == '%' && i + 2 < UrlPath.size() && HexValue(UrlPath[i + 1]) >= 0 && HexValue(UrlPath[i + 2]) >= 0) {
+      c = static_cast<char>(HexValue(UrlPath[i + 1]) * 16 + HexValue(UrlPath[i + 2]));
+      i += 2;
+      if (c == '/') c = '\\';
+    } else if (c == '/') {
+      c = '\\';
+    }
+    key.push_back(c);
+  }
+  key.erase(0, key.find_first_not_of('\\'));
+  return key;
+}
+
+std::filesystem::path TMddVolumes::CompanionOf(const std::filesystem::path& EntryFile) {
+  for (const char* extension : {".mdd", ".MDD"}) {
+    std::filesystem::path name = EntryFile;
+    name.replace_extension(extension);
+    std::error_code ec;
+    if (name != EntryFile && std::filesystem::is_regular_file(name, ec)) return name;
+  }
+  return {};
+}
+
+bool TMddVolumes::FindResource(std::string_view UrlPath, std::string& Data) {
+  const std::string key = ResourceKeyOfUrlPath(UrlPath);
+  if (key.empty()) return false;
+  if (FindEntry(key, Data)) return true;
+  for (const auto& volume : m_volumes)
+    if (const auto pos = FindFolded(*volume, key)) {
+      volume->GetEntry(*pos, Data);
+      return true;
+    }
+  return false;
+}
 
 std::vector<std::filesystem::path> TMddVolumes::VolumeNames(const std::filesystem::path& Name) {
   std::vector<std::filesystem::path> names{Name};
@@ -20,12 +97,13 @@ std::vector<std::filesystem::path> TMddVolumes::VolumeNames(const std::filesyste
   return names;
 }
 
-void TMddVolumes::Open(const std::filesystem::path& Name, TProgressProc Progress, void* ProgressData) {
+void TMddVolumes::Open(const std::filesystem::path& Name, TProgressProc Progress, void* ProgressData,
+                       std::stop_token Stop) {
   m_volumes.clear();
   for (const std::filesystem::path& name : VolumeNames(Name)) {
     auto volume = std::make_unique<TMdd>();
     volume->SetProgressHandler(Progress, ProgressData);
-    volume->Open(name);
+    volume->Open(name, Stop);
     m_volumes.push_back(std::move(volume));
   }
 }
@@ -69,12 +147,12 @@ bool TMddVolumes::FindEntry(std::string_view Key, std::string& Data) {
 }
 
 void TMddVolumes::Export(const std::filesystem::path& Folder, const TReferenceList* RefList, std::string& NotFound,
-                         bool IncludeListed) {
+                         bool IncludeListed, std::stop_token Stop) {
   if (m_volumes.empty()) throw Error(ErrorKind::Usage, "no resource file is open");
   const std::filesystem::path folder = Folder.empty() ? m_volumes.front()->FileName.parent_path() / "data" : Folder;
   std::vector<TMdd*> volumes;
   for (const auto& volume : m_volumes) volumes.push_back(volume.get());
-  ExportResourceSet(volumes, folder, RefList, NotFound, IncludeListed);
+  ExportResourceSet(volumes, folder, RefList, NotFound, IncludeListed, Stop);
 }
 
 }  // namespace lexiscribe

@@ -23,7 +23,13 @@ class TReferenceList;
 // missing folders are created; resources are written whole. NotFound receives the reference words
 // that no resource of any volume matched, each followed by CR LF.
 void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
-                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed);
+                       const TReferenceList* RefList, std::string& NotFound, bool IncludeListed,
+                       std::stop_token Stop = {});
+
+// The .mdd key that a page names by a URL path: "%XX" escapes decoded, "/" and "\" both taken as
+// separators, leading separators dropped; the result has "\" separators, as keys are stored
+// ("/img/a%20b.png" and "img\a b.png" both give "img\a b.png").
+std::string ResourceKeyOfUrlPath(std::string_view UrlPath);
 
 // A resource file split into volumes, read as one set: name.mdd, then name.1.mdd, name.2.mdd, ...
 // as long as they exist beside it. FindEntry takes a key from the first volume holding it; the
@@ -31,7 +37,8 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
 class TMddVolumes {
  public:
   // Opens Name and every further volume; the handler is set on each reader before it opens.
-  void Open(const std::filesystem::path& Name, TProgressProc Progress = {}, void* ProgressData = nullptr);
+  void Open(const std::filesystem::path& Name, TProgressProc Progress = {}, void* ProgressData = nullptr,
+            std::stop_token Stop = {});
 
   // The volume files of Name that exist: Name itself first.
   static std::vector<std::filesystem::path> VolumeNames(const std::filesystem::path& Name);
@@ -46,9 +53,16 @@ class TMddVolumes {
   std::string GetKey(std::int64_t Index) const;
   // The resource of Key from the first volume that holds it; false when none does.
   bool FindEntry(std::string_view Key, std::string& Data);
+  // The resource a page names by URL path (ResourceKeyOfUrlPath): the exact key from the first volume
+  // holding it, else the key without regard to ASCII letter case (as the key order folds letters).
+  // false when no volume has it.
+  bool FindResource(std::string_view UrlPath, std::string& Data);
+  // The resource set beside an entry file: NAME.mdd (or NAME.MDD) for NAME.mdx; empty when there
+  // is none.
+  static std::filesystem::path CompanionOf(const std::filesystem::path& EntryFile);
   // Every volume's resources below Folder (empty: "data" beside the first volume), as one set.
   void Export(const std::filesystem::path& Folder, const TReferenceList* RefList, std::string& NotFound,
-              bool IncludeListed);
+              bool IncludeListed, std::stop_token Stop = {});
 
  private:
   std::vector<std::unique_ptr<TMdd>> m_volumes;

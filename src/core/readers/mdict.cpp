@@ -9,6 +9,7 @@
 #include "common/byte_order.h"
 #include "common/charset.h"
 #include "common/error.h"
+#include "readers/detail/block_cache.h"
 #include "readers/detail/block_codec.h"
 #include "readers/detail/key_index.h"
 #include "readers/detail/mdict_header.h"
@@ -43,7 +44,14 @@ std::uint64_t ReadNumber(const char* p, int width) { return width == 8 ? BigEndi
 
 }  // namespace
 
-TMDict::TMDict() : m_decoder(std::make_unique<detail::TBlockDecoder>()) {}
+namespace {
+// Decoded record blocks kept for lookups: a page and the pages it links to usually sit in a few.
+constexpr std::size_t kCachedBlocks = 4;
+}  // namespace
+
+TMDict::TMDict()
+    : m_decoder(std::make_unique<detail::TBlockDecoder>()),
+      m_blockCache(std::make_unique<detail::TBlockCache>(kCachedBlocks)) {}
 
 TMDict::~TMDict() = default;
 
@@ -71,23 +79,20 @@ void TMDict::Clear() {
   m_blockStart.clear();
   m_blockPos.clear();
   m_havePending = false;
-  for (auto& cached : m_cache) {
-    cached.Block = static_cast<std::size_t>(-1);
-    cached.Data = std::string();
-  }
+  m_blockCache->Clear();
 }
 
-bool TMDict::LoadFile(const std::filesystem::path& Name) {
+bool TMDict::LoadFile(const std::filesystem::path& Name, std::stop_token) {
   Clear();
   FileName = Name;
   ReadSections();
   return false;
 }
 
-void TMDict::Open(const std::filesystem::path& Name) {
+void TMDict::Open(const std::filesystem::path& Name, std::stop_token Stop) {
   try {
-    LoadFile(Name);
-    LoadHeadWords();
+    LoadFile(Name, Stop);
+    LoadHeadWords(Stop);
     HeadWords.Encoding = GetEncoding();
   } catch (...) {
     // A half-read dictionary is of no use to anyone: leave the reader empty.
@@ -96,7 +101,7 @@ void TMDict::Open(const std::filesystem::path& Name) {
   }
 }
 
-void TMDict::LoadHeadWords() {
+void TMDict::LoadHeadWords(std::stop_token Stop) {
   if (IndexIsCurrent()) {
     try {
       HeadWords.LoadFromFile(IndexFileName());
@@ -109,11 +114,11 @@ void TMDict::LoadHeadWords() {
       // An unreadable cache is rebuilt like a stale one.
     }
   }
-  BuildIndex();
+  BuildIndex(Stop);
 }
 
-void TMDict::BuildIndex() {
-  ReadHeadWords();
+void TMDict::BuildIndex(std::stop_token Stop) {
+  ReadHeadWords(Stop);
   HeadWords.Encoding = GetEncoding();
   SaveIndex([this](const std::filesystem::path& Name) { HeadWords.SaveToFile(Name); });
 }
@@ -313,14 +318,12 @@ void TMDict::AddHeadWord(const THeadWord&) {}
 
 void TMDict::WriteResource(const std::filesystem::path&, std::string_view, std::int64_t) {}
 
-void TMDict::WriteEntry(std::string_view, std::string_view, AtomicFile&, std::int64_t) {}
-
 // --- records -----------------------------------------------------------------------------------------
 
 void TMDict::DecodeRecordBlock(std::size_t Block, std::string& Data) const {
   if (Block >= RecordBlocks.size())
     throw Error(ErrorKind::Index, fmt::format("record block {} of {}", Block, RecordBlocks.size()), FileName);
-  // Own buffer and decoder: the export walk decodes ahead on a worker thread while lookups go on.
+  // Own buffer and decoder: several threads may decode at once.
   const std::string what = fmt::format("record block {}", Block);
   std::string raw;
   ReadAt(m_blockPos[Block], RecordBlocks[Block].CompressedSize, raw, what);
@@ -328,14 +331,13 @@ void TMDict::DecodeRecordBlock(std::size_t Block, std::string& Data) const {
   DecodeBlock(decoder, raw, RecordBlocks[Block].DecompressedSize, Data, what, m_blockPos[Block]);
 }
 
-const std::string* TMDict::CachedBlock(std::size_t Block) {
-  if (m_cache[0].Block == Block) return &m_cache[0].Data;
-  std::swap(m_cache[0], m_cache[1]);
-  if (m_cache[0].Block == Block) return &m_cache[0].Data;
-  m_cache[0].Block = static_cast<std::size_t>(-1);
-  DecodeRecordBlock(Block, m_cache[0].Data);
-  m_cache[0].Block = Block;
-  return &m_cache[0].Data;
+std::shared_ptr<const std::string> TMDict::CachedBlock(std::size_t Block) const {
+  if (auto cached = m_blockCache->Find(Block)) return cached;
+  // Decoded outside the cache's lock, so lookups in other blocks go on meanwhile.
+  auto decoded = std::make_shared<std::string>();
+  DecodeRecordBlock(Block, *decoded);
+  m_blockCache->Put(Block, decoded);
+  return decoded;
 }
 
 void TMDict::RecordToText(std::string_view Record, std::string& Text) const {
@@ -379,7 +381,7 @@ void TMDict::GetEntry(const TEntryPos& Pos, std::string& Text) {
   const std::uint64_t room = blockEnd - offset;
   // A record never crosses its block; a size that says otherwise gets only what the block holds.
   const std::uint64_t length = Pos.Size == -1 ? room : std::min<std::uint64_t>(static_cast<std::uint64_t>(Pos.Size), room);
-  const std::string* data = CachedBlock(block);
+  const std::shared_ptr<const std::string> data = CachedBlock(block);
   RecordToText(std::string_view(*data).substr(offset - m_blockStart[block], length), Text);
 }
 

@@ -12,9 +12,8 @@
 
 namespace lexiscribe {
 
-class AtomicFile;
-
 namespace detail {
+class TBlockCache;
 class TBlockDecoder;
 class TRandomAccessFile;
 struct TKeyBlockInfo;
@@ -37,8 +36,10 @@ struct TRecordBlock {
 // mismatches) throws Error(Format) naming the file; registration-code encryption and engine 3.0
 // throw Error(Unsupported). A failed pass over the key blocks fails Open and writes no index cache.
 //
-// GetEntry keeps a small cache of decoded blocks and is not safe for concurrent calls;
-// DecodeRecordBlock is (see there).
+// Threads: once Open has returned, every read (GetEntry, GetEntryByIndex/Key, DecodeRecordBlock,
+// Export, the table's const members) may run on several threads at once. Open, Clear, LoadHeadWords
+// and anything that changes HeadWords (a filter) need the reader to themselves. GetEntry keeps a
+// small cache of decoded blocks shared by all threads (see TBlockCache).
 class TMDict : public TCustomMDict {
  public:
   TMDict();
@@ -62,18 +63,18 @@ class TMDict : public TCustomMDict {
 
   void Clear() override;
   // ReadHeadWords, then saves the table as the index cache and stamps it. Writes nothing on error.
-  void BuildIndex() override;
+  void BuildIndex(std::stop_token Stop = {}) override;
   // The entry text (.mdx: without its terminator, UTF-8 for UTF-16 files) or the resource bytes
   // (.mdd: whole). Size -1 runs to the end of the record block. An offset past the last record
   // block throws Error(Format).
   void GetEntry(const TEntryPos& Pos, std::string& Text) override;
   // Clear, FileName := Name, ReadSections. Returns false (the table is not touched).
-  bool LoadFile(const std::filesystem::path& Name) override;
+  bool LoadFile(const std::filesystem::path& Name, std::stop_token Stop = {}) override;
   // LoadFile, then LoadHeadWords; HeadWords.Encoding := the reader's encoding.
-  void Open(const std::filesystem::path& Name) override;
+  void Open(const std::filesystem::path& Name, std::stop_token Stop = {}) override;
   // The table from the index cache when it is current (and holds the expected number of words),
   // else rebuilt by BuildIndex.
-  void LoadHeadWords() override;
+  void LoadHeadWords(std::stop_token Stop = {}) override;
 
   // Opens FileName and reads the header and both section headers; checks every size against the file.
   void ReadSections();
@@ -82,15 +83,15 @@ class TMDict : public TCustomMDict {
   void ReadRecordSectionHeader();
   // The pass over the key blocks: clears the table and adds every key in file order. Throws on any
   // damage (the table then holds a part); returns true.
-  bool ReadHeadWords();
+  bool ReadHeadWords(std::stop_token Stop = {});
   // Adds the Entries key entries of one decompressed key block (Block is its number, for messages).
-  void ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block);
+  void ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block,
+                     const std::stop_token& Stop = {});
 
   // Receives every key of the pass, already in UTF-8 for UTF-16 files. TMDict adds nothing.
   virtual void AddHeadWord(const THeadWord& Word);
-  // Export hooks (the walk lives in TMdx::Export / TMdd::Export). TMDict does nothing.
+  // Export hook of resource files (the walk lives in TMdd::Export). TMDict does nothing.
   virtual void WriteResource(const std::filesystem::path& Path, std::string_view Data, std::int64_t Count);
-  virtual void WriteEntry(std::string_view Key, std::string_view Data, AtomicFile& Out, std::int64_t Count);
 
   // --- the record stream, for the export walk ---
   std::size_t RecordBlockCount() const { return RecordBlocks.size(); }
@@ -127,7 +128,7 @@ class TMDict : public TCustomMDict {
   [[noreturn]] void Fail(const std::string& Message, std::optional<std::uint64_t> Pos) const;
   void SettleEncoding(bool Utf16);
   std::uint64_t FileSize() const;
-  const std::string* CachedBlock(std::size_t Block);
+  std::shared_ptr<const std::string> CachedBlock(std::size_t Block) const;
 
   std::unique_ptr<detail::TRandomAccessFile> m_file;
   std::unique_ptr<detail::TBlockDecoder> m_decoder;  // for the header and the key pass
@@ -148,12 +149,8 @@ class TMDict : public TCustomMDict {
   bool m_havePending = false;
   std::string m_keyScratch;
 
-  // The last decoded record blocks (small LRU), so neighbouring lookups do not decode again.
-  struct TCachedBlock {
-    std::size_t Block = static_cast<std::size_t>(-1);
-    std::string Data;
-  };
-  TCachedBlock m_cache[2];
+  // The last decoded record blocks, so neighbouring lookups do not decode again.
+  std::unique_ptr<detail::TBlockCache> m_blockCache;
   std::string m_keyInfo;  // the decoded key-block info while it is parsed
 };
 

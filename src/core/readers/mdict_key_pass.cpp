@@ -68,7 +68,7 @@ void TMDict::ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks) {
   m_keyInfo = std::string();
 }
 
-bool TMDict::ReadHeadWords() {
+bool TMDict::ReadHeadWords(std::stop_token Stop) {
   Status("Reading headwords list");
   HeadWords.Clear();
   EntriesRead = 0;
@@ -95,17 +95,19 @@ bool TMDict::ReadHeadWords() {
     const std::string what = fmt::format("key block {}", i);
     ReadAt(block.Pos, block.CompressedSize, raw, what);
     DecodeBlock(*m_decoder, raw, block.DecompressedSize, data, what, block.Pos);
-    ParseKeyBlock(data, block.EntryCount, i);
+    ParseKeyBlock(data, block.EntryCount, i, Stop);
   }
   if (m_havePending) {
     m_pending.Size = -1;
     AddHeadWord(m_pending);
     m_havePending = false;
   }
+  HeadWords.Seal();
   return true;
 }
 
-void TMDict::ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block) {
+void TMDict::ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::size_t Block,
+                           const std::stop_token& Stop) {
   const auto w = static_cast<std::size_t>(NumberWidth);
   const char* const data = Data.data();
   const std::size_t size = Data.size();
@@ -145,7 +147,7 @@ void TMDict::ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::si
     m_pending.Reserved = 0;
     m_havePending = true;
     ++EntriesRead;
-    if (EntriesRead % 10 == 0) Progress(EntriesRead, static_cast<std::int64_t>(KeyEntryCount));
+    if (EntriesRead % 10 == 0) Progress(EntriesRead, static_cast<std::int64_t>(KeyEntryCount), Stop);
   }
   if (pos != size)
     Fail(fmt::format("key block {}: {} bytes left after its {} entries", Block, size - pos, Entries), std::nullopt);

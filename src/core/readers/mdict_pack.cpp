@@ -76,7 +76,8 @@ TProgressProc WritingPhase(const TProgressProc& progress) {
 }  // namespace
 
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
-                    MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData) {
+                    MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData,
+                    std::stop_token Stop) {
   Options.Kind = MDictKind::Mdx;
   const std::string encoding = Options.Encoding;
   const bool unicode = IsUnicodeEncoding(encoding);
@@ -90,7 +91,7 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
       if (++count % 1024 == 0)
         ReportProgress(Progress, ProgressData,
                        static_cast<std::int64_t>(scanner.Position()) * kScanShare / 100,
-                       static_cast<std::int64_t>(std::max<std::uint64_t>(scanner.FileSize(), 1)));
+                       static_cast<std::int64_t>(std::max<std::uint64_t>(scanner.FileSize(), 1)), Stop);
     }
     if (writer.Count() == 0) throw Error(ErrorKind::Format, "the source text holds no entry", Source);
     if (scanner.HasByteOrderMark() && !unicode)
@@ -100,7 +101,7 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
     WindowedReader reader(Source);
     writer.Write(
         Target, [&reader](const RecordRef& ref, std::string& out) { reader.Append(ref, out); },
-        WritingPhase(Progress), ProgressData);
+        WritingPhase(Progress), ProgressData, Stop);
   } catch (const Error& error) {
     Rethrow(error, Source);
   }
@@ -108,7 +109,7 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
 
 std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                                              MDictWriterOptions Options, const TProgressProc& Progress,
-                                             void* ProgressData) {
+                                             void* ProgressData, std::stop_token Stop) {
   Options.Kind = MDictKind::Mdd;
   MDictWriter writer(std::move(Options));
   std::vector<TSkippedItem> skipped;
@@ -160,7 +161,7 @@ std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder
       const std::string key = it->path().lexically_relative(Folder).generic_string();
       writer.Add(key, RecordRef{files.size(), size});
       files.push_back(source);
-      if (files.size() % 1024 == 0) ReportProgress(Progress, ProgressData, 0, 100);
+      if (files.size() % 1024 == 0) ReportProgress(Progress, ProgressData, 0, 100, Stop);
     }
     if (files.empty()) throw Error(ErrorKind::Format, "the folder holds no file", Folder);
     std::string bytes;
@@ -173,7 +174,7 @@ std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder
           file.ReadAt(0, ref.Size, bytes);
           out.append(bytes);
         },
-        WritingPhase(Progress), ProgressData);
+        WritingPhase(Progress), ProgressData, Stop);
   } catch (const Error& error) {
     Rethrow(error, Folder);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@ namespace lexiscribe {
 // read from the text by position while writing; memory holds the headwords only.
 //
 // Errors name the source or the target: an unreadable source, an entry without end line, an empty
-// headword, a text without entries, a byte-order mark with an 8-bit encoding, an unwritable target. Target is replaced only on success.
+// headword, a text without entries, a byte-order mark with an 8-bit encoding, an unwritable target.
+// Target is replaced only on success; a stop request (or Abort) throws Error(Cancelled).
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
-                    MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr);
+                    MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr,
+                    std::stop_token Stop = {});
 
 // An item below a resource folder that was not packed, and why.
 struct TSkippedItem {
@@ -33,6 +36,6 @@ struct TSkippedItem {
 // skipped and returned, in the order they were met.
 std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                         MDictWriterOptions Options, const TProgressProc& Progress = {},
-                        void* ProgressData = nullptr);
+                        void* ProgressData = nullptr, std::stop_token Stop = {});
 
 }  // namespace lexiscribe

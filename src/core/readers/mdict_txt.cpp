@@ -76,7 +76,7 @@ void TMDictTxt::Clear() {
   HeadWords.Encoding.clear();
 }
 
-void TMDictTxt::BuildIndex() {
+void TMDictTxt::BuildIndex(std::stop_token Stop) {
   LineReader text(FileName);
   const std::uint64_t fileSize = text.FileSize();
   Header.Clear();
@@ -118,7 +118,7 @@ void TMDictTxt::BuildIndex() {
     }
     if (pos >= nextReport) {
       nextReport = pos + kProgressStep;
-      Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize));
+      Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize), Stop);
     }
   }
   for (int i = 0; i < 4; ++i) out[3 + i] = static_cast<char>(count >> (8 * i));
@@ -144,13 +144,14 @@ void TMDictTxt::GetEntry(const TEntryPos& Pos, std::string& Text) {
   Text.assign(bytes, brk + skip);
 }
 
-bool TMDictTxt::LoadFile(const std::filesystem::path& Name) {
+bool TMDictTxt::LoadFile(const std::filesystem::path& Name, std::stop_token Stop) {
   Clear();
   FileName = Name;
-  return CheckIndex();
+  return CheckIndex(Stop);
 }
 
-void TMDictTxt::LoadHeadWords() {
+void TMDictTxt::LoadHeadWords(std::stop_token Stop) {
+  ThrowIfStopped(Stop);
   HeadWords.Encoding.clear();
   // A table just built is taken from memory; otherwise the cache when it is current and readable.
   bool loaded = false;
@@ -163,7 +164,7 @@ void TMDictTxt::LoadHeadWords() {
     }
   }
   if (!loaded) {
-    if (m_index.empty()) BuildIndex();
+    if (m_index.empty()) BuildIndex(Stop);
     HeadWords.LoadFromBytes(m_index);
     std::string().swap(m_index);
   }
@@ -173,9 +174,9 @@ void TMDictTxt::LoadHeadWords() {
   HeadWords.Encoding = Header.Value("Encoding");
 }
 
-void TMDictTxt::Open(const std::filesystem::path& Name) {
-  LoadFile(Name);
-  LoadHeadWords();
+void TMDictTxt::Open(const std::filesystem::path& Name, std::stop_token Stop) {
+  LoadFile(Name, Stop);
+  LoadHeadWords(Stop);
   // An empty table would read as a dictionary without entries, and every export of it as an empty
   // success: a text without any end line is no source text.
   if (HeadWords.Count() == 0)
@@ -184,7 +185,7 @@ void TMDictTxt::Open(const std::filesystem::path& Name) {
 }
 
 void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-                       bool IncludeListed) {
+                       bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   if (Target.empty()) throw Error(ErrorKind::Usage, "no output file named for the export of a source text", FileName);
   const std::filesystem::path input[] = {FileName};
@@ -210,7 +211,7 @@ void TMDictTxt::Export(const std::filesystem::path& Target, const TReferenceList
       offset += piece.size();
       length -= piece.size();
     }
-    if (i % 10 == 0) Progress(i, count);
+    if (i % 10 == 0) Progress(i, count, Stop);
   }
   std::string notFound;
   CollectNotFound(RefList, found, notFound);

@@ -18,20 +18,20 @@ class TMDictTxt : public TCustomMDict {
   void Clear() override;
   // Scans the text and writes the index cache (records in text order; the entry of a record ends
   // with its end line). Sets Header's Encoding to "UTF-8" when the text begins with EF BB BF.
-  void BuildIndex() override;
+  void BuildIndex(std::stop_token Stop = {}) override;
   // The entry's bytes after its headword line: body lines and end line. Error(Format) when the
   // entry starts past the end of the text; an entry cut short by a shortened text gives the bytes
   // that exist.
   void GetEntry(const TEntryPos& Pos, std::string& Text) override;
   // Clear, remember the name, CheckIndex; true when the cache was rebuilt.
-  bool LoadFile(const std::filesystem::path& Name) override;
-  void Open(const std::filesystem::path& Name) override;
+  bool LoadFile(const std::filesystem::path& Name, std::stop_token Stop = {}) override;
+  void Open(const std::filesystem::path& Name, std::stop_token Stop = {}) override;
   // CheckIndex, then loads the cache; the encoding follows the text's current mark.
-  void LoadHeadWords() override;
+  void LoadHeadWords(std::stop_token Stop = {}) override;
   // Writes the kept entries, each exactly as in the text, to Target (a file; empty: Error(Usage)),
   // with EF BB BF first when the encoding is "UTF-8". Written beside Target and renamed into place.
   void Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-              bool IncludeListed) override;
+              bool IncludeListed, std::stop_token Stop = {}) override;
 
  private:
   // The table BuildIndex made, in the cache's layout, until LoadHeadWords takes it.

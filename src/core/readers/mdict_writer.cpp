@@ -1,4 +1,5 @@
 #include "readers/mdict_writer.h"
+#include "readers/key_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,48 +143,36 @@ void MDictWriter::Add(std::string_view Key, RecordRef Record) {
 }
 
 bool MDictWriter::KeyLess(std::string_view A, std::string_view B) const {
-  const bool fold = !m_options.KeyCaseSensitive;
-  const bool strip = m_options.StripKey;
-  const auto next = [&](std::string_view s, std::size_t& i) -> int {
-    while (i < s.size()) {
-      unsigned char c = static_cast<unsigned char>(s[i++]);
-      const bool lower = c >= 'a' && c <= 'z';
-      const bool upper = c >= 'A' && c <= 'Z';
-      const bool digit = c >= '0' && c <= '9';
-      if (strip && c < 0x80 && !lower && !upper && !digit) continue;
-      if (fold && upper) c = static_cast<unsigned char>(c + ('a' - 'A'));
-      return c;
-    }
-    return -1;
-  };
-  std::size_t i = 0, j = 0;
-  for (;;) {
-    const int a = next(A, i);
-    const int b = next(B, j);
-    if (a != b) return a < b;
-    if (a < 0) return false;
-  }
+  return TKeyOrder{m_options.KeyCaseSensitive, m_options.StripKey, m_utf16}.Less(A, B);
 }
 
 void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader& Reader,
-                        const TProgressProc& Progress, void* ProgressData) {
+                        const TProgressProc& Progress, void* ProgressData, std::stop_token Stop) {
   if (!Reader) throw Error(ErrorKind::Usage, "no record reader given", Target);
   if (m_written) throw Error(ErrorKind::Usage, "a writer writes one file only", Target);
   m_written = true;
   const std::string header = HeaderText(m_options);  // refuses bad header values before the long work
 
-  if (m_options.SortKeys)
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [this](const Entry& a, const Entry& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
+  if (m_options.SortKeys) {
+    // The sort of millions of keys takes seconds: the comparison looks at the stop request now and
+    // then (throwing out of the sort leaves the entries in some order, which no longer matters).
+    const TKeyOrder order{m_options.KeyCaseSensitive, m_options.StripKey, m_utf16};
+    std::uint32_t compared = 0;
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&](const Entry& a, const Entry& b) {
+      if (++compared % 65536 == 0) ThrowIfStopped(Stop);
+      return order.Less(KeyOf(a), KeyOf(b));
+    });
+  }
+  ThrowIfStopped(Stop);
 
   // The key section precedes the records in the file but needs every record's offset: the record
   // blocks go to a scratch file first and are copied after it.
   const std::filesystem::path folder = Target.has_parent_path() ? Target.parent_path() : ".";
   detail::SpillFile spill(folder, Target);
   std::vector<BlockSizes> recordBlocks;
-  WriteRecords(Reader, spill, recordBlocks, Progress, ProgressData);
+  WriteRecords(Reader, spill, recordBlocks, Progress, ProgressData, Stop);
   std::string keySection;
-  BuildKeySection(keySection);
+  BuildKeySection(keySection, Stop);
 
   AtomicFile out(Target);
   std::string head;
@@ -202,7 +191,10 @@ void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader&
     AppendBigEndian(records, block.Decompressed, 8);
   }
   out.Write(records);
-  spill.CopyTo([&out](std::string_view chunk) { out.Write(chunk); });
+  spill.CopyTo([&](std::string_view chunk) {
+    ThrowIfStopped(Stop);
+    out.Write(chunk);
+  });
   const auto total = static_cast<std::int64_t>(m_entries.size());
   ReportProgress(Progress, ProgressData, total, total);
   out.Commit();
@@ -210,7 +202,7 @@ void MDictWriter::Write(const std::filesystem::path& Target, const RecordReader&
 
 void MDictWriter::WriteRecords(const RecordReader& Reader, detail::SpillFile& Spill,
                                std::vector<BlockSizes>& Blocks, const TProgressProc& Progress,
-                               void* ProgressData) {
+                               void* ProgressData, const std::stop_token& Stop) {
   const bool mdx = m_options.Kind == MDictKind::Mdx;
   const bool convert = m_utf16 && mdx;
   const std::size_t terminator = mdx ? (m_utf16 ? 2 : 1) : 0;
@@ -257,12 +249,12 @@ void MDictWriter::WriteRecords(const RecordReader& Reader, detail::SpillFile& Sp
     }
     entry.Offset = streamPos;  // from here on: the record's place in the record stream
     streamPos += size;
-    if (i % 10 == 0) ReportProgress(Progress, ProgressData, static_cast<std::int64_t>(i), total);
+    if (i % 10 == 0) ReportProgress(Progress, ProgressData, static_cast<std::int64_t>(i), total, Stop);
   }
   flush();
 }
 
-void MDictWriter::BuildKeySection(std::string& Section) const {
+void MDictWriter::BuildKeySection(std::string& Section, const std::stop_token& Stop) const {
   const bool mdd = m_options.Kind == MDictKind::Mdd;
   const std::size_t keyTerminator = m_utf16 ? 2 : 1;
   detail::BlockEncoder encoder(m_options.Compression == BlockCompression::Zlib);
@@ -271,6 +263,7 @@ void MDictWriter::BuildKeySection(std::string& Section) const {
   std::uint64_t blockCount = 0, blockEntries = 0;
   const auto flush = [&] {
     if (blockEntries == 0) return;
+    ThrowIfStopped(Stop);
     encoded.clear();
     encoder.Encode(block, encoded);
     AppendBigEndian(info, blockEntries, 8);

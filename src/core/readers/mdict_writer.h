@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,15 +72,16 @@ class MDictWriter {
   std::size_t Count() const { return m_entries.size(); }
 
   // Writes Target through a temporary file beside it and renames it into place: on any error, or
-  // when Progress sets Abort (Error(Cancelled)), the previous Target stays as it was. Record blocks are
+  // when Progress sets Abort or Stop is requested (Error(Cancelled): checked in the sort, the records,
+  // the key section and the final copy), the previous Target stays as it was. Record blocks are
   // spilled to an unlinked scratch file in Target's folder while the key section is assembled. A
   // writer writes one file: a second call throws Error(Usage).
   void Write(const std::filesystem::path& Target, const RecordReader& Reader, const TProgressProc& Progress = {},
-             void* ProgressData = nullptr);
+             void* ProgressData = nullptr, std::stop_token Stop = {});
 
-  // The order of keys in the written file: ASCII letters folded unless KeyCaseSensitive (always for
-  // .mdd), ASCII characters other than letters and digits dropped when StripKey (.mdx only), then
-  // compared byte by byte.
+  // The order of keys in the written file (TKeyOrder): ASCII letters folded unless KeyCaseSensitive
+  // (always for .mdd), ASCII characters other than letters and digits dropped when StripKey (.mdx
+  // only), then compared byte by byte, or by UTF-16 code unit when the keys are stored as UTF-16.
   bool KeyLess(std::string_view A, std::string_view B) const;
 
  private:
@@ -97,9 +99,9 @@ class MDictWriter {
   // Reads every record in entry order into record blocks written to Spill; sets each entry's Offset
   // to its place in the record stream.
   void WriteRecords(const RecordReader& Reader, detail::SpillFile& Spill, std::vector<BlockSizes>& Blocks,
-                    const TProgressProc& Progress, void* ProgressData);
+                    const TProgressProc& Progress, void* ProgressData, const std::stop_token& Stop);
   // The key section: numbers and their checksum, the key-block info, the key blocks.
-  void BuildKeySection(std::string& Section) const;
+  void BuildKeySection(std::string& Section, const std::stop_token& Stop) const;
 
   MDictWriterOptions m_options;
   bool m_utf16 = false;  // keys (and .mdx records) are converted to UTF-16LE

@@ -22,9 +22,7 @@ class TMdx : public TMDict {
   void AddHeadWord(const THeadWord& Word) override;
   // Writes the dictionary as source text (and a "_style.txt" companion when it has a StyleSheet).
   void Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-              bool IncludeListed) override;
-  // Appends Key, CR LF, the first Count bytes of Data (all of it when shorter), "</>" CR LF.
-  void WriteEntry(std::string_view Key, std::string_view Data, AtomicFile& Out, std::int64_t Count) override;
+              bool IncludeListed, std::stop_token Stop = {}) override;
 };
 
 }  // namespace lexiscribe

@@ -38,7 +38,7 @@ std::filesystem::path StyleFileName(std::filesystem::path output) {
 }  // namespace
 
 void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* RefList, std::string& NotFound,
-                  bool IncludeListed) {
+                  bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   std::filesystem::path output = Target;
   if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");
@@ -65,14 +65,19 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
   chunk.reserve(kChunk + (64 << 10));
   TFoundList found;
   std::string text;
-  detail::WalkRecords(*this, RefList, IncludeListed, found, [&](const THeadWord& word, std::string_view record) {
-    RecordToText(record, text);
-    AppendEntry(chunk, word.Key, text, static_cast<std::int64_t>(text.size()));
-    if (chunk.size() >= kChunk) {
-      out.Write(chunk);
-      chunk.clear();
-    }
-  });
+  detail::TWalkOptions options;
+  options.Stop = Stop;
+  detail::WalkRecords(
+      *this, RefList, IncludeListed, found,
+      [&](const THeadWord& word, std::string_view record) {
+        RecordToText(record, text);
+        AppendEntry(chunk, word.Key, text, static_cast<std::int64_t>(text.size()));
+        if (chunk.size() >= kChunk) {
+          out.Write(chunk);
+          chunk.clear();
+        }
+      },
+      options);
   out.Write(chunk);
 
   std::string notFound;
@@ -80,12 +85,6 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
   out.Commit();
   if (style) style->Commit();
   NotFound += notFound;
-}
-
-void TMdx::WriteEntry(std::string_view Key, std::string_view Data, AtomicFile& Out, std::int64_t Count) {
-  std::string entry;
-  AppendEntry(entry, Key, Data, Count);
-  Out.Write(entry);
 }
 
 }  // namespace lexiscribe

@@ -1,5 +1,4 @@
-#include <algorithm>
-
+#include "common/text.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdd.h"
 #include "readers/mdict_txt.h"
@@ -7,12 +6,22 @@
 
 namespace lexiscribe {
 
+TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name) {
+  const std::string extension = Name.extension().string();
+  if (EqualsIgnoreAsciiCase(extension, ".mdx")) return TDictionaryKind::Entries;
+  if (EqualsIgnoreAsciiCase(extension, ".mdd")) return TDictionaryKind::Resources;
+  return TDictionaryKind::SourceText;
+}
+
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name) {
-  std::string extension = Name.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  if (extension == ".mdx") return std::make_unique<TMdx>();
-  if (extension == ".mdd") return std::make_unique<TMdd>();
+  switch (DictionaryKindOf(Name)) {
+    case TDictionaryKind::Entries:
+      return std::make_unique<TMdx>();
+    case TDictionaryKind::Resources:
+      return std::make_unique<TMdd>();
+    case TDictionaryKind::SourceText:
+      break;
+  }
   return std::make_unique<TMDictTxt>();
 }
 

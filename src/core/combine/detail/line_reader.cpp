@@ -47,18 +47,28 @@ bool LineReader::Fill() {
 bool LineReader::AtEnd() { return m_begin == m_end && !Fill(); }
 
 std::string_view LineReader::ReadLine() {
+  const auto take = [this](std::size_t lineEnd, std::size_t breakLength) {
+    const std::string_view line(m_buffer.data() + m_begin, lineEnd - m_begin);
+    m_lastSpan = lineEnd + breakLength - m_begin;
+    m_begin = lineEnd + breakLength;
+    return line;
+  };
   std::size_t searched = m_begin;
   for (;;) {
-    const void* hit = std::memchr(m_buffer.data() + searched, '\n', m_end - searched);
-    if (hit) {
-      const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(hit) - m_buffer.data());
-      std::size_t lineEnd = lf;
-      if (lineEnd > m_begin && m_buffer[lineEnd - 1] == '\r') --lineEnd;
-      std::string_view line(m_buffer.data() + m_begin, lineEnd - m_begin);
-      m_lastSpan = lf + 1 - m_begin;
-      m_begin = lf + 1;
-      return line;
+    const char* base = m_buffer.data();
+    const auto* lf = static_cast<const char*>(std::memchr(base + searched, '\n', m_end - searched));
+    const std::size_t limit = lf ? static_cast<std::size_t>(lf - base) : m_end;
+    const auto* cr = static_cast<const char*>(std::memchr(base + searched, '\r', limit - searched));
+    if (cr) {
+      const auto at = static_cast<std::size_t>(cr - base);
+      if (at + 1 < m_end) return take(at, base[at + 1] == '\n' ? 2 : 1);
+      // The CR is the last byte held: whether an LF follows is in the next read.
+      const std::size_t before = at - m_begin;
+      if (!Fill()) return take(m_begin + before, 1);
+      searched = m_begin + before;
+      continue;
     }
+    if (lf) return take(limit, 1);
     const std::size_t scanned = m_end - m_begin;
     if (!Fill()) {
       std::string_view line(m_buffer.data() + m_begin, m_end - m_begin);

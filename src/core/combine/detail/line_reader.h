@@ -9,9 +9,9 @@
 
 namespace lexiscribe::combine_detail {
 
-// Reads a text file line by line through one large buffer. A line ends at LF; a CR before the LF
-// belongs to the line break. A lone CR stays inside its line (the trimming of the callers drops it at
-// a line's ends). Reading at the end gives an empty line, as reading a text file does.
+// Reads a text file line by line through one large buffer. A line ends at CR LF, at a lone LF or at
+// a lone CR, as the source-text reader reads them. Reading at the end gives an empty line, as reading
+// a text file does.
 class LineReader final : public LineSource {
  public:
   explicit LineReader(const std::filesystem::path& name);

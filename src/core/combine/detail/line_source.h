@@ -8,8 +8,7 @@ namespace lexiscribe::combine_detail {
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  // The next line without its line break (a CR before the LF belongs to the break); valid until the
-  // next call. Empty at the end, as reading a text file at its end is.
+  // The next line without its line break (CR LF, LF or a lone CR); valid until the next call. Empty at the end, as reading a text file at its end is.
   virtual std::string_view ReadLine() = 0;
   // No more lines.
   virtual bool AtEnd() = 0;

@@ -4,7 +4,8 @@
 #include "combine/headword_rules.h"
 #include "common/atomic_file.h"
 #include "common/error.h"
-#include "readers/custom_mdict.h"
+#include "readers/detail/export_walk.h"
+#include "readers/mdx.h"
 #include "readers/reference_list.h"
 
 namespace lexiscribe::combine_detail {
@@ -13,33 +14,38 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 }  // namespace
 
-void WriteMdxSourceText(const TCombineContext& Context, TCustomMDict& Reader, const std::filesystem::path& Target,
+void WriteMdxSourceText(const TCombineContext& Context, TMdx& Reader, const std::filesystem::path& Target,
                         const TReferenceList* RefList, bool IncludeListed) {
   AtomicFile out(Target);
   if (Reader.GetEncoding() == "UTF-8") out.Write(kUtf8Mark);
+  // The bar follows the walk; the cancel flag is read whenever the percentage moves.
+  int shown = -1;
+  Reader.SetProgressHandler(
+      [&Context, &shown](void*, int percent, bool& abort) {
+        if (percent == shown) return;
+        shown = percent;
+        Context.SetBar(percent);
+        abort = Context.Cancelled();
+      },
+      nullptr);
   TFoundList found;
   std::string text;
   std::string chunk;
-  int shown = -1;
-  const std::int64_t count = Reader.Count();
-  for (std::int64_t i = 0; i < count; ++i) {
-    const int percent = static_cast<int>(i * 100 / count);
-    if (percent != shown) {
-      shown = percent;
-      Context.SetBar(percent);
-      if (Context.Cancelled()) throw Error(ErrorKind::Cancelled, "cancelled");
-    }
-    const std::string_view key = Reader.HeadWords.GetKey(i);
-    if (ShouldSkip(key, RefList, IncludeListed, found)) continue;
-    Reader.GetEntryByIndex(i, text);
-    chunk.append(key).append("\r\n").append(text);
-    if (!text.empty() && text.back() != '\n') chunk.append("\r\n");
-    chunk.append("</>\r\n");
-    if (chunk.size() >= kChunk) {
-      out.Write(chunk);
-      chunk.clear();
-    }
-  }
+  detail::TWalkOptions options;
+  options.Stop = Context.Stop;
+  detail::WalkRecords(
+      Reader, RefList, IncludeListed, found,
+      [&](const THeadWord& word, std::string_view record) {
+        Reader.RecordToText(record, text);
+        chunk.append(word.Key).append("\r\n").append(text);
+        if (!text.empty() && text.back() != '\n') chunk.append("\r\n");
+        chunk.append("</>\r\n");
+        if (chunk.size() >= kChunk) {
+          out.Write(chunk);
+          chunk.clear();
+        }
+      },
+      options);
   out.Write(chunk);
   out.Commit();
 }

@@ -1,6 +1,5 @@
 #include "combine/detail/merged_text.h"
 
-#include <cstring>
 
 #include "combine/headword_rules.h"
 
@@ -11,7 +10,6 @@ bool MergedText::NextEntry() {
   while (m_rest.empty() && m_next < entries.size()) {
     const EntryBytes entry = m_plan.CopyEntry(entries[m_next++]);
     m_rest = entry.Bytes;
-    m_tail = entry.Tail;
   }
   return !m_rest.empty();
 }
@@ -21,13 +19,17 @@ bool MergedText::AtEnd() { return !m_markPending && !NextEntry(); }
 std::string_view MergedText::ReadLine() {
   std::string_view line;
   if (NextEntry()) {
-    // A fragment without LF ends its entry, whose missing line break the copy would have added.
-    const void* lf = std::memchr(m_rest.data(), '\n', m_rest.size());
-    const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - m_rest.data()) : m_rest.size();
-    line = m_rest.substr(0, end);
-    m_rest.remove_prefix(lf ? end + 1 : end);
-    // As in the written text, a CR belongs to the line break when an LF follows it.
-    if ((lf || m_tail == "\n") && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A line ends at CR LF, LF or a lone CR, as in the inputs. A fragment without a break ends its
+    // entry, whose missing line break the copy would have added.
+    const std::size_t end = m_rest.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      line = m_rest;
+      m_rest = {};
+    } else {
+      line = m_rest.substr(0, end);
+      const bool crLf = m_rest[end] == '\r' && end + 1 < m_rest.size() && m_rest[end + 1] == '\n';
+      m_rest.remove_prefix(end + (crLf ? 2 : 1));
+    }
   }
   if (m_markPending) {
     m_markPending = false;

@@ -25,7 +25,6 @@ class MergedText final : public LineSource {
   MergePlan& m_plan;
   std::size_t m_next = 0;      // the next entry of the plan
   std::string_view m_rest;     // what is left of the current entry
-  std::string_view m_tail;     // the line break the current entry lacks
   bool m_markPending;          // the mark still stands before the first line
   std::string m_line;          // the first line with the mark in front
 };

@@ -66,7 +66,7 @@ void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed
       }
       Visit(word, record);
     }
-    if (i % 10 == 0) ReportProgress(Dict.OnProgress, Dict.ProgressData, Options.ProgressBase + i, progressTotal);
+    if (i % 10 == 0) ReportProgress(Dict.OnProgress, Dict.ProgressData, Options.ProgressBase + i, progressTotal, Options.Stop);
   }
 }
 

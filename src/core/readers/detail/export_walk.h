@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string_view>
 
 #include "readers/hash_list.h"
@@ -22,6 +23,8 @@ struct TWalkOptions {
   // so several readers exported as one set report one running figure.
   std::int64_t ProgressBase = 0;
   std::int64_t ProgressTotal = 0;
+  // Checked with the progress: a stop request throws Error(Cancelled).
+  std::stop_token Stop;
 };
 
 // The export walk over a container's record stream: visits the headword table in its order and
@@ -33,7 +36,8 @@ struct TWalkOptions {
 // -1, and never past its block. Throws Error(Format) naming the file for offsets past the record
 // stream, negative sizes, and offsets that decrease along the table (the walk reads forward only);
 // block damage surfaces as the reader's Error when the walk reaches that block. Progress is
-// reported every tenth table position through the reader's handler; Abort throws Error(Cancelled).
+// reported every tenth table position through the reader's handler; Abort, or a stop request through
+// Options.Stop, throws Error(Cancelled).
 void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed, TFoundList& Found,
                  const TRecordVisitor& Visit, const TWalkOptions& Options = {});
 

@@ -1,12 +1,5 @@
 #include "readers/detail/source_text_scan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <fmt/format.h>
 
 #include "common/error.h"
@@ -14,8 +7,6 @@
 namespace lexiscribe::detail {
 
 namespace {
-
-constexpr std::size_t kBufferSize = 1 << 20;
 
 bool IsBlank(std::string_view line) {
   for (const char c : line)
@@ -37,58 +28,21 @@ bool IsEndLine(std::string_view Line) {
   return Line.substr(begin, end - begin) == "</>";
 }
 
-SourceTextScanner::SourceTextScanner(std::filesystem::path Name) : m_name(std::move(Name)) {
-  m_fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m_fd < 0) ThrowIoError("cannot open", m_name);
-  struct stat info {};
-  if (::fstat(m_fd, &info) != 0) ThrowIoError("cannot read", m_name);
-  if (!S_ISREG(info.st_mode)) {
-    ::close(m_fd);
-    m_fd = -1;
-    throw Error(ErrorKind::Io, "not a regular file", m_name);
-  }
-  m_fileSize = static_cast<std::uint64_t>(info.st_size);
+SourceTextScanner::SourceTextScanner(std::filesystem::path Name) : m_name(std::move(Name)), m_text(m_name) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(m_name, error)) throw Error(ErrorKind::Io, "not a regular file", m_name);
 }
 
-SourceTextScanner::~SourceTextScanner() {
-  if (m_fd >= 0) ::close(m_fd);
-}
+SourceTextScanner::~SourceTextScanner() = default;
 
 bool SourceTextScanner::ReadLine() {
-  m_line.clear();
-  m_lineStart = m_pos;
-  bool any = false;
-  for (;;) {
-    if (m_bufferPos == m_buffer.size()) {
-      m_buffer.resize(kBufferSize);
-      ssize_t got;
-      do {
-        got = ::read(m_fd, m_buffer.data(), m_buffer.size());
-      } while (got < 0 && errno == EINTR);
-      if (got < 0) ThrowIoError("cannot read", m_name);
-      m_buffer.resize(static_cast<std::size_t>(got));
-      m_bufferPos = 0;
-      if (got == 0) break;
-    }
-    const char* start = m_buffer.data() + m_bufferPos;
-    const std::size_t left = m_buffer.size() - m_bufferPos;
-    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', left));
-    const std::size_t take = newline ? static_cast<std::size_t>(newline - start) : left;
-    m_line.append(start, take);
-    const std::size_t consumed = newline ? take + 1 : take;
-    m_bufferPos += consumed;
-    m_pos += consumed;
-    any = true;
-    if (newline) {
-      if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
-      break;
-    }
-  }
-  if (!any) return false;
+  if (!m_text.Next(m_line)) return false;
+  m_lineStart = m_text.LineStart();
+  m_pos = m_text.Position();
   ++m_lineNumber;
   if (m_lineStart == 0 && m_line.starts_with("\xEF\xBB\xBF")) {
     m_bom = true;
-    m_line.erase(0, 3);
+    m_line.remove_prefix(3);
   }
   return true;
 }

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "common/line_reader.h"
 
 namespace lexiscribe::detail {
 
@@ -15,7 +18,8 @@ struct SourceTextEntry {
 };
 
 // Reads a source text once, front to back, and reports its entries by position, holding one line at
-// a time. Lines end with CR LF or a lone LF. An optional UTF-8 byte-order mark at the very start is
+// a time. Lines end with CR LF, a lone LF or a lone CR (LineReader: the rule of the source-text reader
+// and of the combine, so all three find the same entries). An optional UTF-8 byte-order mark at the very start is
 // not part of the first headword. An end line is "</>" once bytes up to 0x20 are trimmed from both ends.
 //
 // Refused with Error(Format) naming the file and the line: an empty headword, a headword line that is
@@ -34,18 +38,15 @@ class SourceTextScanner {
   bool HasByteOrderMark() const { return m_bom; }
   // Bytes read so far and the file's size, for progress.
   std::uint64_t Position() const { return m_pos; }
-  std::uint64_t FileSize() const { return m_fileSize; }
+  std::uint64_t FileSize() const { return m_text.FileSize(); }
 
  private:
   // The next line into m_line (break removed); false at the end of the file.
   bool ReadLine();
 
   std::filesystem::path m_name;
-  int m_fd = -1;
-  std::uint64_t m_fileSize = 0;
-  std::string m_buffer;
-  std::size_t m_bufferPos = 0;
-  std::string m_line;
+  LineReader m_text;
+  std::string_view m_line;
   std::uint64_t m_lineStart = 0;
   std::uint64_t m_pos = 0;  // offset just after the last line read
   std::uint64_t m_lineNumber = 0;

@@ -1,0 +1,80 @@
+#include "readers/head_word_search.h"
+
+#include "common/error.h"
+#include "common/progress.h"
+#include "common/regex.h"
+#include "readers/custom_mdict.h"
+
+namespace lexiscribe {
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool StartsWithIgnoreAsciiCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> FindPrefix(const THeadWords& Table, std::string_view Prefix, std::int64_t Start) {
+  const std::int64_t count = Table.Count();
+  if (Prefix.empty() || count == 0 || Start < -1 || Start >= count) return std::nullopt;
+  const std::int64_t first = Start < 0 ? 0 : Start;
+  for (std::int64_t n = 0; n < count; ++n) {
+    const std::int64_t row = (first + n) % count;
+    if (StartsWithIgnoreAsciiCase(Table.GetKey(row), Prefix)) return row;
+  }
+  return std::nullopt;
+}
+
+std::int64_t LowerBound(const THeadWords& Table, std::string_view Key, const TKeyOrder& Order) {
+  std::int64_t low = 0;
+  std::int64_t high = Table.Count();
+  while (low < high) {
+    const std::int64_t mid = low + (high - low) / 2;
+    if (Order.Less(Table.GetKey(mid), Key))
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_view Pattern, std::stop_token Stop) {
+  const std::int64_t count = Table.Count();
+  std::vector<std::int64_t> rows;
+  if (count == 0) return rows;
+  if (Pattern.empty()) {
+    rows.resize(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)] = i;
+    return rows;
+  }
+  const Regex regex(Pattern, Regex::Options{.Caseless = true, .AnyNewline = true, .NotEmpty = true});
+  Regex::MatchScratch scratch(regex);
+  for (std::int64_t i = 0; i < count; ++i) {
+    if ((i & 0xFFFF) == 0) ThrowIfStopped(Stop);
+    if (regex.Find(Table.GetKey(i), 0, scratch)) rows.push_back(i);
+  }
+  return rows;
+}
+
+void FilterHeadWords(TCustomMDict& Reader, std::string_view Pattern, std::stop_token Stop) {
+  Reader.LoadHeadWords();
+  if (Pattern.empty()) return;
+  const std::vector<std::int64_t> rows = MatchHeadWords(Reader.HeadWords, Pattern, Stop);
+  // Retain visits the rows in order, so one cursor over the kept rows answers it.
+  std::size_t next = 0;
+  Reader.HeadWords.Retain([&](std::int64_t row) {
+    if (next < rows.size() && rows[next] == row) {
+      ++next;
+      return true;
+    }
+    return false;
+  });
+}
+
+}  // namespace lexiscribe

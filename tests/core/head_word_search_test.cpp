@@ -1,0 +1,139 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "export_test_helpers.h"
+#include "readers/head_word_search.h"
+#include "readers/mdict_txt.h"
+#include "readers/mdx.h"
+#include "test_support.h"
+
+namespace lexiscribe::test {
+namespace {
+
+THeadWords TableOf(const std::vector<std::string>& keys) {
+  THeadWords table;
+  table.SetCapacity(16);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    table.AddRecord(keys[i], TEntryPos{static_cast<std::int64_t>(i), 1, 0});
+  table.Seal();
+  return table;
+}
+
+std::vector<std::string> Keys(const THeadWords& table) {
+  std::vector<std::string> keys;
+  for (std::int64_t i = 0; i < table.Count(); ++i) keys.emplace_back(table.GetKey(i));
+  return keys;
+}
+
+struct PrefixCase {
+  const char* Prefix;
+  std::int64_t Start;
+  std::optional<std::int64_t> Expected;
+};
+
+// Rows Abc, xab, ab, a, ABD: the focused row is tested first, the search wraps round to the row
+// before it, ASCII case is ignored and a key shorter than the prefix never matches.
+TEST(FindPrefixTest, SearchesFromTheFocusedRowAndWrapsRound) {
+  const THeadWords table = TableOf({"Abc", "xab", "ab", "a", "ABD"});
+  const PrefixCase cases[] = {
+      {"ab", 0, 0},             // the focused row first: Enter again stays on Abc
+      {"ab", -1, 0},            // no focused row: from the first
+      {"ab", 1, 2},             // xab does not begin with ab
+      {"ab", 3, 4},             // a is shorter than ab
+      {"abc", 1, 0},            // past the last row, round to the first
+      {"AB", 4, 4},
+      {"x", 2, 1},
+      {"abz", 0, std::nullopt},
+      {"", 0, std::nullopt},    // an empty text finds nothing
+      {"ab", 5, std::nullopt},  // a start outside the table
+  };
+  for (const PrefixCase& c : cases)
+    EXPECT_EQ(FindPrefix(table, c.Prefix, c.Start), c.Expected) << c.Prefix << " from " << c.Start;
+  EXPECT_EQ(FindPrefix(TableOf({}), "a", -1), std::nullopt);
+}
+
+TEST(MatchHeadWordsTest, KeepsRowsWithANonEmptyCaselessMatch) {
+  const THeadWords table = TableOf({"Abc", "xab", "ab", "a\r", "caf\xC3\xA9"});
+  struct Case {
+    const char* Pattern;
+    std::vector<std::int64_t> Rows;
+  };
+  const Case cases[] = {
+      {"^ab", {0, 2}},
+      {"AB", {0, 1, 2}},
+      {"", {0, 1, 2, 3, 4}},
+      {"z*", {}},            // can only match the empty string: keeps nothing
+      {"a$", {3}},           // a CR counts as a line break
+      {"\xC3\xA9$", {4}},    // bytes: the UTF-8 of a typed word matches the stored bytes
+      {"^caf.$", {}},        // a dot is one byte, not one character
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchHeadWords(table, c.Pattern), c.Rows) << c.Pattern;
+
+  try {
+    MatchHeadWords(table, "(ab");
+    ADD_FAILURE() << "a pattern that does not compile was accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::Regex);
+    EXPECT_NE(std::string(e.what()).find("There might be errors in your regular expression."), std::string::npos);
+  }
+  EXPECT_TRUE(MatchHeadWords(TableOf({}), "(ab").empty());  // no rows: nothing compiled
+}
+
+TEST(MatchHeadWordsTest, AStopRequestCancels) {
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_THROW(
+      {
+        try {
+          MatchHeadWords(TableOf({"a"}), "a", stop.get_token());
+        } catch (const Error& e) {
+          EXPECT_EQ(e.Kind(), ErrorKind::Cancelled);
+          throw;
+        }
+      },
+      Error);
+}
+
+// The filter changes the reader's table: lookups by row and exports see the kept rows only, and the
+// next call (an empty pattern) restores the whole table.
+TEST(FilterHeadWordsTest, FiltersTheReadersTableAndRestoresIt) {
+  TempDir dir;
+  MakeDictionary(dir / "d.mdx", {{"Abc", "one\r\n"}, {"xab", "two\r\n"}, {"ab", "three\r\n"}});
+  TMdx reader(dir / "d.mdx");
+  FilterHeadWords(reader, "^ab");
+  EXPECT_EQ(Keys(reader.HeadWords), (std::vector<std::string>{"ab", "Abc"}));  // the file's key order
+  std::string text;
+  reader.GetEntryByIndex(1, text);
+  EXPECT_EQ(text, "one\r\n");
+  std::string notFound;
+  reader.Export(dir / "out.txt", nullptr, notFound, true);
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "\xEF\xBB\xBF" "ab\r\nthree\r\n</>\r\nAbc\r\none\r\n</>\r\n");
+
+  EXPECT_THROW(FilterHeadWords(reader, "(ab"), Error);
+  EXPECT_EQ(reader.Count(), 3);  // a bad pattern leaves the full table
+  FilterHeadWords(reader, "x");
+  EXPECT_EQ(reader.Count(), 1);
+  FilterHeadWords(reader, "");
+  EXPECT_EQ(reader.Count(), 3);
+}
+
+// Lower bounds in the order the file's keys are stored (letters folded, punctuation stripped).
+TEST(LowerBoundTest, FindsThePlaceInTheFilesKeyOrder) {
+  TempDir dir;
+  MakeDictionary(dir / "d.mdx", {{"beta", "b"}, {"Alpha", "a"}, {"a-c", "c"}, {"delta", "d"}, {"Gamma", "g"}});
+  TMdx reader(dir / "d.mdx");
+  ASSERT_EQ(Keys(reader.HeadWords), (std::vector<std::string>{"a-c", "Alpha", "beta", "delta", "Gamma"}));
+  const TKeyOrder order = KeyOrderOf(reader.Header, false, reader.StoredAsUtf16());
+  EXPECT_TRUE(order.Strip);
+  EXPECT_FALSE(order.CaseSensitive);
+  const std::pair<const char*, std::int64_t> cases[] = {
+      {"", 0}, {"ac", 0}, {"alpha", 1}, {"a.d", 1}, {"ALPHB", 2}, {"c", 3}, {"gamma", 4}, {"zulu", 5}};
+  for (const auto& [key, row] : cases) EXPECT_EQ(LowerBound(reader.HeadWords, key, order), row) << key;
+}
+
+}  // namespace
+}  // namespace lexiscribe::test
