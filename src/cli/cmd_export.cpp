@@ -46,18 +46,16 @@ int RunExport(const ExportOptions& options) {
   if (kind == DictionaryKind::Resources) {
     TMddVolumes volumes;
     volumes.Open(options.file, bar.Proc());
-    const std::filesystem::path folder = options.output.empty()
-                                             ? std::filesystem::path(options.file).parent_path() / "data"
-                                             : std::filesystem::path(options.output);
+    const std::filesystem::path folder =
+        options.output.empty() ? DefaultExportTarget(options.file) : std::filesystem::path(options.output);
     volumes.Export(folder, refList, notFound, includeListed);
     done = fmt::format("Exported to path: {}", folder.string());
   } else {
     const auto reader = CreateReader(options.file);
     reader->SetProgressHandler(bar.Proc(), nullptr);
     reader->Open(options.file);
-    const std::filesystem::path target = options.output.empty()
-                                             ? std::filesystem::path(options.file).replace_extension(".txt")
-                                             : std::filesystem::path(options.output);
+    const std::filesystem::path target =
+        options.output.empty() ? DefaultExportTarget(options.file) : std::filesystem::path(options.output);
     reader->Export(target, refList, notFound, includeListed);
     done = fmt::format("Exported to file: {}", target.string());
   }

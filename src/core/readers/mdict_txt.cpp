@@ -14,7 +14,6 @@ namespace lexiscribe {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;  // report every 4 MiB of text
 
 // Serves byte ranges of a file through one large window, so entries read in file order cost one
@@ -75,6 +74,7 @@ void TMDictTxt::Clear() {
 }
 
 void TMDictTxt::BuildIndex(std::stop_token Stop) {
+  ThrowIfStopped(Stop);
   LineReader text(FileName);
   AtomicFile cache(IndexFileName());
   const std::uint64_t fileSize = text.FileSize();
@@ -152,6 +152,7 @@ bool TMDictTxt::LoadFile(const std::filesystem::path& Name, std::stop_token Stop
 }
 
 void TMDictTxt::LoadHeadWords(std::stop_token Stop) {
+  ThrowIfStopped(Stop);
   CheckIndex(Stop);
   HeadWords.Encoding.clear();
   HeadWords.LoadFromFile(IndexFileName());

@@ -13,8 +13,6 @@ namespace lexiscribe {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec);
@@ -42,7 +40,7 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
                   bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   std::filesystem::path output = Target;
-  if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");
+  if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");  // as DefaultExportTarget
   if (SameFile(output, FileName))
     throw Error(ErrorKind::Usage, "the export would replace the dictionary itself", output);
 
