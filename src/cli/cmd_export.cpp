@@ -46,8 +46,7 @@ int RunExport(const ExportOptions& options) {
       CheckNotAnInput(options.output, inputs);
       CheckOutputWritable(options.output);
     }
-    inputs.push_back(options.output.empty() ? std::filesystem::path(options.file).replace_extension(".txt")
-                                            : std::filesystem::path(options.output));
+    inputs.push_back(options.output.empty() ? DefaultExportTarget(options.file) : std::filesystem::path(options.output));
   }
   if (!options.notFoundFile.empty()) {
     CheckNotAnInput(options.notFoundFile, inputs);
@@ -64,9 +63,8 @@ int RunExport(const ExportOptions& options) {
   std::string notFound;
   std::string done;
   if (kind == DictionaryKind::Resources) {
-    const std::filesystem::path folder = options.output.empty()
-                                             ? std::filesystem::path(options.file).parent_path() / "data"
-                                             : std::filesystem::path(options.output);
+    const std::filesystem::path folder =
+        options.output.empty() ? DefaultExportTarget(options.file) : std::filesystem::path(options.output);
     WritingTo(folder, [&] {
       TMddVolumes volumes;
       volumes.Open(options.file, bar.Proc());
@@ -74,9 +72,8 @@ int RunExport(const ExportOptions& options) {
     });
     done = fmt::format("Exported to path: {}", folder.string());
   } else {
-    const std::filesystem::path target = options.output.empty()
-                                             ? std::filesystem::path(options.file).replace_extension(".txt")
-                                             : std::filesystem::path(options.output);
+    const std::filesystem::path target =
+        options.output.empty() ? DefaultExportTarget(options.file) : std::filesystem::path(options.output);
     bool styleLeftOut = false;
     WritingTo(target, [&] {
       const auto reader = CreateReader(options.file);

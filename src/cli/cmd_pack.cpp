@@ -9,6 +9,7 @@
 #include "cli_common.h"
 #include "common/error.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdict_pack.h"
 
@@ -63,7 +64,7 @@ int RunPack(const PackArgs& args) {
   options.Description = args.description;
   if (!args.styleSheet.empty()) {
     options.StyleSheet = ReadFileBytes(args.styleSheet);
-    if (options.StyleSheet.starts_with("\xEF\xBB\xBF")) options.StyleSheet.erase(0, 3);
+    if (HasUtf8Mark(options.StyleSheet)) options.StyleSheet.erase(0, kUtf8Mark.size());
   }
   options.Compression = args.noCompress ? BlockCompression::Stored : BlockCompression::Zlib;
   if (args.blockSize > 0) {

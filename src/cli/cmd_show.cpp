@@ -95,7 +95,7 @@ std::vector<std::string> ReadWordList(const std::string& name) {
   } else {
     bytes = ReadFileBytes(name);
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (HasUtf8Mark(bytes)) bytes.erase(0, kUtf8Mark.size());
   std::vector<std::string> words;
   for (const std::string_view line : SplitLines(bytes))
     if (!line.empty()) words.emplace_back(line);

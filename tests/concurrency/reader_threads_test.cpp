@@ -15,6 +15,7 @@
 
 #include "../core/export_test_helpers.h"
 #include "readers/head_word_search.h"
+#include "readers/mdd_volumes.h"
 #include "readers/mdict_txt.h"
 #include "readers/mdx.h"
 #include "test_support.h"
@@ -117,6 +118,30 @@ TEST_F(ReaderThreads, SourceTextReadsRunConcurrently) {
   TMDictTxt text;
   text.Open(m_dir / "words.txt");
   Hammer(text, expected);
+}
+
+// Resources looked up by URL path (exact key, and the letter-case fallback through the key order)
+// from several threads at once.
+TEST_F(ReaderThreads, ResourceLookupsRunConcurrently) {
+  Entries resources;
+  for (int i = 0; i < 300; ++i) resources.emplace_back(fmt::format("img/Pic{:03}.png", i), fmt::format("png {}", i));
+  MakeResources(m_dir / "words.mdd", resources);
+  TMddVolumes volumes;
+  volumes.Open(m_dir / "words.mdd");
+  std::atomic<int> failures{0};
+  std::vector<std::function<void()>> jobs;
+  for (int t = 0; t < 4; ++t)
+    jobs.emplace_back([&, t] {
+      std::mt19937 random(static_cast<unsigned>(t));
+      std::string data;
+      for (int n = 0; n < 300; ++n) {
+        const int i = static_cast<int>(random() % 300);
+        const std::string path = n % 2 == 0 ? fmt::format("/img/Pic{:03}.png", i) : fmt::format("IMG/PIC{:03}.PNG", i);
+        if (!volumes.FindResource(path, data) || data != fmt::format("png {}", i)) ++failures;
+      }
+    });
+  EXPECT_EQ(RunTogether(jobs), 0);
+  EXPECT_EQ(failures.load(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ std::string BuildEntryPage(std::string_view Text, std::string_view Encoding) {
   constexpr std::string_view kPrefix = "entry://";
   std::string page;
   page.reserve(Text.size() + 32);
-  if (Encoding == "UTF-8") page += "\xEF\xBB\xBF";
+  if (Encoding == "UTF-8") page += kUtf8Mark;
   page += "<html><body>";
   for (std::size_t at = Text.find(kPrefix); at != std::string_view::npos; at = Text.find(kPrefix)) {
     page.append(Text.substr(0, at));

@@ -36,6 +36,5 @@ std::string KeyHeadword(std::string_view S) {
   return key;
 }
 
-bool HasUtf8Mark(std::string_view S) { return S.starts_with(kUtf8Mark); }
 
 }  // namespace lexiscribe

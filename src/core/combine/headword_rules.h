@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace lexiscribe {
 
 // Headword rules shared by the merge, the single-source sort and the uniting pass.
@@ -19,9 +21,5 @@ std::string RemoveNumberTrail(std::string_view S);
 // replaced by the grave accent, and a leading EF BB BF removed.
 std::string KeyHeadword(std::string_view S);
 
-// True when S starts with the UTF-8 byte-order mark EF BB BF.
-bool HasUtf8Mark(std::string_view S);
-
-inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace lexiscribe

@@ -8,6 +8,7 @@
 #include "combine/headword_rules.h"
 #include "combine/markup_builder.h"
 #include "combine/unite_patterns.h"
+#include "common/progress.h"
 #include "common/atomic_file.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -58,6 +59,7 @@ namespace combine_detail {
 
 TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::path& Output, LineSource& text,
                         std::int64_t size) {
+  ThrowIfStopped(Context.Stop);  // a short text may reach no progress point
   const TUniteSettings& settings = Context.Settings;
   Context.ShowStep("Uniting identical head words ...");
   Context.AddInfo("Uniting identical head words ...");

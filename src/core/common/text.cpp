@@ -9,7 +9,6 @@ namespace lexiscribe {
 
 namespace {
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool IsAscii(std::string_view s) {
   return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -176,10 +175,13 @@ std::string_view TrimControls(std::string_view S) {
 }
 
 bool EqualsIgnoreAsciiCase(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (lower(A[i]) != lower(B[i])) return false;
+  return A.size() == B.size() && StartsWithIgnoreAsciiCase(A, B);
+}
+
+bool StartsWithIgnoreAsciiCase(std::string_view Text, std::string_view Prefix) {
+  if (Text.size() < Prefix.size()) return false;
+  for (std::size_t i = 0; i < Prefix.size(); ++i)
+    if (AsciiLower(Text[i]) != AsciiLower(Prefix[i])) return false;
   return true;
 }
 

@@ -53,6 +53,21 @@ bool EqualsIgnoreCase(std::string_view A, std::string_view B);
 // Equality with ASCII letters folded only: for names of the format (attributes, encodings).
 bool EqualsIgnoreAsciiCase(std::string_view A, std::string_view B);
 
+// C with an ASCII capital turned into its small letter; every other byte unchanged.
+constexpr char AsciiLower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C; }
+
+// Whether Text begins with Prefix, ASCII letters compared without regard to case.
+bool StartsWithIgnoreAsciiCase(std::string_view Text, std::string_view Prefix);
+
+// The UTF-8 byte-order mark EF BB BF.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// True when S starts with the UTF-8 byte-order mark.
+inline bool HasUtf8Mark(std::string_view S) { return S.starts_with(kUtf8Mark); }
+
+// S without a leading UTF-8 byte-order mark.
+inline std::string_view WithoutUtf8Mark(std::string_view S) { return HasUtf8Mark(S) ? S.substr(kUtf8Mark.size()) : S; }
+
 // Removes spaces and control characters (bytes up to 0x20) at both ends.
 std::string_view TrimControls(std::string_view S);
 

@@ -130,6 +130,11 @@ enum class TDictionaryKind {
 // The one rule for the kind of a file: its extension, ASCII letter case ignored (".MDX", ".Mdd").
 TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name);
 
+// Where Export writes when no target is named: an entry file's text beside it with the extension
+// ".txt" (words.mdx -> words.txt), a resource file's folder "data" beside it; empty for a source text,
+// whose export needs a target.
+std::filesystem::path DefaultExportTarget(const std::filesystem::path& Name);
+
 // The reader for a file name by its kind (DictionaryKindOf): .mdx TMdx, .mdd TMdd, else TMDictTxt.
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name);
 

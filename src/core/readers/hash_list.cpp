@@ -9,6 +9,7 @@
 #include "common/atomic_file.h"
 #include "common/byte_order.h"
 #include "common/error.h"
+#include "common/text.h"
 
 namespace lexiscribe {
 
@@ -17,8 +18,6 @@ namespace {
 [[noreturn]] void ThrowIndexError(std::int64_t index, std::int64_t count) {
   throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", index, count));
 }
-
-constexpr char kUtf8Signature[3] = {'\xEF', '\xBB', '\xBF'};
 
 }  // namespace
 
@@ -171,7 +170,7 @@ void THeadWords::SaveToFile(const std::filesystem::path& Name) const {
   std::string buffer;
   buffer.reserve(1 << 16);
   if (Encoding == "UTF-8")
-    buffer.append(kUtf8Signature, 3);
+    buffer.append(kUtf8Mark);
   else
     buffer.append(3, '\0');
   const std::int64_t count = Count();
@@ -209,7 +208,7 @@ void THeadWords::LoadFromFile(const std::filesystem::path& Name) {
 void THeadWords::LoadFromBytes(std::string_view data) {
   Clear();
   if (data.size() < 7) return;
-  if (data.compare(0, 3, kUtf8Signature, 3) == 0) Encoding = "UTF-8";
+  if (HasUtf8Mark(data)) Encoding = "UTF-8";
   const std::uint32_t n = LittleEndian32(data.data() + 3);
   if (n == 0) return;
   // N sets the bucket count; a damaged N must not make us allocate beyond what the file can hold.

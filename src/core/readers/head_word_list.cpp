@@ -10,6 +10,7 @@ namespace lexiscribe {
 void WriteHeadWordList(const THeadWords& Table, const std::function<void(std::string_view)>& Write,
                        std::stop_token Stop) {
   constexpr std::size_t kPiece = std::size_t{1} << 16;
+  ThrowIfStopped(Stop);
   std::string buffer;
   buffer.reserve(kPiece + 256);
   const std::int64_t count = Table.Count();

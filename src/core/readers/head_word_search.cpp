@@ -3,22 +3,10 @@
 #include "common/error.h"
 #include "common/progress.h"
 #include "common/regex.h"
+#include "common/text.h"
 #include "readers/custom_mdict.h"
 
 namespace lexiscribe {
-
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool StartsWithIgnoreAsciiCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::int64_t> FindPrefix(const THeadWords& Table, std::string_view Prefix, std::int64_t Start) {
   const std::int64_t count = Table.Count();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "readers/head_word_search.h"
 #include "readers/key_order.h"
 
@@ -17,15 +18,6 @@ int HexValue(char c) {
   return -1;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualsFoldingAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 // The row of Key in a resource table without regard to ASCII letter case: a binary search in the key
 // order (letters folded), then, for files not stored in that order, a walk over the table.
 std::optional<TEntryPos> FindFolded(const TMdd& volume, std::string_view key) {
@@ -34,10 +26,10 @@ std::optional<TEntryPos> FindFolded(const TMdd& volume, std::string_view key) {
   for (std::int64_t row = LowerBound(table, key, order); row < table.Count(); ++row) {
     const std::string_view candidate = table.GetKey(row);
     if (order.Less(key, candidate)) break;
-    if (EqualsFoldingAscii(candidate, key)) return table.GetPos(row);
+    if (EqualsIgnoreAsciiCase(candidate, key)) return table.GetPos(row);
   }
   for (std::int64_t row = 0; row < table.Count(); ++row)
-    if (EqualsFoldingAscii(table.GetKey(row), key)) return table.GetPos(row);
+    if (EqualsIgnoreAsciiCase(table.GetKey(row), key)) return table.GetPos(row);
   return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include <fmt/format.h>
-#include <zlib.h>
 
 #include "common/byte_order.h"
 #include "common/charset.h"
@@ -20,11 +19,6 @@ namespace lexiscribe {
 namespace {
 
 bool IsUtf16Name(std::string_view name) { return EqualsIgnoreAsciiCase(name, "UTF-16") || EqualsIgnoreAsciiCase(name, "UTF-16LE"); }
-
-std::uint32_t Adler32Of(std::string_view data) {
-  return static_cast<std::uint32_t>(
-      adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-}
 
 // The Encrypted attribute: a bit mask, or "Yes"/"No". Returns -1 when it is neither.
 int ParseEncrypted(std::string_view text) {
@@ -102,6 +96,7 @@ void TMDict::Open(const std::filesystem::path& Name, std::stop_token Stop) {
 }
 
 void TMDict::LoadHeadWords(std::stop_token Stop) {
+  ThrowIfStopped(Stop);
   if (IndexIsCurrent()) {
     try {
       HeadWords.LoadFromFile(IndexFileName());
@@ -189,8 +184,8 @@ void TMDict::ReadHeader() {
     throw Error(ErrorKind::Unsupported,
                 fmt::format("MDict engine version {} files are not supported (only 1.x and 2.0)", m_version),
                 FileName);
-  if (storedSum != Adler32Of(text))
-    Fail(fmt::format("header checksum mismatch (stored {:08x}, computed {:08x})", storedSum, Adler32Of(text)),
+  if (storedSum != detail::Adler32(text))
+    Fail(fmt::format("header checksum mismatch (stored {:08x}, computed {:08x})", storedSum, detail::Adler32(text)),
          4 + length);
 
   m_encrypted = ParseEncrypted(Header.Value("Encrypted"));
@@ -243,7 +238,7 @@ void TMDict::ReadKeySectionHeader() {
   KeyInfoPos = KeySectionPos + numbersSize;
   if (version2) {
     const std::uint32_t stored = BigEndian32(p + numbersSize);
-    const std::uint32_t computed = Adler32Of(std::string_view(p, numbersSize));
+    const std::uint32_t computed = detail::Adler32(std::string_view(p, numbersSize));
     if (stored != computed)
       Fail(fmt::format("key section header checksum mismatch (stored {:08x}, computed {:08x})", stored, computed),
            KeySectionPos);

@@ -8,6 +8,7 @@
 #include "common/byte_order.h"
 #include "common/charset.h"
 #include "common/error.h"
+#include "common/text.h"
 #include "readers/detail/block_codec.h"
 #include "readers/detail/key_index.h"
 #include "readers/mdict.h"
@@ -16,7 +17,6 @@ namespace lexiscribe {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::uint64_t ReadNumber(const char* p, int width) { return width == 8 ? BigEndian64(p) : BigEndian32(p); }
 
@@ -69,6 +69,7 @@ void TMDict::ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks) {
 }
 
 bool TMDict::ReadHeadWords(std::stop_token Stop) {
+  ThrowIfStopped(Stop);
   Status("Reading headwords list");
   HeadWords.Clear();
   EntriesRead = 0;
@@ -136,7 +137,7 @@ void TMDict::ParseKeyBlock(std::string_view Data, std::uint64_t Entries, std::si
       pos = end + 2;
     }
     // A byte-order mark left at the start of a key by the dictionary's source text is not part of it.
-    if (stripBom && key.substr(0, 3) == kUtf8Bom) key.remove_prefix(3);
+    if (stripBom) key = WithoutUtf8Mark(key);
 
     if (m_havePending) {
       m_pending.Size = static_cast<std::int64_t>(offset) - m_pending.Offset;

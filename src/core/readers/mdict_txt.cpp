@@ -15,7 +15,6 @@ namespace lexiscribe {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;  // report every 4 MiB of text
 
 // Serves byte ranges of a file through one large window, so entries read in file order cost one
@@ -77,6 +76,7 @@ void TMDictTxt::Clear() {
 }
 
 void TMDictTxt::BuildIndex(std::stop_token Stop) {
+  ThrowIfStopped(Stop);
   LineReader text(FileName);
   const std::uint64_t fileSize = text.FileSize();
   Header.Clear();

@@ -11,7 +11,8 @@ namespace lexiscribe {
 // indexed by the byte offset of their headword line. Line breaks are CR LF, a lone LF or a lone CR;
 // offsets count the bytes as they are in the file, so texts with any of the three open and fetch
 // correctly. No file is held open between calls: the text may change while it is open, and the
-// next Open or LoadHeadWords then rebuilds the index cache.
+// next Open or LoadHeadWords then rebuilds the index cache. GetEntry and Export open the file for
+// each call and share no scratch: after Open they may run on several threads at once.
 class TMDictTxt : public TCustomMDict {
  public:
   // Also forgets the encoding of the previous text.

@@ -10,6 +10,8 @@
 #include "common/atomic_file.h"
 #include "common/byte_order.h"
 #include "common/error.h"
+#include "common/text.h"
+#include "readers/detail/block_codec.h"
 #include "readers/detail/block_encoder.h"
 #include "readers/detail/key_info_scramble.h"
 #include "readers/detail/spill_file.h"
@@ -18,13 +20,6 @@
 namespace lexiscribe {
 
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualsAsciiCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 std::string Today() {
   const std::time_t now = std::time(nullptr);
@@ -111,7 +106,7 @@ MDictWriter::MDictWriter(MDictWriterOptions Options) : m_options(std::move(Optio
     m_options.StyleSheet.clear();
   } else {
     if (m_options.Encoding.empty()) throw Error(ErrorKind::Usage, "an .mdx file needs an encoding name");
-    m_utf16 = EqualsAsciiCase(m_options.Encoding, "UTF-16");
+    m_utf16 = EqualsIgnoreAsciiCase(m_options.Encoding, "UTF-16");
     if (m_utf16) m_options.Encoding = "UTF-16";
   }
 }

@@ -14,7 +14,6 @@ namespace lexiscribe {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // One exported entry: the headword, CR LF, the first Count bytes of Data (all of it when shorter),
 // "</>" CR LF. A text whose last byte is not LF gets CR LF before the end mark, so that the mark
@@ -41,7 +40,7 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
                   bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   std::filesystem::path output = Target;
-  if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");
+  if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");  // as DefaultExportTarget
   const std::filesystem::path input[] = {FileName};
   CheckNotAnInput(output, input);
 

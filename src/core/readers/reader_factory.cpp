@@ -13,6 +13,18 @@ TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name) {
   return TDictionaryKind::SourceText;
 }
 
+std::filesystem::path DefaultExportTarget(const std::filesystem::path& Name) {
+  switch (DictionaryKindOf(Name)) {
+    case TDictionaryKind::Entries:
+      return std::filesystem::path(Name).replace_extension(".txt");
+    case TDictionaryKind::Resources:
+      return Name.parent_path() / "data";
+    case TDictionaryKind::SourceText:
+      break;
+  }
+  return {};
+}
+
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name) {
   switch (DictionaryKindOf(Name)) {
     case TDictionaryKind::Entries:

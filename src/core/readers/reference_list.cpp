@@ -9,7 +9,7 @@ void TReferenceList::LoadFromFile(const std::filesystem::path& Name) {
   const std::string bytes = ReadFileBytes(Name);
   std::vector<std::string> items;
   for (const std::string_view line : SplitLines(bytes)) items.emplace_back(line);
-  if (!items.empty() && items.front().starts_with("\xEF\xBB\xBF")) items.front().erase(0, 3);
+  if (!items.empty() && HasUtf8Mark(items.front())) items.front().erase(0, kUtf8Mark.size());
   Assign(std::move(items));
 }
 

@@ -20,26 +20,16 @@ bool LzoReady() {
   return ready;
 }
 
-std::uint32_t Adler32(std::string_view data) {
-  uLong sum = adler32(0L, Z_NULL, 0);
-  // adler32 takes a uInt length: feed large data in pieces.
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    const auto n = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
-    sum = adler32(sum, reinterpret_cast<const Bytef*>(p), n);
-    p += n;
-    left -= n;
-  }
-  return static_cast<std::uint32_t>(sum);
-}
-
 void CheckSum(std::uint32_t stored, std::uint32_t computed) {
   if (stored != computed)
     Damaged(fmt::format("checksum mismatch (stored {:08x}, computed {:08x})", stored, computed));
 }
 
 }  // namespace
+
+std::uint32_t Adler32(std::string_view Data) {
+  return static_cast<std::uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(Data.data()), Data.size()));
+}
 
 std::uint64_t MaxDecompressedSize(std::uint64_t CompressedSize) {
   // 1032:1 is deflate's limit (258 bytes per 2-bit code); the slack covers tiny blocks.

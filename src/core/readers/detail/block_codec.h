@@ -15,6 +15,9 @@ inline constexpr std::uint64_t kEnvelopeSize = 8;
 
 enum class TCompression : std::uint8_t { Stored = 0, Lzo = 1, Zlib = 2 };
 
+// The Adler-32 checksum of Data (zlib's), as MDict stores it for headers and blocks.
+std::uint32_t Adler32(std::string_view Data);
+
 // The largest decompressed size a block of CompressedSize bytes (envelope included) can honestly
 // claim: zlib expands at most about 1032:1 and LZO1X less. Sizes above it are damage, and are
 // refused before anything is allocated.

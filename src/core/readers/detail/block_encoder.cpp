@@ -1,4 +1,5 @@
 #include "readers/detail/block_encoder.h"
+#include "readers/detail/block_codec.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -43,11 +44,6 @@ void BlockEncoder::Encode(std::string_view data, std::string& out) {
       libdeflate_zlib_compress(m_compressor.get(), data.data(), data.size(), out.data() + start, bound);
   if (size == 0) throw Error(ErrorKind::Io, "zlib compression failed");
   out.resize(start + size);
-}
-
-std::uint32_t Adler32(std::string_view data) {
-  return static_cast<std::uint32_t>(
-      adler32_z(1, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 }  // namespace lexiscribe::detail

@@ -30,6 +30,4 @@ class BlockEncoder {
   std::unique_ptr<libdeflate_compressor, FreeCompressor> m_compressor;
 };
 
-std::uint32_t Adler32(std::string_view data);
-
 }  // namespace lexiscribe::detail

@@ -19,6 +19,7 @@ void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed
   const std::uint64_t total = starts.empty() ? 0 : starts.back();
   const std::int64_t count = Dict.HeadWords.Count();
   const std::int64_t progressTotal = Options.ProgressTotal > 0 ? Options.ProgressTotal : count;
+  ThrowIfStopped(Options.Stop);
 
   // One decoded block at a time. (Decoding the next blocks on a second thread was measured: it
   // cost more CPU time and saved no wall time, so the walk stays on one thread.)

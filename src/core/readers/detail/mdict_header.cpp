@@ -8,6 +8,7 @@
 
 #include "common/charset.h"
 #include "common/error.h"
+#include "common/text.h"
 #include "readers/custom_mdict.h"
 
 namespace lexiscribe::detail {
@@ -31,10 +32,10 @@ std::string DecodeText(std::string_view bytes) {
         break;
       }
     Utf16LeToUtf8Lenient(bytes.substr(0, units * 2), text);
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (HasUtf8Mark(text)) text.erase(0, kUtf8Mark.size());
   } else {
     text.assign(bytes.substr(0, bytes.find('\0')));
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (HasUtf8Mark(text)) text.erase(0, kUtf8Mark.size());
   }
   return text;
 }

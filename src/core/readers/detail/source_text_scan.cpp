@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/error.h"
+#include "common/text.h"
 
 namespace lexiscribe::detail {
 
@@ -40,9 +41,9 @@ bool SourceTextScanner::ReadLine() {
   m_lineStart = m_text.LineStart();
   m_pos = m_text.Position();
   ++m_lineNumber;
-  if (m_lineStart == 0 && m_line.starts_with("\xEF\xBB\xBF")) {
+  if (m_lineStart == 0 && HasUtf8Mark(m_line)) {
     m_bom = true;
-    m_line.remove_prefix(3);
+    m_line.remove_prefix(kUtf8Mark.size());
   }
   return true;
 }
