@@ -72,6 +72,11 @@ EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *pare
   });
 }
 
+EditorPage::~EditorPage() {
+  // The children go after this object's own part is gone; none of their last signals may reach it.
+  for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 QList<TEditorFrame *> EditorPage::documents() const {
   QList<TEditorFrame *> list;
   if (m_mdiView) {
