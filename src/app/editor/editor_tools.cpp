@@ -177,17 +177,20 @@ bool TEditorTools::findCurrentWord(QsciScintilla *view, bool forward) {
   const QString word = currentWord(view);
   if (word.isEmpty())
     return false;
+  const long pos = view->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const long s = view->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, pos, 1L);
+  const long e = view->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, pos, 1L);
+  const long selStart = view->SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART);
+  const long selEnd = view->SendScintilla(QsciScintilla::SCI_GETSELECTIONEND);
   TSearchOptions o;
   o.caseSensitive = true;
-  o.wholeWords = !view->hasSelectedText();
+  // The word at the caret (or a selection that is exactly one word) is looked for as a whole word;
+  // any other selection as it stands.
+  o.wholeWords = selStart == selEnd || (selStart == s && selEnd == e);
   o.backward = !forward;
   // Start beside the word itself so the search moves on from it.
-  if (!view->hasSelectedText()) {
-    const long pos = view->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-    const long s = view->SendScintilla(QsciScintilla::SCI_WORDSTARTPOSITION, pos, 1L);
-    const long e = view->SendScintilla(QsciScintilla::SCI_WORDENDPOSITION, pos, 1L);
+  if (selStart == selEnd)
     view->SendScintilla(QsciScintilla::SCI_SETSEL, s, e);
-  }
   return findInView(view, word, o);
 }
 

@@ -63,6 +63,11 @@ bool TIncrementalSearch::search(long from, bool next) {
   return true;
 }
 
+long TIncrementalSearch::matchAnchor() const {
+  // A longer (or shorter) text is looked for from where the current match stands.
+  return m_view->SendScintilla(m_backward ? Sci::SCI_GETSELECTIONEND : Sci::SCI_GETSELECTIONSTART);
+}
+
 bool TIncrementalSearch::eventFilter(QObject *watched, QEvent *event) {
   if (!m_active)
     return false;
@@ -74,6 +79,10 @@ bool TIncrementalSearch::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::ShortcutOverride:
   case QEvent::KeyPress: {
     auto *key = static_cast<QKeyEvent *>(event);
+    // Pressing a modifier on its way to a combination (Ctrl of Ctrl+E) changes nothing yet.
+    if (key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Alt ||
+        key->key() == Qt::Key_Meta || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_CapsLock)
+      return false;
     const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const bool own = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                      key->key() == Qt::Key_Backspace || key->key() == Qt::Key_F3 ||
@@ -97,7 +106,7 @@ bool TIncrementalSearch::eventFilter(QObject *watched, QEvent *event) {
         if (m_text.isEmpty())
           m_view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, m_origin);
         else
-          search(m_origin, false);
+          search(matchAnchor(), false);
         emit textChanged(m_text);
       }
     } else if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_E) {
@@ -105,9 +114,8 @@ bool TIncrementalSearch::eventFilter(QObject *watched, QEvent *event) {
         QApplication::beep();
     } else {
       m_text += key->text();
-      if (!search(m_origin, false)) {
+      if (!search(matchAnchor(), false))
         QApplication::beep();
-      }
       emit textChanged(m_text);
     }
     return true;

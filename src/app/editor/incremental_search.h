@@ -32,6 +32,7 @@ protected:
 
 private:
   bool search(long from, bool next);
+  long matchAnchor() const;
 
   QsciScintilla *m_view;
   bool m_active = false;
