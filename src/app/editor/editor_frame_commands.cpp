@@ -266,8 +266,9 @@ void TEditorFrame::copyAsRtf() {
     view->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style), name.data());
     look.font = QFont(QString::fromUtf8(name.constData()));
     look.font.setPointSize(static_cast<int>(view->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style))));
-    // QScintilla sets fonts by weight, which the bold query does not report.
-    look.font.setBold(view->SendScintilla(Sci::SCI_STYLEGETWEIGHT, static_cast<unsigned long>(style)) >= Sci::SC_WEIGHT_SEMIBOLD);
+    // QScintilla sets fonts by weight (negated, to mark it as its own), which the bold query misses.
+    look.font.setBold(std::abs(view->SendScintilla(Sci::SCI_STYLEGETWEIGHT, static_cast<unsigned long>(style))) >=
+                      Sci::SC_WEIGHT_SEMIBOLD);
     look.font.setItalic(view->SendScintilla(Sci::SCI_STYLEGETITALIC, static_cast<unsigned long>(style)) != 0);
     look.font.setUnderline(view->SendScintilla(Sci::SCI_STYLEGETUNDERLINE, static_cast<unsigned long>(style)) != 0);
     look.fore = sciColor(view->SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
