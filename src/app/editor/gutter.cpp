@@ -99,7 +99,7 @@ void setUpMargins(QsciScintilla *v, bool lower) {
   v->setMarkerBackgroundColor(QColor(0x60, 0x60, 0x60), kRangeCollapsed);
   v->markerDefine(QsciScintilla::Background, kRangeHighlight);
   v->setMarkerBackgroundColor(QColor(0xff, 0xf4, 0xc0), kRangeHighlight);
-  v->SendScintilla(Sci::SCI_MARKERDEFINE, kRangeLine, static_cast<long>(Sci::SC_MARK_UNDERLINE));
+  v->markerDefine(QsciScintilla::Underline, kRangeLine);
   v->setMarkerBackgroundColor(QColor(0x40, 0x60, 0xc0), kRangeLine);
 
   v->setFolding(QsciScintilla::BoxedTreeFoldStyle, kFoldMargin);
