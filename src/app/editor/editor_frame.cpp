@@ -27,10 +27,20 @@ namespace lexiscribe::app {
 
 using Sci = QsciScintillaBase;
 
+namespace {
+// Scintilla sizes fonts in points only: a font given in pixels is turned into points at 96 dpi.
+QFont inPoints(QFont font) {
+  if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
+    font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+  return font;
+}
+}  // namespace
+
 TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
+  // Courier New, 13 pixels high (a metric twin such as Liberation Mono where it is missing).
   m_font = QFont(QStringLiteral("Courier New"));
   m_font.setStyleHint(QFont::TypeWriter);
-  m_font.setPixelSize(13);
+  m_font.setPointSizeF(13 * 72.0 / 96.0);
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +121,8 @@ void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
           [this, view](int margin, int line, Qt::KeyboardModifiers) { onMarginClicked(view, margin, line); });
   connect(view, &QsciScintilla::cursorPositionChanged, this, [this, view] { emitCaret(view); });
   connect(view, &QsciScintilla::selectionChanged, this, &TEditorFrame::commandStatesChanged);
-  connect(view, &QsciScintillaBase::SCN_INDICATORRELEASE, this, [this, view](int position, int modifiers) {
+  // The press carries the modifiers (the release reports none).
+  connect(view, &QsciScintillaBase::SCN_INDICATORCLICK, this, [this, view](int position, int modifiers) {
     if (!(modifiers & Sci::SCMOD_CTRL))
       return;
     const QString target = TTextMarks::linkAt(view, position);
@@ -264,10 +275,10 @@ void TEditorFrame::applyLexer() {
 }
 
 void TEditorFrame::setEditorFont(const QFont &font) {
-  m_font = font;
+  m_font = inPoints(font);
   for (QsciScintilla *v : {m_lower, m_upper}) {
-    v->setFont(font);
-    v->setMarginsFont(font);
+    v->setFont(m_font);
+    v->setMarginsFont(m_font);
   }
   if (!m_lexerName.isEmpty())
     applyLexer();
