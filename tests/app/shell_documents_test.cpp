@@ -154,7 +154,8 @@ private slots:
     const QString target = m_dir->filePath(QStringLiteral("R&D notes.txt"));
     shell_test::answerDialogs(1, [target](QWidget *dialog, int) { shell_test::answerFileDialog(dialog, target); });
     actions().save->trigger();
-    QCOMPARE(readAll(target), QByteArray("ab\nc"));
+    QCOMPARE(readAll(target), doc->text());  // Enter wrote the editor's line break
+    QVERIFY(doc->text().startsWith("ab") && doc->text().endsWith("\nc"));
     QCOMPARE(page().caption(doc), QStringLiteral("R&D notes.txt"));
     QCOMPARE(tabs->tabText(0), QStringLiteral("R&&D notes.txt"));  // shown with its "&", not as an access key
     QCOMPARE(status.panelText(1), QString());
@@ -162,16 +163,24 @@ private slots:
     QCOMPARE(doc->property("printTitle").toString(), QStringLiteral("R&D notes.txt"));
   }
 
-  // An incremental search replaces the panels by one text while it runs.
+  // An incremental search replaces the panels by one text while it runs: "Search for: " at its
+  // start, then the typed text; when it ends the three panels return.
   void incrementalSearchDisplay() {
     TEditorFrame *doc = page().documents().first();
-    StatusPanels &status = m_window->statusPanels();
-    Q_EMIT doc->incrementalSearchText(QStringLiteral("he"));
-    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Search for: he"));
+    QsciScintilla *view = doc->lowerView();
+    QStatusBar *bar = m_window->statusBar();
+    QTest::keyClicks(view, QStringLiteral("one two three"));
+    view->SendScintilla(QsciScintilla::SCI_DOCUMENTSTART);
+    QTest::keySequence(view, QKeySequence(QStringLiteral("Ctrl+E")));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Search for: "));
     QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("SBPanel1"))->isVisible());
-    Q_EMIT doc->incrementalSearchText(QString());
-    QCOMPARE(status.searchText(), QString());
+    QTest::keyClicks(view, QStringLiteral("th"));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Search for: th"));
+    QCOMPARE(view->selectedText(), QStringLiteral("th"));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(bar->currentMessage(), QString());
     QVERIFY(m_window->findChild<QWidget *>(QStringLiteral("SBPanel1"))->isVisible());
+    QCOMPARE(doc->text(), QByteArray("one two three"));
   }
 
   // "Close" on a modified document: Cancel keeps it; Yes with a cancelled save dialog keeps it
