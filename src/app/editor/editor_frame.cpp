@@ -85,7 +85,17 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
   setHyperlinkHighlight(true);
 }
 
-TEditorFrame::~TEditorFrame() = default;
+TEditorFrame::~TEditorFrame() {
+  // The views outlive this object's members by a moment (QWidget deletes its children last):
+  // nothing they send may reach the frame any more.
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    v->removeEventFilter(this);
+    v->viewport()->removeEventFilter(this);
+    disconnect(v, nullptr, this, nullptr);
+  }
+  for (QObject *search : {static_cast<QObject *>(m_lowerSearch), static_cast<QObject *>(m_upperSearch)})
+    disconnect(search, nullptr, this, nullptr);
+}
 
 void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
   view->setUtf8(true);
