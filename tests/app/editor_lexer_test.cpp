@@ -147,6 +147,8 @@ void EditorLexerTest::entriesFold() {
   QVERIFY(!v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 1UL));
   QVERIFY(!v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 3UL));
   QVERIFY(v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 4UL));
+  // Its fold button's hint shows the folded lines.
+  QCOMPARE(hoverText(v, posOf(v, 0, 0), 2), QStringLiteral("b\nc\n</>"));
   // A folded entry's headword line shows its number in the sparse gutter.
   QApplication::processEvents();
   caretTo(v, 5, 0);

@@ -85,7 +85,17 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
   setHyperlinkHighlight(true);
 }
 
-TEditorFrame::~TEditorFrame() = default;
+TEditorFrame::~TEditorFrame() {
+  // The views outlive this object's members by a moment (QWidget deletes its children last):
+  // nothing they send may reach the frame any more.
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    v->removeEventFilter(this);
+    v->viewport()->removeEventFilter(this);
+    disconnect(v, nullptr, this, nullptr);
+  }
+  for (QObject *search : {static_cast<QObject *>(m_lowerSearch), static_cast<QObject *>(m_upperSearch)})
+    disconnect(search, nullptr, this, nullptr);
+}
 
 void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
   view->setUtf8(true);
@@ -375,6 +385,20 @@ bool TEditorFrame::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
+QString TEditorFrame::foldedBlockHint(QsciScintilla *view, int line) const {
+  const long level = view->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+  if (!(level & Sci::SC_FOLDLEVELHEADERFLAG) || view->SendScintilla(Sci::SCI_GETFOLDEXPANDED, static_cast<unsigned long>(line)))
+    return {};
+  // The first ten lines of the folded block.
+  const long last = view->SendScintilla(Sci::SCI_GETLASTCHILD, static_cast<unsigned long>(line), -1L);
+  QStringList lines;
+  for (long l = line + 1; l <= last && lines.size() < 10; ++l) {
+    QString text = view->text(static_cast<int>(l));
+    lines.append(text.remove(u'\r').remove(u'\n'));
+  }
+  return lines.join(u'\n');
+}
+
 bool TEditorFrame::showToolTip(QsciScintilla *view, QEvent *event) {
   auto *help = static_cast<QHelpEvent *>(event);
   int marginsWidth = 0;
@@ -385,7 +409,10 @@ bool TEditorFrame::showToolTip(QsciScintilla *view, QEvent *event) {
     const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(marginsWidth + 1),
                                          static_cast<long>(help->pos().y()));
     const int line = static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos));
-    if (view == m_lower) {
+    const int foldStart = view->marginWidth(gutter::kNumberMargin) + view->marginWidth(gutter::kSymbolMargin);
+    if (help->pos().x() >= foldStart) {
+      hint = foldedBlockHint(view, line);
+    } else if (view == m_lower) {
       hint = gutterHint(line);
     } else {
       QStringList hints;
