@@ -367,6 +367,17 @@ private slots:
     QApplication::sendEvent(m_window.get(), &drop);
     QCOMPARE(captions(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     QVERIFY(!QApplication::activeModalWidget());
+
+    // On the MDict page they would open as dictionaries, which this version cannot yet: the user is
+    // told which files were not opened, and no document is added.
+    m_window->ribbon().setCurrentIndex(TfrmMain::MDictPageIndex);
+    auto seen = shell_test::answerQuestions({QString()});
+    QDropEvent dictionaryDrop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &dictionaryDrop);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->first().objectName, QStringLiteral("DictionariesUnavailable"));
+    QVERIFY(seen->first().text.contains(b));
+    QCOMPARE(page().documents().size(), 2);
   }
 };
 
