@@ -372,6 +372,8 @@ private slots:
     // told which files were not opened, and no document is added.
     m_window->ribbon().setCurrentIndex(TfrmMain::MDictPageIndex);
     auto seen = shell_test::answerQuestions({QString()});
+    QDragEnterEvent dictionaryEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &dictionaryEnter);
     QDropEvent dictionaryDrop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &dictionaryDrop);
     QCOMPARE(seen->size(), 1);
