@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QSplitter>
@@ -348,6 +349,7 @@ bool TEditorFrame::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
   case QEvent::FocusIn:
     view->setCaretLineVisible(true);
+    view->SendScintilla(Sci::SCI_HIDESELECTION, 0L);
     if (watched == view && m_active != view) {
       m_active = view;
       emit viewActivated(view);
@@ -358,8 +360,12 @@ bool TEditorFrame::eventFilter(QObject *watched, QEvent *event) {
     emit commandStatesChanged();
     break;
   case QEvent::FocusOut:
-    if (watched == view)
+    // The current line and the selection show only while the view has the focus; a menu or
+    // tooltip popping up over the view does not take them away.
+    if (watched == view && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
       view->setCaretLineVisible(false);
+      view->SendScintilla(Sci::SCI_HIDESELECTION, 1L);
+    }
     break;
   case QEvent::ContextMenu: {
     auto *e = static_cast<QContextMenuEvent *>(event);
