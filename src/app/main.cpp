@@ -24,6 +24,15 @@ int main(int argc, char *argv[]) {
   }
   lexiscribe::app::StartOptions options = command.options;
 
+  // Without a display Qt would abort with a message about its platform plugin; say what to do.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fputs("lexiscribe: no display (DISPLAY and WAYLAND_DISPLAY are unset). Start it in a desktop "
+               "session; lexiscribe-cli does the dictionary work without one.\n",
+               stderr);
+    return 1;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("lexiscribe"));
   QApplication::setApplicationVersion(QStringLiteral(LEXISCRIBE_VERSION));

@@ -30,8 +30,16 @@ inline void answerDialogs(int count, std::function<void(QWidget *, int)> answer,
   auto answered = std::make_shared<int>(0);
   auto last = std::make_shared<QPointer<QWidget>>();
   timer->setInterval(5);
+  // A dialog nobody expected must not hang the test: after a while the helper gives up, closes
+  // what is open, and the test's own checks fail.
+  auto deadline = std::make_shared<QDeadlineTimer>(20000);
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
     QWidget *dialog = QApplication::activeModalWidget();
+    if (deadline->hasExpired()) {
+      timer->deleteLater();
+      if (dialog) static_cast<QDialog *>(dialog)->reject();
+      return;
+    }
     if (!dialog || !dialog->isVisible() || dialog == last->data()) return;
     *last = dialog;
     if (seen) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "editor/lexer_catalog.h"
 #include "shell/main_actions.h"
 #include "shell/mdi_child.h"
 #include "shell/status_panels.h"
@@ -70,6 +71,11 @@ EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *pare
     menu.addAction(m_actions.tabSaveAs);
     menu.exec(m_tabs->tabBar()->mapToGlobal(at));
   });
+}
+
+EditorPage::~EditorPage() {
+  // The children go after this object's own part is gone; none of their last signals may reach it.
+  for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 QList<TEditorFrame *> EditorPage::documents() const {
@@ -155,12 +161,10 @@ void EditorPage::PrepareViews(TEditorFrame *doc) {
   connect(doc, &TEditorFrame::overwriteModeChanged, this, refreshStatus);
   for (QsciScintilla *view : {doc->lowerView(), doc->upperView()})
     connect(view, &QsciScintilla::selectionChanged, this, [this] { updateEditorActions(); });
-  connect(doc, &TEditorFrame::incrementalSearchText, this, [this](const QString &text) {
-    if (text.isEmpty())
-      m_status.endSearch();
-    else
-      m_status.showSearch(text);
-  });
+  connect(doc, &TEditorFrame::incrementalSearchStarted, this, [this] { m_status.showSearch(QString()); });
+  connect(doc, &TEditorFrame::incrementalSearchChanged, this, [this](const QString &text) { m_status.showSearch(text); });
+  connect(doc, &TEditorFrame::incrementalSearchEnded, this, [this] { m_status.endSearch(); });
+  connect(doc, &TEditorFrame::commandStatesChanged, this, [this] { updateEditorActions(); });
 }
 
 void EditorPage::makeCurrent(TEditorFrame *doc) {
@@ -208,10 +212,7 @@ void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
   if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
 }
 
-QString EditorPage::fileFilter() const {
-  return QStringLiteral(
-      "Dictionary source text (*.txt);;HTML (*.html *.htm);;Style sheets (*.css);;All files (*)");
-}
+QString EditorPage::fileFilter() const { return lexerFileFilter(); }
 
 bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
   if (!saveAs && !doc->filePath().isEmpty()) {
@@ -397,8 +398,6 @@ void EditorPage::runEditorCommand(EditorCommand command) {
   if (!doc) doc = currentDocument();
   if (!doc) return;
   doc->runCommand(command);
-  if (command == EditorCommand::IncrementalSearch && doc->isCommandEnabled(command) && !m_status.isSearching())
-    m_status.showSearch(QString());
   updateEditorActions();
 }
 

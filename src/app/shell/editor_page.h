@@ -27,6 +27,7 @@ class EditorPage : public QWidget {
   Q_OBJECT
 public:
   EditorPage(MainActions &actions, StatusPanels &status, QWidget *parent = nullptr);
+  ~EditorPage() override;
 
   // The documents in container order (tabs first to last, or windows in creation order).
   QList<TEditorFrame *> documents() const;

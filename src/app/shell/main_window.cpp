@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -187,6 +188,9 @@ void TfrmMain::connectActions() {
 
   connect(m_ribbon, &Ribbon::currentChanged, this, &TfrmMain::selectPage);
   connect(m_ribbon, &Ribbon::applicationButtonClicked, this, [this] { showBackstage(true); });
+  // Alt+F opens the application button's page from the keyboard, as in other ribbon programs.
+  auto *backstageKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+  connect(backstageKey, &QShortcut::activated, this, [this] { showBackstage(true); });
   connect(m_backstage, &Backstage::backRequested, this, [this] { showBackstage(false); });
   connect(m_editorPage, &EditorPage::currentCaptionChanged, this, [this](const QString &caption) {
     setWindowTitle(caption + QStringLiteral(" - lexiscribe"));
@@ -208,6 +212,7 @@ void TfrmMain::selectPage(int index) {
 
 void TfrmMain::showBackstage(bool show) {
   m_central->setCurrentWidget(show ? static_cast<QWidget *>(m_backstage) : m_central->widget(0));
+  statusBar()->setVisible(!show && m_pages->currentIndex() == EditorPageIndex);
   if (show) m_backstage->setFocus();
 }
 

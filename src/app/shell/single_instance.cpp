@@ -34,9 +34,9 @@ QString SingleInstance::defaultName() {
 }
 
 bool SingleInstance::listen(const QString &name) {
-  if (m_server->listen(name)) return true;
-  if (m_server->serverError() != QAbstractSocket::AddressInUseError) return false;
-  // Someone answers there: a running program. Nobody answers: a socket file left by a crash.
+  // Someone answers there: a running program. Nobody answers: a socket file left by a crash, which
+  // is replaced. (Listening alone would not tell: with access options Qt renames its new socket over
+  // any old one.)
   QLocalSocket probe;
   probe.connectToServer(name);
   if (probe.waitForConnected(500)) return false;
