@@ -1,5 +1,7 @@
 #include "editor/source_text_lexer.h"
 
+#include "editor/view_text.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
@@ -197,10 +199,7 @@ void TSourceTextLexer::styleText(int start, int end) {
   if (firstLine > 0) {
     const long prevStart = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine - 1);
     const long prevEnd = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, firstLine - 1);
-    QByteArray prev(prevEnd - prevStart, '\0');
-    if (!prev.isEmpty())
-      ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, prevStart, prevEnd, prev.data());
-    headword = isEndLine(prev);
+    headword = isEndLine(textBytes(ed, prevStart, prevEnd));
     state = static_cast<Html>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, firstLine - 1));
   }
 
@@ -208,9 +207,7 @@ void TSourceTextLexer::styleText(int start, int end) {
   const long lineCount = ed->SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
   const long stop = lastLine + 1 < lineCount ? ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lastLine + 1)
                                              : ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-  QByteArray text(stop - from, '\0');
-  if (!text.isEmpty())
-    ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, from, stop, text.data());
+  const QByteArray text = textBytes(ed, from, stop);
   QByteArray styles(text.size(), char(Default));
 
   qsizetype pos = 0;
