@@ -86,6 +86,27 @@ TEST(FileHelpers, SaveTextFollowsTheLineListRuleAndBufferIsWrittenUnchanged) {
   EXPECT_THROW(SaveTextToFile("x", dir / "no" / "such" / "t.txt"), Error);
 }
 
+// Replacing a file used to give it the permissions of a new file (a private 0600 file became
+// readable by others) and to put a regular file in place of a symbolic link.
+TEST(FileHelpers, ReplacingAFileKeepsItsPermissionsAndFollowsSymbolicLinks) {
+  TempDir dir;
+  test::WriteFile(dir / "private.txt", "old");
+  ASSERT_EQ(::chmod((dir / "private.txt").c_str(), 0600), 0);
+  WriteBufferToFile("new", dir / "private.txt");
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "private.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFile(dir / "private.txt"), "new");
+
+  std::filesystem::create_directory(dir / "real");
+  test::WriteFile(dir / "real" / "target.txt", "old");
+  std::filesystem::create_symlink("real/target.txt", dir / "link.txt");
+  WriteBufferToFile("through the link", dir / "link.txt");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(ReadFile(dir / "real" / "target.txt"), "through the link");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+}
+
 TEST(FileHelpers, EnsureFolderAndReadFileBytes) {
   TempDir dir;
   EnsureFolder(dir / "a" / "b");

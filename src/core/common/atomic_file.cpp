@@ -10,16 +10,36 @@
 
 namespace lexiscribe {
 
+namespace {
+
+// The file a rename must replace: a symbolic link is followed, so the link stays and its target gets
+// the new content (a dangling or looping link is replaced itself).
+std::filesystem::path ResolveLinks(const std::filesystem::path& target) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(target, ec)) return target;
+  const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+  return ec ? target : resolved;
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target)) {
+  m_replace = ResolveLinks(m_target);
   const std::filesystem::path folder =
-      m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + m_target.filename().string() + ".XXXXXX")).string();
+      m_replace.has_parent_path() ? m_replace.parent_path() : std::filesystem::path(".");
+  std::string pattern = (folder / ("." + m_replace.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) ThrowIoError("cannot create output file", m_target);
-  // mkstemp makes the file 0600; give it the usual permissions of a new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkstemp makes the file 0600. A replaced file keeps its permissions (a private file stays
+  // private, a script stays executable); a new one gets the usual permissions of a new file.
+  struct stat existing {};
+  if (::stat(m_replace.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   m_temp = pattern;
   m_file = ::fdopen(fd, "wb");
   if (!m_file) {
@@ -62,7 +82,7 @@ void AtomicFile::Commit() {
     std::filesystem::remove(m_temp, ignored);
     ThrowIoError("cannot write", m_target);
   }
-  if (::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+  if (::rename(m_temp.c_str(), m_replace.c_str()) != 0) {
     const int code = errno;
     std::error_code ignored;
     std::filesystem::remove(m_temp, ignored);

@@ -8,7 +8,8 @@ namespace lexiscribe {
 
 // An output file written to a temporary file beside the target and renamed into place by Commit(),
 // so a failed or cancelled write never destroys the previous file. Destroying it uncommitted removes
-// the temporary file. Writes are buffered; every failure throws Error(Io) naming the target.
+// the temporary file. A replaced file keeps its permission bits; a symbolic link is followed, so the
+// link stays and the file it names gets the new content. Writes are buffered; every failure throws Error(Io) naming the target.
 class AtomicFile {
  public:
   explicit AtomicFile(std::filesystem::path target);
@@ -28,6 +29,7 @@ class AtomicFile {
 
  private:
   std::filesystem::path m_target;
+  std::filesystem::path m_replace;  // m_target with symbolic links followed
   std::filesystem::path m_temp;
   std::FILE* m_file = nullptr;
   std::uint64_t m_written = 0;

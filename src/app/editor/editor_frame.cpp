@@ -1,0 +1,592 @@
+#include "editor/editor_frame.h"
+
+#include "editor/editor_tools.h"
+#include "editor/gutter.h"
+#include "editor/hyperlinks.h"
+#include "editor/incremental_search.h"
+#include "editor/lexer_catalog.h"
+#include "editor/spell_dictionary.h"
+#include "editor/sync_edit.h"
+#include "editor/text_marks.h"
+#include "editor/user_ranges.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace lexiscribe::app {
+
+using Sci = QsciScintillaBase;
+
+namespace {
+// Scintilla sizes fonts in points only: a font given in pixels is turned into points at 96 dpi.
+QFont inPoints(QFont font) {
+  if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
+    font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+  return font;
+}
+}  // namespace
+
+TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
+  // Courier New, 13 pixels high (a metric twin such as Liberation Mono where it is missing).
+  m_font = QFont(QStringLiteral("Courier New"));
+  m_font.setStyleHint(QFont::TypeWriter);
+  m_font.setPointSizeF(13 * 72.0 / 96.0);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_splitter = new QSplitter(Qt::Vertical, this);
+  m_splitter->setObjectName(QStringLiteral("Splitter2"));
+  m_splitter->setHandleWidth(3);
+  m_splitter->setOpaqueResize(true);  // resizes live while dragged
+  layout->addWidget(m_splitter);
+
+  m_upper = new QsciScintilla(m_splitter);
+  m_upper->setObjectName(QStringLiteral("EditorSlave"));
+  m_lower = new QsciScintilla(m_splitter);
+  m_lower->setObjectName(QStringLiteral("EditorMaster"));
+  m_splitter->addWidget(m_upper);
+  m_splitter->addWidget(m_lower);
+  m_splitter->setCollapsible(0, true);
+  m_splitter->setCollapsible(1, false);
+  m_splitter->setStretchFactor(1, 1);
+  // Both views show one document, so an edit in one shows in the other at once.
+  m_upper->setDocument(m_lower->document());
+  m_splitter->setSizes({0, 1});
+  m_active = m_lower;
+
+  setUpView(m_lower, true);
+  setUpView(m_upper, false);
+  setFocusProxy(m_lower);
+
+  m_ranges = std::make_unique<TUserRanges>(QList<QsciScintilla *>{m_lower, m_upper});
+  m_sync = std::make_unique<TSyncEdit>(m_lower);
+
+  connect(m_lower, &QsciScintilla::modificationChanged, this, [this](bool m) {
+    if (!m)
+      m_forcedModified = false;
+    emit modificationChanged(m || m_forcedModified);
+    emit commandStatesChanged();
+  });
+  connect(m_lower, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int type, const char *, int, int linesAdded, int, int, int, int, int) {
+            onTextModified(type, linesAdded);
+          });
+  connectTools();
+  setHyperlinkHighlight(true);
+}
+
+TEditorFrame::~TEditorFrame() = default;
+
+void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
+  view->setUtf8(true);
+  view->setFont(m_font);
+  view->setMarginsFont(m_font);
+  view->setTabWidth(4);
+  view->setAutoIndent(true);
+  view->setBackspaceUnindents(true);
+  view->setCaretLineBackgroundColor(QColor(0xf2, 0xf6, 0xff));
+  view->setCaretLineVisible(false);
+  view->setEolMode(QsciScintilla::EolWindows);
+  gutter::setUpMargins(view, lower);
+  view->setContextMenuPolicy(Qt::NoContextMenu);
+  view->installEventFilter(this);
+  view->viewport()->installEventFilter(this);
+
+  auto *search = new TIncrementalSearch(view);
+  (lower ? m_lowerSearch : m_upperSearch) = search;
+  connect(search, &TIncrementalSearch::started, this, &TEditorFrame::incrementalSearchStarted);
+  connect(search, &TIncrementalSearch::textChanged, this, [this](const QString &text) {
+    emit incrementalSearchChanged(text);
+    if (!text.isEmpty())
+      emit incrementalSearchText(text);
+  });
+  connect(search, &TIncrementalSearch::ended, this, [this] {
+    emit incrementalSearchText(QString());
+    emit incrementalSearchEnded();
+  });
+
+  connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, [this, view](int updated) { onUpdateUi(view, updated); });
+  connect(view, &QsciScintillaBase::SCN_CHARADDED, this, [this, view](int ch) { onCharAdded(view, ch); });
+  connect(view, &QsciScintilla::marginClicked, this,
+          [this, view](int margin, int line, Qt::KeyboardModifiers) { onMarginClicked(view, margin, line); });
+  connect(view, &QsciScintilla::cursorPositionChanged, this, [this, view] { emitCaret(view); });
+  connect(view, &QsciScintilla::selectionChanged, this, &TEditorFrame::commandStatesChanged);
+  // The press carries the modifiers (the release reports none).
+  connect(view, &QsciScintillaBase::SCN_INDICATORCLICK, this, [this, view](int position, int modifiers) {
+    if (!(modifiers & Sci::SCMOD_CTRL))
+      return;
+    const QString target = TTextMarks::linkAt(view, position);
+    if (!target.isEmpty())
+      openLink(target);
+  });
+  connect(view, &QsciScintilla::userListActivated, this, [this, view](int id, const QString &item) {
+    if (id != 1)
+      return;
+    const auto templates = tools()->codeTemplates();
+    for (int i = 0; i < templates.size(); ++i)
+      if (item == templates[i].name + QStringLiteral(" - ") + templates[i].description)
+        insertTemplate(view, i);
+  });
+}
+
+TEditorTools *TEditorFrame::tools() const {
+  if (!m_tools)
+    const_cast<TEditorFrame *>(this)->connectTools();
+  return m_tools;
+}
+
+void TEditorFrame::connectTools() {
+  TEditorTools *t = TEditorTools::of(this);
+  if (t == m_tools)
+    return;
+  if (m_tools)
+    disconnect(m_tools, nullptr, this, nullptr);
+  m_tools = t;
+  connect(t, &TEditorTools::lexerStylesChanged, this, [this](const QString &language) {
+    if (m_lower->lexer() && QString::fromLatin1(m_lower->lexer()->language()) == language)
+      applyLexer();
+  });
+  connect(t, &TEditorTools::dictionaryChanged, this, &TEditorFrame::refreshAllMarks);
+}
+
+bool TEditorFrame::event(QEvent *e) {
+  if (e->type() == QEvent::ParentChange)
+    connectTools();
+  return QWidget::event(e);
+}
+
+QsciScintilla *TEditorFrame::lowerView() const { return m_lower; }
+QsciScintilla *TEditorFrame::upperView() const { return m_upper; }
+QsciScintilla *TEditorFrame::activeView() const { return m_active == m_upper && isSplit() ? m_upper : m_lower; }
+
+QByteArray TEditorFrame::text() const {
+  // The raw bytes, so that text which is not valid UTF-8 comes back unchanged.
+  const long length = m_lower->SendScintilla(Sci::SCI_GETLENGTH);
+  const char *bytes = reinterpret_cast<const char *>(m_lower->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+  return QByteArray(bytes, length);
+}
+
+void TEditorFrame::setText(const QByteArray &utf8) {
+  m_lowerSearch->stop();
+  m_upperSearch->stop();
+  const bool readOnly = isReadOnly();
+  m_lower->SendScintilla(Sci::SCI_SETREADONLY, 0L);
+  m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0L);
+  m_lower->SendScintilla(Sci::SCI_CLEARALL);
+  m_lower->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 1);
+  m_lower->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+  m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1L);
+  m_lower->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
+  m_lowerMarks = {};
+  m_upperMarks = {};
+  m_ranges->clear();
+  m_sync->clear();
+  m_createSyncHandle = -1;
+  m_createSyncLine = -1;
+  m_removeSyncHandles.clear();
+  m_removeSyncLines.clear();
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_GOTOPOS, 0L);
+  m_forcedModified = false;
+  m_lower->SendScintilla(Sci::SCI_SETSAVEPOINT);
+  emit commandStatesChanged();
+}
+
+bool TEditorFrame::isModified() const { return m_lower->isModified() || m_forcedModified; }
+
+void TEditorFrame::setModified(bool modified) {
+  const bool was = isModified();
+  // Scintilla only clears its flag (by a save point); a set flag is kept beside it.
+  m_forcedModified = modified && !m_lower->isModified();
+  if (!modified)
+    m_lower->setModified(false);
+  if (was != isModified())
+    emit modificationChanged(isModified());
+}
+
+void TEditorFrame::setReadOnly(bool readOnly) {
+  m_lower->setReadOnly(readOnly);
+  m_upper->setReadOnly(readOnly);
+  emit commandStatesChanged();
+}
+
+bool TEditorFrame::isReadOnly() const { return m_lower->isReadOnly(); }
+
+void TEditorFrame::setFilePath(const QString &path) {
+  m_filePath = path;
+  setLexerName(lexerNameForFile(path));
+}
+
+QString TEditorFrame::filePath() const { return m_filePath; }
+
+QString TEditorFrame::printTitle() const {
+  if (!m_printTitle.isEmpty())
+    return m_printTitle;
+  return m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName();
+}
+
+void TEditorFrame::setLexerName(const QString &name) {
+  if (name == m_lexerName && (name.isEmpty() || m_lower->lexer()))
+    return;
+  m_lexerName = name;
+  applyLexer();
+}
+
+void TEditorFrame::applyLexer() {
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    QsciLexer *old = v->lexer();
+    QsciLexer *lexer = createLexer(m_lexerName, v);
+    if (lexer) {
+      // Every style in the editor's font, keeping the lexer's bold and italic.
+      for (int st = 0; st < 128; ++st) {
+        if (lexer->description(st).isEmpty())
+          continue;
+        QFont f = m_font;
+        f.setBold(lexer->defaultFont(st).bold());
+        f.setItalic(lexer->defaultFont(st).italic());
+        lexer->setFont(f, st);
+      }
+      lexer->setDefaultFont(m_font);
+      tools()->applyLexerStyles(lexer);
+    }
+    v->setLexer(lexer);
+    if (!lexer)
+      v->setFont(m_font);
+    if (old)
+      old->deleteLater();
+    gutter::setUpMargins(v, v == m_lower);
+    v->setMarginsFont(m_font);
+  }
+  // Markers and texts of the margins survive, but their lines need restyling.
+  m_lowerMarked = {};
+  m_upperMarked = {};
+  refreshLineNumbers();
+}
+
+void TEditorFrame::setEditorFont(const QFont &font) {
+  m_font = inPoints(font);
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    v->setFont(m_font);
+    v->setMarginsFont(m_font);
+  }
+  if (!m_lexerName.isEmpty())
+    applyLexer();
+}
+
+int TEditorFrame::tabWidth() const { return m_lower->tabWidth(); }
+void TEditorFrame::setTabWidth(int width) {
+  m_lower->setTabWidth(width);
+  m_upper->setTabWidth(width);
+}
+bool TEditorFrame::autoIndent() const { return m_lower->autoIndent(); }
+void TEditorFrame::setAutoIndent(bool on) {
+  m_lower->setAutoIndent(on);
+  m_upper->setAutoIndent(on);
+}
+
+void TEditorFrame::setHyperlinkHighlight(bool on) {
+  m_hyperlinks = on;
+  if (!on)
+    TTextMarks::clearLinks(m_lower);
+  refreshAllMarks();
+}
+
+void TEditorFrame::setSplit(bool split) {
+  const QList<int> sizes = m_splitter->sizes();
+  const int total = std::max(2, sizes.value(0) + sizes.value(1));
+  if (split)
+    m_splitter->setSizes({total / 2, total - total / 2});
+  else
+    m_splitter->setSizes({0, total});
+  if (!split && m_active == m_upper) {
+    m_active = m_lower;
+    emit viewActivated(m_lower);
+  }
+}
+
+bool TEditorFrame::isSplit() const { return m_splitter->sizes().value(0) > 0; }
+
+// ---- events
+
+void TEditorFrame::emitCaret(QsciScintilla *view) {
+  if (view != activeView())
+    return;
+  const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const long line = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos);
+  const long column = view->SendScintilla(Sci::SCI_GETCOLUMN, pos);
+  emit caretMoved(static_cast<int>(line) + 1, static_cast<int>(column) + 1);
+}
+
+bool TEditorFrame::eventFilter(QObject *watched, QEvent *event) {
+  QsciScintilla *view = nullptr;
+  for (QsciScintilla *v : {m_lower, m_upper})
+    if (watched == v || watched == v->viewport())
+      view = v;
+  if (!view)
+    return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+  case QEvent::FocusIn:
+    view->setCaretLineVisible(true);
+    if (watched == view && m_active != view) {
+      m_active = view;
+      emit viewActivated(view);
+    } else if (watched == view) {
+      emit viewActivated(view);
+    }
+    emitCaret(view);
+    emit commandStatesChanged();
+    break;
+  case QEvent::FocusOut:
+    if (watched == view)
+      view->setCaretLineVisible(false);
+    break;
+  case QEvent::ContextMenu: {
+    auto *e = static_cast<QContextMenuEvent *>(event);
+    const QPoint local = view->viewport()->mapFromGlobal(e->globalPos());
+    showContextMenu(view, e->globalPos(), local, e->reason() == QContextMenuEvent::Mouse);
+    return true;
+  }
+  case QEvent::ToolTip:
+    if (watched == view->viewport())
+      return showToolTip(view, event);
+    break;
+  case QEvent::KeyRelease: {
+    const bool overwrite = view->overwriteMode();
+    if (overwrite != m_lastOverwrite) {
+      m_lastOverwrite = overwrite;
+      emit overwriteModeChanged(overwrite);
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TEditorFrame::showToolTip(QsciScintilla *view, QEvent *event) {
+  auto *help = static_cast<QHelpEvent *>(event);
+  int marginsWidth = 0;
+  for (int m = 0; m < 3; ++m)
+    marginsWidth += view->marginWidth(m);
+  QString hint;
+  if (help->pos().x() < marginsWidth) {
+    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(marginsWidth + 1),
+                                         static_cast<long>(help->pos().y()));
+    const int line = static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos));
+    if (view == m_lower) {
+      hint = gutterHint(line);
+    } else {
+      QStringList hints;
+      for (int n = 0; n < 10; ++n)
+        if (bookmarkLine(m_upper, n) == line)
+          hints.append(tr("Bookmark %1").arg(n));
+      hint = hints.join(u'\n');
+    }
+  } else if (view == m_lower) {
+    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(help->pos().x()),
+                                         static_cast<long>(help->pos().y()));
+    if (pos >= 0)
+      hint = tokenHint(pos).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  }
+  if (hint.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), hint, view->viewport());
+  }
+  return true;
+}
+
+void TEditorFrame::onTextModified(int type, int linesAdded) {
+  if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) {
+    ++m_textVersion;
+    if (linesAdded != 0 && !m_rangeRefreshQueued && !m_ranges->lineSpans().isEmpty()) {
+      m_rangeRefreshQueued = true;
+      QTimer::singleShot(0, this, [this] {
+        m_rangeRefreshQueued = false;
+        m_ranges->refresh();
+      });
+    }
+  }
+}
+
+void TEditorFrame::onUpdateUi(QsciScintilla *view, int updated) {
+  if (view == m_lower) {
+    if (updated & (Sci::SC_UPDATE_SELECTION | Sci::SC_UPDATE_CONTENT))
+      m_sync->update();
+    refreshSyncMarkers();
+    refreshLineNumbers();
+  }
+  refreshMarks(view);
+  if (updated & Sci::SC_UPDATE_CONTENT)
+    refreshMarks(view == m_lower ? m_upper : m_lower);
+  const bool overwrite = view->overwriteMode();
+  if (overwrite != m_lastOverwrite) {
+    m_lastOverwrite = overwrite;
+    emit overwriteModeChanged(overwrite);
+  }
+}
+
+void TEditorFrame::refreshMarks(QsciScintilla *view) {
+  if (!view->isVisible() && view == m_upper)
+    return;
+  MarkedArea &area = view == m_lower ? m_lowerMarked : m_upperMarked;
+  const MarkedArea now{m_textVersion, view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE),
+                       view->SendScintilla(Sci::SCI_LINESONSCREEN)};
+  if (now.version == area.version && now.first == area.first && now.count == area.count)
+    return;
+  area = now;
+  TSpellDictionary *dictionary = tools()->dictionary();
+  TTextMarks::markVisibleLines(view, dictionary, m_hyperlinks);
+}
+
+void TEditorFrame::refreshAllMarks() {
+  m_lowerMarked = {};
+  m_upperMarked = {};
+  refreshMarks(m_lower);
+  refreshMarks(m_upper);
+}
+
+QString TEditorFrame::lineNumberText(int line) const {
+  const long caretLine = m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, m_lower->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  const long level = m_lower->SendScintilla(Sci::SCI_GETFOLDLEVEL, line);
+  const bool folded = (level & Sci::SC_FOLDLEVELHEADERFLAG) && !m_lower->SendScintilla(Sci::SCI_GETFOLDEXPANDED, line);
+  return gutter::lineNumberString(line, line == caretLine, folded || m_ranges->isCollapsed(line));
+}
+
+void TEditorFrame::refreshLineNumbers() {
+  const long lines = m_lower->SendScintilla(Sci::SCI_GETLINECOUNT);
+  const QString widest = QString(QString::number(lines).size() + 1, u'9');
+  const int width = static_cast<int>(
+      m_lower->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(Sci::STYLE_LINENUMBER), widest.toLatin1().constData()));
+  if (width != m_lower->marginWidth(gutter::kNumberMargin))
+    m_lower->setMarginWidth(gutter::kNumberMargin, width + 4);
+  const long firstVisible = m_lower->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+  const long onScreen = m_lower->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
+  QByteArray current(32, '\0');
+  for (long v = firstVisible; v <= firstVisible + onScreen; ++v) {
+    const long line = m_lower->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, v);
+    if (line >= lines)
+      break;
+    const QByteArray text = lineNumberText(static_cast<int>(line)).toLatin1();
+    const long n = m_lower->SendScintilla(Sci::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), current.data());
+    if (QByteArrayView(current.constData(), std::max(0L, n)) == text)
+      continue;
+    m_lower->SendScintilla(Sci::SCI_MARGINSETTEXT, static_cast<unsigned long>(line), text.constData());
+    m_lower->SendScintilla(Sci::SCI_MARGINSETSTYLE, static_cast<unsigned long>(line), static_cast<long>(Sci::STYLE_LINENUMBER));
+  }
+}
+
+// ---- gutter images: bookmarks and sync ranges
+
+int TEditorFrame::bookmarkLine(QsciScintilla *view, int n) const {
+  if (n < 0 || n > 9)
+    return -1;
+  const Bookmark &b = (view == m_upper ? m_upperMarks : m_lowerMarks)[n];
+  if (b.handle < 0)
+    return -1;
+  return static_cast<int>(m_lower->SendScintilla(Sci::SCI_MARKERLINEFROMHANDLE, b.handle));
+}
+
+void TEditorFrame::toggleBookmark(QsciScintilla *view, int n) {
+  if (n < 0 || n > 9)
+    return;
+  Bookmark &b = (view == m_upper ? m_upperMarks : m_lowerMarks)[n];
+  const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const int line = static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos));
+  const int current = bookmarkLine(view, n);
+  if (current >= 0)
+    view->markerDeleteHandle(b.handle);
+  b.handle = -1;
+  if (current == line)
+    return;
+  b.handle = view->markerAdd(line, view == m_upper ? gutter::kUpperBookmark : n);
+  b.column = static_cast<int>(pos - view->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
+}
+
+void TEditorFrame::gotoBookmark(QsciScintilla *view, int n) {
+  const int line = bookmarkLine(view, n);
+  if (line < 0)
+    return;
+  const Bookmark &b = (view == m_upper ? m_upperMarks : m_lowerMarks)[n];
+  const long start = view->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+  const long end = view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+  view->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  view->SendScintilla(Sci::SCI_GOTOPOS, std::min(start + b.column, end));
+  view->setFocus();
+}
+
+QString TEditorFrame::gutterHint(int line) const {
+  QStringList hints;
+  for (int n = 0; n < 10; ++n)
+    if (bookmarkLine(m_lower, n) == line)
+      hints.append(tr("Bookmark %1").arg(n));
+  if (m_createSyncLine == line)
+    hints.append(tr("Create sync range"));
+  else if (m_removeSyncLines.contains(line))
+    hints.append(tr("Remove sync range"));
+  const QString range = m_ranges->hint(line);
+  if (!range.isEmpty())
+    hints.append(range);
+  return hints.join(u'\n');
+}
+
+void TEditorFrame::refreshSyncMarkers() {
+  int createLine = -1;
+  const long selStart = m_lower->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long selEnd = m_lower->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  if (selEnd > selStart && m_lower->SendScintilla(Sci::SCI_GETSELECTIONS) == 1)
+    createLine = static_cast<int>(m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, selEnd));
+  QList<int> removeLines;
+  for (const auto &r : m_sync->ranges()) {
+    const int line = static_cast<int>(m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, r.second));
+    if (line != createLine && !removeLines.contains(line))
+      removeLines.append(line);
+  }
+  if (createLine == m_createSyncLine && removeLines == m_removeSyncLines)
+    return;
+  if (m_createSyncHandle >= 0)
+    m_lower->markerDeleteHandle(m_createSyncHandle);
+  for (int h : std::as_const(m_removeSyncHandles))
+    m_lower->markerDeleteHandle(h);
+  m_removeSyncHandles.clear();
+  m_createSyncHandle = createLine >= 0 ? m_lower->markerAdd(createLine, gutter::kCreateSyncRange) : -1;
+  for (int line : removeLines)
+    m_removeSyncHandles.append(m_lower->markerAdd(line, gutter::kRemoveSyncRange));
+  m_createSyncLine = createLine;
+  m_removeSyncLines = removeLines;
+}
+
+void TEditorFrame::syncEditClick(int line) {
+  const long s = m_lower->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long e = m_lower->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  if (e > s)
+    m_sync->addRange(s, e);
+  else
+    m_sync->removeEndingOn(line);
+  refreshSyncMarkers();
+}
+
+void TEditorFrame::onMarginClicked(QsciScintilla *view, int margin, int line) {
+  if (margin != gutter::kSymbolMargin)
+    return;
+  if (view == m_lower && (line == m_createSyncLine || m_removeSyncLines.contains(line))) {
+    syncEditClick(line);
+    return;
+  }
+  m_ranges->toggleCollapse(line);
+}
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QMenu;
+class QAction;
+class QsciLexer;
+class QsciScintilla;
+class QSplitter;
+
+namespace lexiscribe::app {
+
+class TEditorTools;
+class TIncrementalSearch;
+class TSyncEdit;
+class TUserRanges;
+
+// Commands of the text editor that the main window forwards to the current frame.
+enum class EditorCommand {
+  Undo, Redo, Cut, Copy, Paste, Clear, DeleteRange, SelectAll, CopyAsRtf,
+  Find, SearchAgain, Replace, IncrementalSearch, FindWordNext, FindWordPrior,
+  ToggleNonPrinted, ToggleWordWrap,
+  MakeCollapsible, RangeBottomLine, RangeTopLine, HighlightLines, SyncEdit, Unindent, Indent,
+  CodeTemplates, Print, Preview, LexerProperties };
+
+// One document's editor: two views on one shared text, stacked in a splitter. The lower view
+// ("EditorMaster") is the main one, with sparse line numbers, bookmark images, sync ranges and token
+// hints; the upper one ("EditorSlave") starts 0 pixels high and gets room when the splitter is
+// dragged down (or setSplit). Bookmarks, selections and carets belong to each view; spelling and
+// link marks show in both.
+class TEditorFrame : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QFont editorFont READ editorFont WRITE setEditorFont)
+  Q_PROPERTY(int tabWidth READ tabWidth WRITE setTabWidth)
+  Q_PROPERTY(bool autoIndent READ autoIndent WRITE setAutoIndent)
+  Q_PROPERTY(bool hyperlinkHighlight READ hyperlinkHighlight WRITE setHyperlinkHighlight)
+  Q_PROPERTY(QString printTitle READ printTitle WRITE setPrintTitle)
+  Q_PROPERTY(QString lexerName READ lexerName WRITE setLexerName)
+public:
+  explicit TEditorFrame(QWidget *parent = nullptr);
+  ~TEditorFrame() override;
+
+  QsciScintilla *lowerView() const;
+  QsciScintilla *upperView() const;
+  // The view that last had focus (the lower one at start, and again once the split is closed).
+  QsciScintilla *activeView() const;
+
+  QByteArray text() const;
+  // Replaces the whole text; clears the modified flag, the undo history, bookmarks and ranges, and
+  // puts the caret at the start.
+  void setText(const QByteArray &utf8);
+  bool isModified() const;
+  void setModified(bool modified);
+  void setReadOnly(bool readOnly);
+  bool isReadOnly() const;
+  // Remembers the document's path; the extension chooses the lexer (none for unknown ones).
+  void setFilePath(const QString &path);
+  QString filePath() const;
+  void setHyperlinkHighlight(bool on);
+  bool hyperlinkHighlight() const { return m_hyperlinks; }
+  void setSplit(bool split);
+  bool isSplit() const;
+
+  // The lexer by its catalog name ("" = plain text).
+  void setLexerName(const QString &name);
+  QString lexerName() const { return m_lexerName; }
+  // Title printed on every page (the document's caption); "Untitled" or the file name when empty.
+  void setPrintTitle(const QString &title) { m_printTitle = title; }
+  QString printTitle() const;
+
+  QFont editorFont() const { return m_font; }
+  void setEditorFont(const QFont &font);
+  int tabWidth() const;
+  void setTabWidth(int width);
+  bool autoIndent() const;
+  void setAutoIndent(bool on);
+
+  // Acts on activeView(); dialogs are parented to the frame's window.
+  void runCommand(EditorCommand command);
+  // Checked state of the toggles ToggleNonPrinted and ToggleWordWrap.
+  bool isCommandChecked(EditorCommand command) const;
+  bool isCommandEnabled(EditorCommand command) const;
+
+  // Bookmarks 0-9 of a view: toggling sets an unset bookmark at the caret, removes one on the
+  // caret's line and moves one from elsewhere to the caret.
+  void toggleBookmark(QsciScintilla *view, int n);
+  void gotoBookmark(QsciScintilla *view, int n);
+  // 0-based line of bookmark n in view, or -1 when unset.
+  int bookmarkLine(QsciScintilla *view, int n) const;
+
+  // What the lower view's gutter says at a 0-based line: line-number text and the hint of its images.
+  QString lineNumberText(int line) const;
+  QString gutterHint(int line) const;
+  // Clicking the sync-range image of a line: the selection becomes a sync range, or without one the
+  // range ending on that line is removed.
+  void syncEditClick(int line);
+  // The lower view's hint for the token at a text position; "" when the view has no lexer.
+  QString tokenHint(long position) const;
+
+  // The context menu of both views ("PopupMenu1"), prepared for the active view.
+  QMenu *contextMenu();
+  // The misspelt word at the active view's caret ("" when there is none or no dictionary).
+  QString misspeltWordAtCaret() const;
+
+signals:
+  void modificationChanged(bool modified);
+  void caretMoved(int line, int column);  // 1-based, for the status bar
+  void overwriteModeChanged(bool overwrite);
+  // The incremental search's text after every change that leaves it non-empty; empty once the
+  // search ended.
+  void incrementalSearchText(const QString &text);
+  // The whole story of an incremental search, for a status display: started, its text at the start
+  // (empty) and after every change (empty again when backspaced away), ended.
+  void incrementalSearchStarted();
+  void incrementalSearchChanged(const QString &text);
+  void incrementalSearchEnded();
+  void viewActivated(QsciScintilla *view);  // a view got focus: the window's current view
+  // Selection, undo state or read-only state changed: the window may refresh its commands.
+  void commandStatesChanged();
+  // The lexer's styles were changed through the lexer properties dialog.
+  void lexerPropertiesChanged();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
+
+private:
+  void setUpView(QsciScintilla *view, bool lower);
+  TEditorTools *tools() const;
+  void connectTools();
+  void onUpdateUi(QsciScintilla *view, int updated);
+  void onTextModified(int type, int linesAdded);
+  void refreshLineNumbers();
+  void refreshSyncMarkers();
+  void refreshMarks(QsciScintilla *view);
+  void refreshAllMarks();
+  void preparePopup();
+  void showContextMenu(QsciScintilla *view, const QPoint &globalPos, const QPoint &viewportPos, bool byMouse);
+  void onMarginClicked(QsciScintilla *view, int margin, int line);
+  void onCharAdded(QsciScintilla *view, int ch);
+  void copyAsRtf();
+  void indentSelection(QsciScintilla *view, bool indent);
+  void showCodeTemplates(QsciScintilla *view);
+  void insertTemplate(QsciScintilla *view, int index);
+  void print(bool preview);
+  void showLexerProperties();
+  void startIncrementalSearch(QsciScintilla *view);
+  void applyLexer();
+  void emitCaret(QsciScintilla *view);
+  bool showToolTip(QsciScintilla *view, QEvent *event);
+
+  QSplitter *m_splitter = nullptr;
+  QsciScintilla *m_upper = nullptr;
+  QsciScintilla *m_lower = nullptr;
+  QsciScintilla *m_active = nullptr;
+  QString m_filePath;
+  QString m_printTitle;
+  QString m_lexerName;
+  QFont m_font;
+  bool m_hyperlinks = false;
+  bool m_lastOverwrite = false;
+  int m_lastCaretLine = -1;
+  bool m_rangeRefreshQueued = false;
+  bool m_forcedModified = false;
+  int m_createSyncLine = -1;
+  QList<int> m_removeSyncLines;
+  struct MarkedArea {
+    long version = -1, first = -1, count = -1;
+  };
+  MarkedArea m_lowerMarked, m_upperMarked;
+
+  struct Bookmark {
+    int handle = -1;
+    int column = 0;
+  };
+  std::array<Bookmark, 10> m_lowerMarks;
+  std::array<Bookmark, 10> m_upperMarks;
+  int m_createSyncHandle = -1;
+  QList<int> m_removeSyncHandles;
+
+  std::unique_ptr<TUserRanges> m_ranges;
+  std::unique_ptr<TSyncEdit> m_sync;
+  TIncrementalSearch *m_lowerSearch = nullptr;
+  TIncrementalSearch *m_upperSearch = nullptr;
+  QMenu *m_popup = nullptr;
+  QAction *m_skipError = nullptr;
+  QAction *m_addToDictionary = nullptr;
+  QAction *m_spellSeparator = nullptr;
+  std::array<QAction *, 10> m_toggleItems{};
+  std::array<QAction *, 10> m_gotoItems{};
+  mutable QPointer<TEditorTools> m_tools;
+
+  // The token index cache: counting tokens from the text's start is paid once per change.
+  mutable long m_textVersion = 0;
+  mutable long m_tokenCacheVersion = -1;
+  mutable long m_tokenCachePos = 0;
+  mutable long m_tokenCacheCount = 0;
+  mutable int m_tokenCacheStyle = -1;
+};
+
+}  // namespace lexiscribe::app

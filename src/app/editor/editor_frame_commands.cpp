@@ -1,0 +1,519 @@
+// The frame's commands: the editing commands of the ribbon, the context menu, code templates,
+// automatic replacement, Copy As RTF, printing and token hints.
+#include "editor/editor_frame.h"
+
+#include "editor/editor_printer.h"
+#include "editor/editor_tools.h"
+#include "editor/gutter.h"
+#include "editor/incremental_search.h"
+#include "editor/lexer_properties_dialog.h"
+#include "editor/rtf_writer.h"
+#include "editor/spell_dictionary.h"
+#include "editor/sync_edit.h"
+#include "editor/text_marks.h"
+#include "editor/user_ranges.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+
+#include <exception>
+
+namespace lexiscribe::app {
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+QByteArray textRange(QsciScintilla *v, long start, long end) {
+  QByteArray bytes(std::max(0L, end - start), '\0');
+  if (end > start)
+    v->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, bytes.data());
+  return bytes;
+}
+
+QColor sciColor(long bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
+
+}  // namespace
+
+void TEditorFrame::runCommand(EditorCommand command) {
+  QsciScintilla *view = activeView();
+  using C = EditorCommand;
+  switch (command) {
+  case C::Undo: view->undo(); break;
+  case C::Redo: view->redo(); break;
+  case C::Cut: view->cut(); break;
+  case C::Copy: view->copy(); break;
+  case C::Paste: view->paste(); break;
+  case C::Clear: view->removeSelectedText(); break;
+  case C::SelectAll: view->selectAll(true); break;
+  case C::CopyAsRtf: copyAsRtf(); break;
+  case C::DeleteRange: m_ranges->removeAt(view); break;
+  case C::Find: tools()->showFind(view); break;
+  case C::SearchAgain: tools()->searchAgain(view); break;
+  case C::Replace:
+    if (!isReadOnly())
+      tools()->showReplace(view);
+    break;
+  case C::IncrementalSearch: startIncrementalSearch(view); break;
+  case C::FindWordNext: tools()->findCurrentWord(view, true); break;
+  case C::FindWordPrior: tools()->findCurrentWord(view, false); break;
+  case C::ToggleNonPrinted: {
+    const bool show = !m_lower->eolVisibility();
+    for (QsciScintilla *v : {m_lower, m_upper}) {
+      v->setEolVisibility(show);
+      v->setWhitespaceVisibility(show ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+    }
+    break;
+  }
+  case C::ToggleWordWrap: {
+    const auto mode = m_lower->wrapMode() == QsciScintilla::WrapNone ? QsciScintilla::WrapWord : QsciScintilla::WrapNone;
+    m_lower->setWrapMode(mode);
+    m_upper->setWrapMode(mode);
+    break;
+  }
+  case C::MakeCollapsible: m_ranges->applyAttribute(view, TUserRanges::Attribute::Collapsible); break;
+  case C::RangeBottomLine: m_ranges->applyAttribute(view, TUserRanges::Attribute::BottomLine); break;
+  case C::RangeTopLine: m_ranges->applyAttribute(view, TUserRanges::Attribute::TopLine); break;
+  case C::HighlightLines: m_ranges->applyAttribute(view, TUserRanges::Attribute::Highlight); break;
+  case C::SyncEdit: {
+    const long s = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long e = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (e > s) {
+      m_sync->addRange(s, e);
+      // Editing in step happens in the main view.
+      m_lower->SendScintilla(Sci::SCI_SETEMPTYSELECTION, view->SendScintilla(Sci::SCI_GETCURRENTPOS));
+      m_lower->setFocus();
+    } else {
+      m_sync->removeAt(s);
+    }
+    refreshSyncMarkers();
+    break;
+  }
+  case C::Indent: indentSelection(view, true); break;
+  case C::Unindent: indentSelection(view, false); break;
+  case C::CodeTemplates: showCodeTemplates(view); break;
+  case C::Print: print(false); break;
+  case C::Preview: print(true); break;
+  case C::LexerProperties: showLexerProperties(); break;
+  }
+  emit commandStatesChanged();
+}
+
+bool TEditorFrame::isCommandChecked(EditorCommand command) const {
+  switch (command) {
+  case EditorCommand::ToggleWordWrap: return m_lower->wrapMode() != QsciScintilla::WrapNone;
+  case EditorCommand::ToggleNonPrinted: return m_lower->eolVisibility();
+  default: return false;
+  }
+}
+
+bool TEditorFrame::isCommandEnabled(EditorCommand command) const {
+  QsciScintilla *view = activeView();
+  const bool writable = !isReadOnly();
+  const bool selection = view->hasSelectedText();
+  int line = 0, col = 0;
+  view->getCursorPosition(&line, &col);
+  using C = EditorCommand;
+  switch (command) {
+  case C::Undo: return writable && view->isUndoAvailable();
+  case C::Redo: return writable && view->isRedoAvailable();
+  case C::Cut:
+  case C::Clear: return writable && selection;
+  case C::Copy:
+  case C::CopyAsRtf: return selection;
+  case C::Paste: return writable && view->SendScintilla(Sci::SCI_CANPASTE);
+  case C::Replace:
+  case C::Indent:
+  case C::Unindent:
+  case C::CodeTemplates: return writable;
+  case C::DeleteRange: return m_ranges->hasRangeAt(line);
+  case C::MakeCollapsible:
+  case C::RangeBottomLine:
+  case C::RangeTopLine:
+  case C::HighlightLines: return selection || m_ranges->hasRangeAt(line);
+  case C::SyncEdit: return selection || m_sync->rangeAt(view->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  case C::LexerProperties: return m_lower->lexer() != nullptr;
+  case C::SelectAll:
+  case C::Find:
+  case C::SearchAgain:
+  case C::IncrementalSearch:
+  case C::FindWordNext:
+  case C::FindWordPrior:
+  case C::ToggleNonPrinted:
+  case C::ToggleWordWrap:
+  case C::Print:
+  case C::Preview: return true;
+  }
+  return false;
+}
+
+void TEditorFrame::startIncrementalSearch(QsciScintilla *view) {
+  const TSearchOptions o = tools()->searchOptions();
+  (view == m_upper ? m_upperSearch : m_lowerSearch)->start(o.backward, o.caseSensitive);
+  view->setFocus();
+}
+
+// ---- indentation
+
+void TEditorFrame::indentSelection(QsciScintilla *view, bool indent) {
+  if (isReadOnly())
+    return;
+  int l1, i1, l2, i2;
+  if (view->hasSelectedText()) {
+    view->getSelection(&l1, &i1, &l2, &i2);
+    if (l2 > l1 && i2 == 0)
+      --l2;
+  } else {
+    view->getCursorPosition(&l1, &i1);
+    l2 = l1;
+  }
+  const int step = view->indentationWidth() > 0 ? view->indentationWidth() : view->tabWidth();
+  view->beginUndoAction();
+  for (int line = l1; line <= l2; ++line) {
+    const int current = view->indentation(line);
+    if (indent && view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line) == view->SendScintilla(Sci::SCI_POSITIONFROMLINE, line))
+      continue;  // empty lines stay empty
+    view->setIndentation(line, indent ? current + step : std::max(0, current - step));
+  }
+  view->endUndoAction();
+}
+
+// ---- automatic replacement and code templates
+
+void TEditorFrame::onCharAdded(QsciScintilla *view, int ch) {
+  if (view->SendScintilla(Sci::SCI_GETSELECTIONS) > 1)
+    return;
+  const TAutoReplace &list = tools()->autoReplace();
+  if (!list.enabled || ch <= 0 || ch > 0xffff || !list.separators.contains(QChar(ch)))
+    return;
+  const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const long wordEnd = view->SendScintilla(Sci::SCI_POSITIONBEFORE, pos);
+  const long wordStart = view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, wordEnd, 1L);
+  if (wordStart >= wordEnd)
+    return;
+  const QString word = QString::fromUtf8(textRange(view, wordStart, wordEnd));
+  const auto replacement = list.replacementFor(word);
+  if (!replacement)
+    return;
+  const QByteArray bytes = replacement->toUtf8();
+  view->SendScintilla(Sci::SCI_SETTARGETSTART, wordStart);
+  view->SendScintilla(Sci::SCI_SETTARGETEND, wordEnd);
+  view->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+void TEditorFrame::showCodeTemplates(QsciScintilla *view) {
+  if (isReadOnly())
+    return;
+  const auto templates = tools()->codeTemplates();
+  const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const QString word = QString::fromUtf8(textRange(view, view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1L), pos));
+  // A template named exactly by the word before the caret is put in at once.
+  for (int i = 0; i < templates.size(); ++i)
+    if (!word.isEmpty() && templates[i].name == word) {
+      insertTemplate(view, i);
+      return;
+    }
+  QStringList items;
+  for (const TCodeTemplate &t : templates)
+    items.append(t.name + QStringLiteral(" - ") + t.description);
+  if (!items.isEmpty())
+    view->showUserList(1, items);
+}
+
+void TEditorFrame::insertTemplate(QsciScintilla *view, int index) {
+  const auto templates = tools()->codeTemplates();
+  if (index < 0 || index >= templates.size() || isReadOnly())
+    return;
+  const TCodeTemplate &t = templates[index];
+  const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const long wordStart = view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1L);
+  const QString word = QString::fromUtf8(textRange(view, wordStart, pos));
+  view->beginUndoAction();
+  // The beginning of the template's name typed before the caret gives way to the template.
+  if (!word.isEmpty() && t.name.startsWith(word, Qt::CaseInsensitive) && !view->hasSelectedText())
+    view->SendScintilla(Sci::SCI_SETSEL, wordStart, pos);
+  const QByteArray bytes = t.text.toUtf8();
+  view->SendScintilla(Sci::SCI_REPLACESEL, bytes.constData());
+  view->endUndoAction();
+}
+
+// ---- Copy As RTF and printing
+
+void TEditorFrame::copyAsRtf() {
+  QsciScintilla *view = activeView();
+  const long start = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long end = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  if (end <= start)
+    return;
+  view->SendScintilla(Sci::SCI_COLOURISE, start, end);
+  QByteArray cells(2 * (end - start) + 2, '\0');
+  view->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, cells.data());
+  QByteArray text(end - start, '\0'), styles(end - start, '\0');
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    text[i] = cells[2 * i];
+    styles[i] = cells[2 * i + 1];
+  }
+  const auto styleOf = [view](int style) {
+    TRtfStyle look;
+    QByteArray name(64, '\0');
+    view->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style), name.data());
+    look.font = QFont(QString::fromUtf8(name.constData()));
+    look.font.setPointSize(static_cast<int>(view->SendScintilla(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(style))));
+    // QScintilla sets fonts by weight (negated, to mark it as its own), which the bold query misses.
+    look.font.setBold(std::abs(view->SendScintilla(Sci::SCI_STYLEGETWEIGHT, static_cast<unsigned long>(style))) >=
+                      Sci::SC_WEIGHT_SEMIBOLD);
+    look.font.setItalic(view->SendScintilla(Sci::SCI_STYLEGETITALIC, static_cast<unsigned long>(style)) != 0);
+    look.font.setUnderline(view->SendScintilla(Sci::SCI_STYLEGETUNDERLINE, static_cast<unsigned long>(style)) != 0);
+    look.fore = sciColor(view->SendScintilla(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
+    look.back = sciColor(view->SendScintilla(Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(style)));
+    return look;
+  };
+  const QColor paper = sciColor(view->SendScintilla(Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(Sci::STYLE_DEFAULT)));
+  const QByteArray rtf = rtfFromStyledText(text, styles, styleOf, paper);
+  auto *data = new QMimeData;
+  data->setText(QString::fromUtf8(text));
+  data->setData(QStringLiteral("text/rtf"), rtf);
+  data->setData(QStringLiteral("application/rtf"), rtf);
+  data->setData(QStringLiteral("text/richtext"), rtf);
+  QApplication::clipboard()->setMimeData(data);
+}
+
+void TEditorFrame::print(bool preview) {
+  QsciScintilla *view = activeView();
+  TEditorPrinter &printer = tools()->printer();
+  printer.setTitle(printTitle());
+  if (preview) {
+    QPrintPreviewDialog dialog(&printer, window());
+    dialog.setObjectName(QStringLiteral("printPreview"));
+    dialog.setWindowTitle(tr("Preview: %1").arg(printTitle()));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&printer, view](QPrinter *) { printer.printRange(view); });
+    dialog.exec();
+    return;
+  }
+  QPrintDialog dialog(&printer, window());
+  dialog.setObjectName(QStringLiteral("printDialog"));
+  if (view->hasSelectedText())
+    dialog.setOption(QAbstractPrintDialog::PrintSelection);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  if (printer.QPrinter::printRange() == QPrinter::Selection) {
+    int l1, i1, l2, i2;
+    view->getSelection(&l1, &i1, &l2, &i2);
+    printer.printRange(view, l1, l2);
+  } else {
+    printer.printRange(view);
+  }
+}
+
+void TEditorFrame::showLexerProperties() {
+  QsciLexer *lexer = m_lower->lexer();
+  if (!lexer)
+    return;
+  TLexerPropertiesDialog dialog(lexer, window());
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  dialog.applyTo(lexer);
+  // Every document with this lexer follows (the frame itself included).
+  tools()->storeLexerStyles(lexer);
+  emit lexerPropertiesChanged();
+}
+
+// ---- context menu
+
+QMenu *TEditorFrame::contextMenu() {
+  if (m_popup) {
+    preparePopup();
+    return m_popup;
+  }
+  m_popup = new QMenu(this);
+  m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+  auto add = [this](const char *name, const QString &caption, const QString &hint, const QString &longHint,
+                    const QKeySequence &keys, const char *icon, EditorCommand command) {
+    auto *a = new QAction(QIcon::fromTheme(QLatin1String(icon)), caption, this);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setStatusTip(longHint);
+    a->setShortcut(keys);
+    // The window owns these keys; in the menu they are only shown.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+    return a;
+  };
+  m_skipError = new QAction(tr("Skip error"), this);
+  m_skipError->setObjectName(QStringLiteral("N4"));
+  m_addToDictionary = new QAction(tr("Add to dictoinary"), this);
+  m_addToDictionary->setObjectName(QStringLiteral("N5"));
+  connect(m_skipError, &QAction::triggered, this, [this] {
+    TSpellDictionary *d = tools()->dictionary();
+    if (d && d->addSkipped(misspeltWordAtCaret()))
+      refreshAllMarks();
+  });
+  connect(m_addToDictionary, &QAction::triggered, this, [this] {
+    TSpellDictionary *d = tools()->dictionary();
+    if (d && d->addUserWord(misspeltWordAtCaret()))
+      refreshAllMarks();
+  });
+  m_popup->addAction(m_skipError);
+  m_popup->addAction(m_addToDictionary);
+  m_spellSeparator = m_popup->addSeparator();
+  m_spellSeparator->setObjectName(QStringLiteral("N6"));
+  using C = EditorCommand;
+  m_popup->addAction(add("ecCopy1", tr("&Copy"), tr("Copy"), tr("Copy selection to clipboard"), QKeySequence(tr("Ctrl+C")), "edit-copy", C::Copy));
+  m_popup->addAction(add("ecCut1", tr("Cu&t"), tr("Cut"), tr("Cut selection to clipboard"), QKeySequence(tr("Ctrl+X")), "edit-cut", C::Cut));
+  m_popup->addAction(add("ecPaste1", tr("&Paste"), tr("Paste"), tr("Paste clipboard to current position"), QKeySequence(tr("Ctrl+V")), "edit-paste", C::Paste));
+  m_popup->addAction(add("ecClear1", tr("&Clear"), tr("Clear"), tr("Clear current selection"), QKeySequence(tr("Ctrl+Del")), "edit-delete", C::Clear));
+  add("ecSelectAll1", tr("Select &All"), tr("Select All"), tr("Select entire contents of editor, cursor to end"), QKeySequence(tr("Ctrl+A")), "edit-select-all", C::SelectAll);
+  m_popup->addSeparator();
+  m_popup->addAction(add("ecUndo1", tr("&Undo"), tr("Undo"), tr("Perform undo if available"), QKeySequence(tr("Ctrl+Z")), "edit-undo", C::Undo));
+  m_popup->addAction(add("ecRedo1", tr("&Redo"), tr("Redo"), tr("Perform redo if available"), QKeySequence(tr("Shift+Ctrl+Z")), "edit-redo", C::Redo));
+  m_popup->addSeparator();
+  m_popup->addAction(add("ecIndent1", tr("&Indent"), tr("Indent"), tr("Indent selection"), QKeySequence(tr("Ctrl+Tab")), "format-indent-more", C::Indent));
+  m_popup->addAction(add("ecUnindent1", tr("&Unindent"), tr("Unindent"), tr("Unindent selection"), QKeySequence(tr("Shift+Tab")), "format-indent-less", C::Unindent));
+  m_popup->addSeparator();
+  QMenu *toggle = m_popup->addMenu(tr("Toggle bookmarks"));
+  toggle->setObjectName(QStringLiteral("ToggleBookmarks"));
+  QMenu *go = m_popup->addMenu(tr("Goto bookmarks"));
+  go->setObjectName(QStringLiteral("GotoBookmarks"));
+  for (int n = 0; n < 10; ++n) {
+    for (int which = 1; which <= 2; ++which) {
+      auto *a = new QAction(QIcon(gutter::bookmarkPixmap(n)), tr("Bookmark %1").arg(n), this);
+      a->setObjectName(QStringLiteral("Bookmark%1%2").arg(n).arg(which));
+      a->setData(n);
+      a->setCheckable(true);
+      (which == 1 ? toggle : go)->addAction(a);
+      (which == 1 ? m_toggleItems : m_gotoItems)[n] = a;
+      connect(a, &QAction::triggered, this, [this, n, which] {
+        if (which == 1)
+          toggleBookmark(activeView(), n);
+        else
+          gotoBookmark(activeView(), n);
+      });
+    }
+  }
+  preparePopup();
+  return m_popup;
+}
+
+void TEditorFrame::preparePopup() {
+  for (int n = 0; n < 10; ++n) {
+    const bool set = bookmarkLine(activeView(), n) >= 0;
+    m_toggleItems[n]->setChecked(set);
+    m_gotoItems[n]->setChecked(set);
+  }
+  TSpellDictionary *d = tools()->dictionary();
+  const QString word = d && d->isLoaded() ? misspeltWordAtCaret() : QString();
+  for (QAction *a : {m_skipError, m_addToDictionary, m_spellSeparator})
+    a->setVisible(!word.isEmpty());
+  // The lists take any word they do not hold yet; a misspelt word is in neither.
+  m_skipError->setEnabled(!word.isEmpty());
+  m_addToDictionary->setEnabled(!word.isEmpty());
+  const auto enable = [this](const char *name, EditorCommand c) {
+    if (auto *a = findChild<QAction *>(QLatin1String(name)))
+      a->setEnabled(isCommandEnabled(c));
+  };
+  enable("ecCopy1", EditorCommand::Copy);
+  enable("ecCut1", EditorCommand::Cut);
+  enable("ecPaste1", EditorCommand::Paste);
+  enable("ecClear1", EditorCommand::Clear);
+  enable("ecUndo1", EditorCommand::Undo);
+  enable("ecRedo1", EditorCommand::Redo);
+  enable("ecIndent1", EditorCommand::Indent);
+  enable("ecUnindent1", EditorCommand::Unindent);
+}
+
+void TEditorFrame::showContextMenu(QsciScintilla *view, const QPoint &globalPos, const QPoint &viewportPos, bool byMouse) {
+  if (byMouse) {
+    // A right click outside the selection moves the caret there first, so the menu's spelling
+    // commands speak of the word that was clicked.
+    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(viewportPos.x()),
+                                         static_cast<long>(viewportPos.y()));
+    const long s = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long e = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
+    if (pos >= 0 && (pos < s || pos > e || s == e))
+      view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, pos);
+  }
+  if (m_active != view) {
+    m_active = view;
+    emit viewActivated(view);
+  }
+  view->setFocus();
+  contextMenu()->popup(globalPos);
+}
+
+QString TEditorFrame::misspeltWordAtCaret() const {
+  QsciScintilla *view = activeView();
+  return TTextMarks::misspeltWordAt(view, view->SendScintilla(Sci::SCI_GETCURRENTPOS));
+}
+
+// ---- token hints
+
+QString TEditorFrame::tokenHint(long position) const {
+  QsciLexer *lexer = m_lower->lexer();
+  if (!lexer)
+    return {};
+  try {
+    QsciScintilla *v = m_lower;
+    const long len = v->SendScintilla(Sci::SCI_GETLENGTH);
+    if (position < 0 || position >= len)
+      return {};
+    v->SendScintilla(Sci::SCI_COLOURISE, 0L, position + 1);
+    const int style = static_cast<int>(v->SendScintilla(Sci::SCI_GETSTYLEAT, position));
+    constexpr long kMaxToken = 1 << 16;
+    long start = position;
+    while (start > 0 && position - start < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, start - 1) == style)
+      --start;
+    long end = position + 1;
+    v->SendScintilla(Sci::SCI_COLOURISE, 0L, std::min(len, position + kMaxToken));
+    while (end < len && end - position < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, end) == style)
+      ++end;
+
+    // Index of the token: the runs of one style that begin before it, counted from the start once
+    // and then onwards from the last answer while the text is unchanged.
+    long from = 0, count = 0;
+    int previous = -1;
+    if (m_tokenCacheVersion == m_textVersion && m_tokenCachePos <= start) {
+      from = m_tokenCachePos;
+      count = m_tokenCacheCount;
+      previous = m_tokenCacheStyle;
+    }
+    constexpr long kChunk = 1 << 16;
+    QByteArray cells;
+    for (long at = from; at < start; at += kChunk) {
+      const long stop = std::min(start, at + kChunk);
+      cells.resize(2 * (stop - at) + 2);
+      v->SendScintilla(Sci::SCI_GETSTYLEDTEXT, at, stop, cells.data());
+      for (qsizetype i = 0; i < stop - at; ++i) {
+        const int st = static_cast<unsigned char>(cells[2 * i + 1]);
+        if (st != previous)
+          ++count;
+        previous = st;
+      }
+    }
+    m_tokenCacheVersion = m_textVersion;
+    m_tokenCachePos = start;
+    m_tokenCacheCount = count;
+    m_tokenCacheStyle = previous;
+
+    const QString token = QString::fromUtf8(textRange(v, start, end));
+    QString hint = QStringLiteral("Token:      ") + token + QStringLiteral("\r\n");
+    if (hint.size() > 100)
+      hint.clear();  // a long token gets no "Token:" line
+    const long line = v->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
+    const long column = v->SendScintilla(Sci::SCI_COUNTCHARACTERS, v->SendScintilla(Sci::SCI_POSITIONFROMLINE, line), start);
+    hint += QStringLiteral("Rule:       ") + lexer->description(style) + QStringLiteral("\r\n");
+    hint += QStringLiteral("Token pos:  (X: %1; Y: %2)\r\n").arg(column + 1).arg(line + 1);
+    hint += QStringLiteral("Position: ") + QString::number(count);
+    return hint;
+  } catch (const std::exception &e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+}
+
+}  // namespace lexiscribe::app

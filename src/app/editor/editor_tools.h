@@ -1,0 +1,114 @@
+#pragma once
+
+#include "editor/auto_replace.h"
+#include "editor/search.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QsciLexer;
+class QsciScintilla;
+class QWidget;
+
+namespace lexiscribe::app {
+
+class TEditorPrinter;
+class TSearchDialog;
+class TSpellDictionary;
+
+struct TCodeTemplate {
+  QString name;
+  QString description;
+  QString text;
+};
+
+// The tools that all editor frames of one window share: the find and replace dialogs with their
+// options and histories, the code templates, the automatic replacement list, the spelling
+// dictionary, the printer and the lexers' style settings. One object per top-level window, made
+// on first use as a child of that window.
+class TEditorTools : public QObject {
+  Q_OBJECT
+public:
+  static TEditorTools *of(QWidget *widget);
+
+  explicit TEditorTools(QObject *parent = nullptr);
+  ~TEditorTools() override;
+
+  // Find and replace. The dialogs act on the view given when they were opened.
+  void showFind(QsciScintilla *view);
+  void showReplace(QsciScintilla *view);
+  // Repeats the last find or replace on view; opens the find dialog when there was none.
+  void searchAgain(QsciScintilla *view);
+  // Finds the next (or previous) occurrence of the word at the caret, as a whole word.
+  bool findCurrentWord(QsciScintilla *view, bool forward);
+  TSearchDialog *findDialog();
+  TSearchDialog *replaceDialog();
+
+  TSearchOptions searchOptions() const { return m_options; }
+  void setSearchOptions(const TSearchOptions &o) { m_options = o; }
+  QStringList findHistory() const { return m_findHistory; }
+  QStringList replaceHistory() const { return m_replaceHistory; }
+  void setFindHistory(const QStringList &items);
+  void setReplaceHistory(const QStringList &items);
+  static constexpr int kHistorySize = 20;
+
+  QList<TCodeTemplate> codeTemplates() const { return m_templates; }
+  void setCodeTemplates(const QList<TCodeTemplate> &t) { m_templates = t; }
+
+  TAutoReplace &autoReplace() { return m_autoReplace; }
+
+  // The spelling dictionary, loaded on first use; nullptr when no dictionary is installed.
+  TSpellDictionary *dictionary();
+  // Replaces the dictionary (nullptr: none, so spelling is off).
+  void setDictionary(std::unique_ptr<TSpellDictionary> dictionary);
+
+  TEditorPrinter &printer();
+
+  // Style settings of lexers, by language, shared by every document using that lexer.
+  void applyLexerStyles(QsciLexer *lexer) const;
+  void storeLexerStyles(const QsciLexer *lexer);
+  bool isLexerLibraryModified() const { return m_lexerLibraryModified; }
+  void setLexerLibraryModified(bool m) { m_lexerLibraryModified = m; }
+
+signals:
+  // A search found nothing (the text searched for).
+  void searchFailed(const QString &text);
+  void lexerStylesChanged(const QString &language);
+  void dictionaryChanged();
+
+private:
+  void remember(QStringList &history, const QString &text);
+  void runFind();
+  void runReplace(bool all);
+  void notFound(const QString &text);
+
+  QPointer<QsciScintilla> m_target;
+  TSearchDialog *m_findDialog = nullptr;
+  TSearchDialog *m_replaceDialog = nullptr;
+  TSearchOptions m_options;
+  QString m_lastFind;
+  QString m_lastReplace;
+  bool m_lastWasReplace = false;
+  QStringList m_findHistory;
+  QStringList m_replaceHistory;
+  QList<TCodeTemplate> m_templates{{QStringLiteral("test"), QStringLiteral("Test"), QStringLiteral("Example")}};
+  TAutoReplace m_autoReplace;
+  std::unique_ptr<TSpellDictionary> m_dictionary;
+  bool m_dictionaryTried = false;
+  std::unique_ptr<TEditorPrinter> m_printer;
+  struct StyleLook {
+    QColor color, paper;
+    QFont font;
+    bool eolFill;
+  };
+  QHash<QString, QHash<int, StyleLook>> m_lexerStyles;
+  bool m_lexerLibraryModified = false;
+};
+
+}  // namespace lexiscribe::app

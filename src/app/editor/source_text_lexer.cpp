@@ -1,0 +1,265 @@
+#include "editor/source_text_lexer.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QColor>
+#include <QFont>
+
+namespace lexiscribe::app {
+namespace {
+
+// Markup state carried from the end of one line to the next (kept as Scintilla's line state,
+// so styling can start at any line).
+enum class Html : int { Text, TagName, TagInside, AttrName, AfterEq, ValueDq, ValueSq, ValueBare, Comment };
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// Styles one body line of markup into styles[], starting in state s; returns the state at its end.
+Html styleMarkup(QByteArrayView line, Html s, char *styles) {
+  using S = TSourceTextLexer::Style;
+  const qsizetype n = line.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const char c = line[i];
+    switch (s) {
+    case Html::Text:
+      if (c == '<' && line.sliced(i).startsWith("<!--")) {
+        std::fill(styles + i, styles + i + 4, char(S::Comment));
+        i += 4;
+        s = Html::Comment;
+        continue;
+      }
+      if (c == '<' && i + 1 < n && (std::isalpha(static_cast<unsigned char>(line[i + 1])) ||
+                                    line[i + 1] == '/' || line[i + 1] == '!' || line[i + 1] == '?')) {
+        styles[i++] = S::Tag;
+        s = Html::TagName;
+        continue;
+      }
+      if (c == '&') {
+        qsizetype j = i + 1;
+        while (j < n && j - i < 12 && (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '#'))
+          ++j;
+        if (j < n && line[j] == ';' && j > i + 1) {
+          std::fill(styles + i, styles + j + 1, char(S::Entity));
+          i = j + 1;
+          continue;
+        }
+      }
+      styles[i++] = S::Default;
+      continue;
+    case Html::Comment:
+      if (c == '-' && line.sliced(i).startsWith("-->")) {
+        std::fill(styles + i, styles + i + 3, char(S::Comment));
+        i += 3;
+        s = Html::Text;
+        continue;
+      }
+      styles[i++] = S::Comment;
+      continue;
+    case Html::TagName:
+      if (c == '>') {
+        styles[i++] = S::Tag;
+        s = Html::Text;
+      } else if (isBlank(c)) {
+        styles[i++] = S::Tag;
+        s = Html::TagInside;
+      } else {
+        styles[i++] = S::Tag;
+      }
+      continue;
+    case Html::TagInside:
+    case Html::AttrName:
+      if (c == '>') {
+        styles[i++] = S::Tag;
+        s = Html::Text;
+      } else if (c == '=') {
+        styles[i++] = S::Tag;
+        s = Html::AfterEq;
+      } else if (isBlank(c) || c == '/' || c == '?') {
+        styles[i++] = S::Tag;
+        s = Html::TagInside;
+      } else {
+        styles[i++] = S::Attribute;
+        s = Html::AttrName;
+      }
+      continue;
+    case Html::AfterEq:
+      if (c == '"') {
+        styles[i++] = S::Value;
+        s = Html::ValueDq;
+      } else if (c == '\'') {
+        styles[i++] = S::Value;
+        s = Html::ValueSq;
+      } else if (c == '>') {
+        styles[i++] = S::Tag;
+        s = Html::Text;
+      } else if (isBlank(c)) {
+        styles[i++] = S::Tag;
+      } else {
+        styles[i++] = S::Value;
+        s = Html::ValueBare;
+      }
+      continue;
+    case Html::ValueDq:
+    case Html::ValueSq:
+      styles[i++] = S::Value;
+      if (c == (s == Html::ValueDq ? '"' : '\''))
+        s = Html::TagInside;
+      continue;
+    case Html::ValueBare:
+      if (c == '>') {
+        styles[i++] = S::Tag;
+        s = Html::Text;
+      } else if (isBlank(c)) {
+        styles[i++] = S::Tag;
+        s = Html::TagInside;
+      } else {
+        styles[i++] = S::Value;
+      }
+      continue;
+    }
+  }
+  // A tag name or a bare value ends with the line; quoted values and comments go on.
+  if (s == Html::TagName || s == Html::AttrName || s == Html::ValueBare)
+    s = Html::TagInside;
+  return s;
+}
+
+}  // namespace
+
+TSourceTextLexer::TSourceTextLexer(QObject *parent) : QsciLexerCustom(parent) {}
+
+const char *TSourceTextLexer::language() const { return "Dictionary source text"; }
+
+QString TSourceTextLexer::description(int style) const {
+  switch (style) {
+  case Default: return tr("Text");
+  case Headword: return tr("Headword");
+  case EndLine: return tr("End line");
+  case Tag: return tr("Tag");
+  case Attribute: return tr("Attribute");
+  case Value: return tr("Attribute value");
+  case Entity: return tr("Entity");
+  case Comment: return tr("Comment");
+  case Link: return tr("Link to entry");
+  default: return {};
+  }
+}
+
+QColor TSourceTextLexer::defaultColor(int style) const {
+  switch (style) {
+  case Headword: return QColor(0x00, 0x00, 0x80);
+  case EndLine: return QColor(0x80, 0x80, 0x80);
+  case Tag: return QColor(0x00, 0x00, 0xc0);
+  case Attribute: return QColor(0xa0, 0x20, 0x20);
+  case Value: return QColor(0x00, 0x80, 0x00);
+  case Entity: return QColor(0x80, 0x00, 0x80);
+  case Comment: return QColor(0x70, 0x70, 0x70);
+  case Link: return QColor(0xb0, 0x50, 0x00);
+  default: return QColor(Qt::black);
+  }
+}
+
+QColor TSourceTextLexer::defaultPaper(int style) const {
+  if (style == Headword)
+    return QColor(0xe8, 0xf0, 0xff);
+  return QsciLexer::defaultPaper(style);
+}
+
+QFont TSourceTextLexer::defaultFont(int style) const {
+  QFont f = QsciLexer::defaultFont(style);
+  if (style == Headword || style == EndLine)
+    f.setBold(true);
+  if (style == Comment)
+    f.setItalic(true);
+  return f;
+}
+
+bool TSourceTextLexer::isEndLine(QByteArrayView line) {
+  qsizetype b = 0, e = line.size();
+  while (b < e && isBlank(line[b]))
+    ++b;
+  while (e > b && isBlank(line[e - 1]))
+    --e;
+  return line.sliced(b, e - b) == "</>";
+}
+
+void TSourceTextLexer::styleText(int start, int end) {
+  QsciScintilla *ed = editor();
+  if (!ed || end <= start)
+    return;
+  const long firstLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start);
+  const long lastLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, end - 1);
+  const long from = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine);
+
+  bool headword = true;
+  Html state = Html::Text;
+  if (firstLine > 0) {
+    const long prevStart = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine - 1);
+    const long prevEnd = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, firstLine - 1);
+    QByteArray prev(prevEnd - prevStart, '\0');
+    if (!prev.isEmpty())
+      ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, prevStart, prevEnd, prev.data());
+    headword = isEndLine(prev);
+    state = static_cast<Html>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, firstLine - 1));
+  }
+
+  // One copy of the lines to style (with their breaks), one style byte each.
+  const long lineCount = ed->SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+  const long stop = lastLine + 1 < lineCount ? ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lastLine + 1)
+                                             : ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  QByteArray text(stop - from, '\0');
+  if (!text.isEmpty())
+    ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, from, stop, text.data());
+  QByteArray styles(text.size(), char(Default));
+
+  qsizetype pos = 0;
+  for (long line = firstLine; line <= lastLine && pos <= text.size(); ++line) {
+    qsizetype eol = pos;
+    while (eol < text.size() && text[eol] != '\n' && text[eol] != '\r')
+      ++eol;
+    const QByteArrayView body(text.constData() + pos, eol - pos);
+    char *st = styles.data() + pos;
+    const int base = QsciScintilla::SC_FOLDLEVELBASE;
+    if (headword) {
+      std::fill(st, st + body.size(), char(Headword));
+      state = Html::Text;
+      headword = isEndLine(body);
+      ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base | QsciScintilla::SC_FOLDLEVELHEADERFLAG);
+    } else if (isEndLine(body)) {
+      std::fill(st, st + body.size(), char(EndLine));
+      state = Html::Text;
+      headword = true;
+      ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base + 1);
+    } else {
+      if (state == Html::Text && body.startsWith("@@@LINK="))
+        std::fill(st, st + body.size(), char(Link));
+      else
+        state = styleMarkup(body, state, st);
+      ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base + 1);
+    }
+    ed->SendScintilla(QsciScintilla::SCI_SETLINESTATE, line, static_cast<long>(state));
+    // The line break takes the style of the text around it.
+    qsizetype next = eol;
+    if (next < text.size() && text[next] == '\r')
+      ++next;
+    if (next < text.size() && text[next] == '\n')
+      ++next;
+    std::fill(styles.data() + eol, styles.data() + next, char(Default));
+    pos = next;
+    if (eol == text.size())
+      break;
+  }
+
+  startStyling(from);
+  // Runs of one style go to Scintilla in one call each.
+  qsizetype runStart = 0;
+  for (qsizetype i = 1; i <= styles.size(); ++i) {
+    if (i == styles.size() || styles[i] != styles[runStart]) {
+      setStyling(static_cast<int>(i - runStart), styles[runStart]);
+      runStart = i;
+    }
+  }
+}
+
+}  // namespace lexiscribe::app

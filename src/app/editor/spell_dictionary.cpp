@@ -1,0 +1,65 @@
+#include "editor/spell_dictionary.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <QFile>
+#include <QStringEncoder>
+
+namespace lexiscribe::app {
+
+TSpellDictionary::TSpellDictionary() = default;
+TSpellDictionary::~TSpellDictionary() = default;
+
+bool TSpellDictionary::load(const QString &base) {
+  const QString aff = base + QStringLiteral(".aff");
+  const QString dic = base + QStringLiteral(".dic");
+  if (!QFile::exists(aff) || !QFile::exists(dic))
+    return false;
+  m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+  m_base = base;
+  m_utf8 = QString::fromStdString(m_hunspell->get_dict_encoding()).compare(u"UTF-8", Qt::CaseInsensitive) == 0;
+  for (const QString &w : std::as_const(m_userWords))
+    m_hunspell->add(encode(w));
+  return true;
+}
+
+bool TSpellDictionary::loadDefault() {
+  const QString folder = QStringLiteral("/usr/share/hunspell/");
+  QString lang = qEnvironmentVariable("LANG").section(u'.', 0, 0);
+  if (!lang.isEmpty() && lang != u"C" && lang != u"POSIX" && load(folder + lang))
+    return true;
+  return load(folder + QStringLiteral("en_US"));
+}
+
+std::string TSpellDictionary::encode(const QString &word) const {
+  if (m_utf8)
+    return word.toStdString();
+  QStringEncoder enc(m_hunspell->get_dict_encoding().c_str());
+  if (!enc.isValid())
+    return word.toLatin1().toStdString();
+  return QByteArray(enc(word)).toStdString();
+}
+
+bool TSpellDictionary::isCorrect(const QString &word) const {
+  if (!m_hunspell || word.isEmpty() || m_skipped.contains(word) || m_userWords.contains(word))
+    return true;
+  return m_hunspell->spell(encode(word));
+}
+
+bool TSpellDictionary::addSkipped(const QString &word) {
+  if (word.isEmpty() || m_skipped.contains(word))
+    return false;
+  m_skipped.insert(word);
+  return true;
+}
+
+bool TSpellDictionary::addUserWord(const QString &word) {
+  if (word.isEmpty() || m_userWords.contains(word))
+    return false;
+  m_userWords.append(word);
+  if (m_hunspell)
+    m_hunspell->add(encode(word));
+  return true;
+}
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Hunspell;
+
+namespace lexiscribe::app {
+
+// A word dictionary for spelling (Hunspell) with the two word lists the editor adds to: the
+// skipped words (for this run) and the user's words.
+class TSpellDictionary {
+public:
+  TSpellDictionary();
+  ~TSpellDictionary();
+  TSpellDictionary(const TSpellDictionary &) = delete;
+  TSpellDictionary &operator=(const TSpellDictionary &) = delete;
+
+  // Loads "<base>.aff" and "<base>.dic"; false (and no dictionary) when either is missing.
+  bool load(const QString &base);
+  // The system's dictionary for the user's language (LANG), else en_US; false when none is installed.
+  bool loadDefault();
+  bool isLoaded() const { return m_hunspell != nullptr; }
+  QString basePath() const { return m_base; }
+
+  // True for correctly spelt, skipped and user words, and always true without a dictionary.
+  bool isCorrect(const QString &word) const;
+
+  // Each returns false when the word is already in that list (or is empty): nothing changes then.
+  bool addSkipped(const QString &word);
+  bool addUserWord(const QString &word);
+  QStringList userWords() const { return m_userWords; }
+  QStringList skippedWords() const { return QStringList(m_skipped.begin(), m_skipped.end()); }
+
+private:
+  std::string encode(const QString &word) const;
+
+  std::unique_ptr<Hunspell> m_hunspell;
+  QString m_base;
+  bool m_utf8 = true;
+  QSet<QString> m_skipped;
+  QStringList m_userWords;
+};
+
+}  // namespace lexiscribe::app

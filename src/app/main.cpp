@@ -1,0 +1,55 @@
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "shell/command_line.h"
+#include "shell/main_window.h"
+#include "shell/single_instance.h"
+
+using lexiscribe::app::SingleInstance;
+using lexiscribe::app::TfrmMain;
+
+namespace {
+QString absolute(const QString &path) { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  const lexiscribe::app::CommandLine command = lexiscribe::app::parseCommandLine(arguments);
+  if (command.exit) {
+    std::fputs(command.output.toLocal8Bit().constData(), stdout);
+    std::fputs(command.error.toLocal8Bit().constData(), stderr);
+    return command.exitCode;
+  }
+  lexiscribe::app::StartOptions options = command.options;
+
+  // Without a display Qt would abort with a message about its platform plugin; say what to do.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fputs("lexiscribe: no display (DISPLAY and WAYLAND_DISPLAY are unset). Start it in a desktop "
+               "session; lexiscribe-cli does the dictionary work without one.\n",
+               stderr);
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("lexiscribe"));
+  QApplication::setApplicationVersion(QStringLiteral(LEXISCRIBE_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("lexiscribe"));
+
+  // A program already running takes the request over and comes to the front.
+  QStringList dictionaries;
+  for (const QString &path : options.dictionaries) dictionaries.append(absolute(path));
+  const QString socket = SingleInstance::defaultName();
+  QStringList documents;
+  if (!options.document.isEmpty()) documents.append(absolute(options.document));
+  SingleInstance instance;
+  if (!instance.listen(socket) && SingleInstance::handOver(socket, documents, dictionaries)) return 0;
+
+  options.dictionaries = dictionaries;
+  TfrmMain window(options);
+  QObject::connect(&instance, &SingleInstance::requestReceived, &window, &TfrmMain::openRequest);
+  window.show();
+  return QApplication::exec();
+}

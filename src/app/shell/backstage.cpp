@@ -1,0 +1,77 @@
+#include "shell/backstage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/icons.h"
+
+namespace lexiscribe::app {
+
+Backstage::Backstage(QAction *exitAction, QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Backstage"));
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto *column = new QWidget(this);
+  column->setObjectName(QStringLiteral("BackstageMenu"));
+  column->setAutoFillBackground(true);
+  column->setStyleSheet(QStringLiteral(
+      "#BackstageMenu { background: #2b579a; }"
+      "#BackstageMenu QToolButton { color: white; border: none; padding: 8px 18px; text-align: left; }"
+      "#BackstageMenu QToolButton:hover, #BackstageMenu QToolButton:checked { background: #3c6bb0; }"));
+  auto *menu = new QVBoxLayout(column);
+  menu->setContentsMargins(0, 8, 0, 8);
+  menu->setSpacing(0);
+  auto addEntry = [column, menu](const QString &name, const QString &text) {
+    auto *button = new QToolButton(column);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    menu->addWidget(button);
+    return button;
+  };
+  QToolButton *back = addEntry(QStringLiteral("BackstageBack"), QStringLiteral("Back"));
+  back->setIcon(themedIcon(QStringLiteral("go-previous")));
+  connect(back, &QToolButton::clicked, this, &Backstage::backRequested);
+  QToolButton *about = addEntry(QStringLiteral("BackstageAbout"), QStringLiteral("About"));
+  about->setCheckable(true);
+  about->setChecked(true);
+  QToolButton *exit = addEntry(QStringLiteral("dxBtnEdExit"), QString());
+  exit->setDefaultAction(exitAction);
+  menu->addStretch(1);
+  column->setFixedWidth(150);
+  layout->addWidget(column);
+
+  auto *text = new QLabel(this);
+  text->setObjectName(QStringLiteral("AboutText"));
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text->setMargin(24);
+  text->setWordWrap(true);
+  text->setTextFormat(Qt::RichText);
+  text->setText(
+      QStringLiteral("<h2>About</h2><p><b>lexiscribe %1</b></p>"
+                     "<p>A workbench for MDict dictionaries: browse <tt>.mdx</tt> and <tt>.mdd</tt> files, "
+                     "export them, combine several dictionaries into one, and edit dictionary source text "
+                     "in a syntax-highlighting editor.</p>"
+                     "<p>Qt %2, QScintilla. Icons from the Adwaita icon theme (CC-BY-SA 3.0) where the "
+                     "desktop has none.</p>")
+          .arg(QApplication::applicationVersion(), QString::fromLatin1(qVersion())));
+  layout->addWidget(text, 1);
+}
+
+void Backstage::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape) {
+    Q_EMIT backRequested();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace lexiscribe::app

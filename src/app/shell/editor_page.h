@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <Qsci/qsciscintilla.h>
+
+#include "editor/editor_frame.h"
+#include "shell/save_question.h"
+
+class QFileDialog;
+class QMdiArea;
+class QStackedWidget;
+class QTabWidget;
+class QsciScintilla;
+
+namespace lexiscribe::app {
+
+class MainActions;
+class StatusPanels;
+
+// The Editor page: the open text documents, each one TEditorFrame, shown as tabs of `PageControl1`
+// or as document windows (`MDIView`). Owns the commands that create, open, save and close documents,
+// the save questions, the captions, the current document and view, and the status bar panels.
+class EditorPage : public QWidget {
+  Q_OBJECT
+public:
+  EditorPage(MainActions &actions, StatusPanels &status, QWidget *parent = nullptr);
+  ~EditorPage() override;
+
+  // The documents in container order (tabs first to last, or windows in creation order).
+  QList<TEditorFrame *> documents() const;
+  TEditorFrame *currentDocument() const;
+  QsciScintilla *currentView() const { return m_currentView; }
+  // "Untitled" or the file name, with "*" while the caption shows the document modified.
+  QString caption(const TEditorFrame *doc) const;
+  // True when doc holds the file at path (the same file after links and "." are resolved).
+  static bool IsFile(const TEditorFrame *doc, const QString &path);
+
+  bool MDIView() const { return m_mdiView; }
+  void setMDIView(bool value);
+  bool HyperlinkHlt() const { return m_hyperlinkHlt; }
+  void setHyperlinkHlt(bool value);
+  // Every view created afterwards is read-only.
+  void setReadOnlyMode(bool on) { m_readOnly = on; }
+  bool readOnlyMode() const { return m_readOnly; }
+
+  TEditorFrame *NewDocument();
+  // Opens a file, or activates the document that already has it. Throws the core's Error when the
+  // file cannot be read; nothing changes then.
+  TEditorFrame *OpenDocument(const QString &path);
+  // Writes doc (through a temporary file renamed into place). Asks for a path when saveAs is true or
+  // doc is untitled; false when that dialog was cancelled. Throws when the file cannot be written;
+  // doc keeps its path, text and modified state then.
+  bool SaveDocument(TEditorFrame *doc, bool saveAs);
+  SaveAnswer AskSaveChanges(TEditorFrame *doc, bool offerAll);
+  // Closes doc without a question. In tabbed mode the last close makes a new untitled document.
+  void CloseDocument(TEditorFrame *doc);
+  // "close all": asks about modified documents from the last to the first.
+  void CloseAllDocuments();
+  void SetCurrentView(QsciScintilla *view);
+  void UpdateStatusBar(QsciScintilla *view);
+
+  // Commands of the ribbon and the document tabs' menu.
+  void openWithDialog();
+  void saveCurrent(bool saveAs);
+  void saveAll();
+  void closeCurrent();
+  // The documents' part of closing the main window: false when the user keeps it open.
+  bool closeQuery();
+  // Runs an editor-component command on the current view (or the current document).
+  void runEditorCommand(EditorCommand command);
+
+Q_SIGNALS:
+  // The current document's caption changed (application title and print title follow it).
+  void currentCaptionChanged(const QString &caption);
+
+private:
+  void PlaceDocument(TEditorFrame *doc);
+  void PrepareViews(TEditorFrame *doc);
+  void CurrentDocumentChanged();
+  void makeCurrent(TEditorFrame *doc);
+  void refreshCaption(TEditorFrame *doc);
+  void saveTo(TEditorFrame *doc, const QString &path);
+  bool askBeforeClosing(TEditorFrame *doc);
+  void updateEditorActions();
+  TEditorFrame *frameOf(QsciScintilla *view) const;
+  QString fileFilter() const;
+
+  MainActions &m_actions;
+  StatusPanels &m_status;
+  QStackedWidget *m_stack;
+  QTabWidget *m_tabs;
+  QMdiArea *m_mdi;
+  QPointer<QsciScintilla> m_currentView;
+  QPointer<QFileDialog> m_openDialog;
+  QPointer<QFileDialog> m_saveDialog;
+  bool m_mdiView = false;
+  bool m_hyperlinkHlt = true;
+  bool m_readOnly = false;
+};
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,310 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "shell/backstage.h"
+#include "shell/command_guard.h"
+#include "shell/editor_page.h"
+#include "shell/icons.h"
+#include "shell/main_actions.h"
+#include "shell/ribbon.h"
+#include "shell/status_panels.h"
+
+namespace lexiscribe::app {
+
+namespace {
+
+QStringList localFiles(const QMimeData *data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl &url : data->urls())
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  return paths;
+}
+
+QWidget *makeMDictPage(QWidget *parent) {
+  auto *page = new QWidget(parent);
+  page->setObjectName(QStringLiteral("MDictPage"));
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *tabs = new QTabWidget(page);
+  tabs->setObjectName(QStringLiteral("cxPCMDict"));
+  tabs->setDocumentMode(true);
+  tabs->setTabsClosable(true);
+  tabs->hide();  // shown once a dictionary is open
+  layout->addWidget(tabs);
+  auto *hint = new QLabel(QStringLiteral("<p><b>No dictionary is open.</b></p>"
+                                         "<p>Dictionary tabs are not available in this version yet; "
+                                         "<tt>lexiscribe-cli</tt> reads, exports and combines dictionaries.</p>"),
+                          page);
+  hint->setObjectName(QStringLiteral("MDictHint"));
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setWordWrap(true);
+  layout->addWidget(hint, 1);
+  return page;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
+    : QMainWindow(parent), m_options(std::move(options)) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowIcon(applicationIcon());
+  m_actions = std::make_unique<MainActions>(this);
+
+  statusBar()->setObjectName(QStringLiteral("SB"));
+  statusBar()->setSizeGripEnabled(true);
+  m_status = new StatusPanels(statusBar());
+
+  m_central = new QStackedWidget(this);
+  m_central->setObjectName(QStringLiteral("CentralStack"));
+  auto *main = new QWidget(m_central);
+  auto *layout = new QVBoxLayout(main);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_ribbon = new Ribbon(main);
+  layout->addWidget(m_ribbon);
+  m_pages = new QStackedWidget(main);
+  m_pages->setObjectName(QStringLiteral("PageArea"));
+  m_editorPage = new EditorPage(*m_actions, *m_status, m_pages);
+  m_pages->addWidget(m_editorPage);
+  m_pages->addWidget(makeMDictPage(m_pages));
+  layout->addWidget(m_pages, 1);
+  m_central->addWidget(main);
+  m_backstage = new Backstage(m_actions->exit, m_central);
+  m_central->addWidget(m_backstage);
+  setCentralWidget(m_central);
+
+  buildRibbon();
+  connectActions();
+
+  // The window opens with the MDict tab selected and the MDict page in front.
+  m_ribbon->setCurrentIndex(MDictPageIndex);
+  selectPage(MDictPageIndex);
+  resize(713, 584);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildRibbon() {
+  MainActions &a = *m_actions;
+  auto editor = [&a](EditorCommand command) { return a.editorAction(command); };
+
+  m_ribbon->addTab(QStringLiteral("Editor"), QStringLiteral("EditorTab"));
+  m_ribbon->addTab(QStringLiteral("MDict"), QStringLiteral("MDictTab"));
+
+  RibbonGroup *file = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("File"), QStringLiteral("EditorFileGroup"));
+  file->addButton(QStringLiteral("dxBtnEdEditNew"), a.newDocument);
+  file->addButton(QStringLiteral("dxBtnEdOpen"), a.open);
+  file->addButton(QStringLiteral("dxBtnEdSave"), a.save);
+  file->addButton(QStringLiteral("dxBtnEdSaveAll"), a.saveAll);
+  file->addButton(QStringLiteral("dxBtnEdCloseFile"), a.close);
+  file->addButton(QStringLiteral("dxBtnEdCloseAll"), a.closeAll);
+  file->addButton(QStringLiteral("dxBtnEdPrint"), editor(EditorCommand::Print));
+  file->addButton(QStringLiteral("dxBtnEdPreview"), editor(EditorCommand::Preview));
+  file->addButton(QStringLiteral("dxBtnEdLexProp"), editor(EditorCommand::LexerProperties));
+
+  RibbonGroup *edit = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("Edit"), QStringLiteral("EditorEditGroup"));
+  edit->addButton(QStringLiteral("dxBtnEdEditUndo"), editor(EditorCommand::Undo));
+  edit->addButton(QStringLiteral("dxBtnEdRedo"), editor(EditorCommand::Redo));
+  edit->addButton(QStringLiteral("dxBtnEdCut"), editor(EditorCommand::Cut));
+  edit->addButton(QStringLiteral("dxBtnEdCopy"), editor(EditorCommand::Copy));
+  edit->addButton(QStringLiteral("dxBtnEdEditPaste"), editor(EditorCommand::Paste));
+  edit->addButton(QStringLiteral("dxBtnEdClear"), editor(EditorCommand::Clear));
+  edit->addButton(QStringLiteral("dxBtnEdDelCusRange"), editor(EditorCommand::DeleteRange));
+  edit->addButton(QStringLiteral("dxBtnEdSelAll"), editor(EditorCommand::SelectAll));
+  edit->addButton(QStringLiteral("dxBtnEdCopyAsRtf"), editor(EditorCommand::CopyAsRtf));
+
+  RibbonGroup *search = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("Search"), QStringLiteral("EditorSearchGroup"));
+  search->addButton(QStringLiteral("dxBtnEdSearch"), editor(EditorCommand::Find));
+  search->addButton(QStringLiteral("dxBtnEdSearchAgain"), editor(EditorCommand::SearchAgain));
+  search->addButton(QStringLiteral("dxBtnEdReplace"), editor(EditorCommand::Replace));
+  search->addButton(QStringLiteral("dxBtnEdIncSearch"), editor(EditorCommand::IncrementalSearch));
+  search->addButton(QStringLiteral("dxBtnEdFindWordNext"), editor(EditorCommand::FindWordNext));
+  search->addButton(QStringLiteral("dxBtnEdFindWordPrev"), editor(EditorCommand::FindWordPrior));
+
+  RibbonGroup *view = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("View"), QStringLiteral("EditorViewGroup"));
+  view->addButton(QStringLiteral("dxBtnEdShowNon"), editor(EditorCommand::ToggleNonPrinted));
+  view->addButton(QStringLiteral("dxBtnEdWordWrap"), editor(EditorCommand::ToggleWordWrap));
+  view->addButton(QStringLiteral("dxBtnEdCollap"), editor(EditorCommand::MakeCollapsible), false, true);
+  view->addButton(QStringLiteral("dxBtnEdRangeBottom"), editor(EditorCommand::RangeBottomLine));
+  view->addButton(QStringLiteral("dxBtnEdRangeTop"), editor(EditorCommand::RangeTopLine));
+  view->addButton(QStringLiteral("dxBtnEdHighlight"), editor(EditorCommand::HighlightLines));
+  view->addButton(QStringLiteral("dxBtnEdSynEdMode"), editor(EditorCommand::SyncEdit));
+  view->addButton(QStringLiteral("dxBtnEdUnindSel"), editor(EditorCommand::Unindent));
+  view->addButton(QStringLiteral("dxBtnEdIndSel"), editor(EditorCommand::Indent));
+
+  RibbonGroup *dictFile = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("File"), QStringLiteral("MDictFileGroup"));
+  dictFile->addButton(QStringLiteral("dxBtnDtOpen"), a.dictOpen, true);
+  RibbonGroup *exports = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("Export"), QStringLiteral("MDictExportGroup"));
+  exports->addButton(QStringLiteral("dxBtnDtExport"), a.exportCurrent);
+  exports->addButton(QStringLiteral("dxBtnDtExportEx"), a.exportCustom);
+  exports->addButton(QStringLiteral("dxBtnDtExportHeadwords"), a.exportHeadwords);
+  exports->addButton(QStringLiteral("dxBtnDtExportMdx"), a.exportMdx, false, true);
+  exports->addButton(QStringLiteral("dxBtnDtExportMdd"), a.exportMdd);
+  RibbonGroup *combine = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("Combine"), QStringLiteral("MDictCombineGroup"));
+  combine->addButton(QStringLiteral("dxBtnDtUnite"), a.combine);
+
+  m_ribbon->addQuickAccess(QStringLiteral("dxBtnEdSys1"), a.quickAccessNew);
+  m_ribbon->addQuickAccess(QStringLiteral("QuickAccessExit"), a.exit);
+}
+
+void TfrmMain::connectActions() {
+  MainActions &a = *m_actions;
+  EditorPage *page = m_editorPage;
+  auto guarded = [this](std::function<void()> command) {
+    return [this, command = std::move(command)] { runGuarded(this, command); };
+  };
+  connect(a.newDocument, &QAction::triggered, this, guarded([page] { page->NewDocument(); }));
+  connect(a.open, &QAction::triggered, this, guarded([page] { page->openWithDialog(); }));
+  connect(a.save, &QAction::triggered, this, guarded([page] { page->saveCurrent(false); }));
+  connect(a.saveAll, &QAction::triggered, this, guarded([page] { page->saveAll(); }));
+  connect(a.close, &QAction::triggered, this, guarded([page] { page->closeCurrent(); }));
+  connect(a.closeAll, &QAction::triggered, this, guarded([page] { page->CloseAllDocuments(); }));
+  connect(a.tabClose, &QAction::triggered, this, guarded([page] { page->closeCurrent(); }));
+  connect(a.tabSave, &QAction::triggered, this, guarded([page] { page->saveCurrent(false); }));
+  connect(a.tabSaveAs, &QAction::triggered, this, guarded([page] { page->saveCurrent(true); }));
+  for (const MainActions::EditorAction &entry : a.editorActions()) {
+    const EditorCommand command = entry.command;
+    connect(entry.action, &QAction::triggered, this, guarded([page, command] { page->runEditorCommand(command); }));
+  }
+  connect(a.exit, &QAction::triggered, this, &QWidget::close);
+  connect(a.escClose, &QAction::triggered, this, &QWidget::close);
+
+  connect(m_ribbon, &Ribbon::currentChanged, this, &TfrmMain::selectPage);
+  connect(m_ribbon, &Ribbon::applicationButtonClicked, this, [this] { showBackstage(true); });
+  // Alt+F opens the application button's page from the keyboard, as in other ribbon programs.
+  auto *backstageKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+  connect(backstageKey, &QShortcut::activated, this, [this] { showBackstage(true); });
+  connect(m_backstage, &Backstage::backRequested, this, [this] { showBackstage(false); });
+  connect(m_editorPage, &EditorPage::currentCaptionChanged, this, [this](const QString &caption) {
+    setWindowTitle(caption + QStringLiteral(" - lexiscribe"));
+  });
+}
+
+void TfrmMain::selectPage(int index) {
+  m_pages->setCurrentIndex(index);
+  // The status bar describes the current document: it shows exactly while the Editor tab is selected.
+  statusBar()->setVisible(index == EditorPageIndex);
+  if (index == EditorPageIndex) {
+    // The page was hidden when its view became current, so the focus comes to the view now.
+    if (QsciScintilla *view = m_editorPage->currentView()) {
+      view->setFocus();
+      m_editorPage->UpdateStatusBar(view);
+    }
+  }
+}
+
+void TfrmMain::showBackstage(bool show) {
+  m_central->setCurrentWidget(show ? static_cast<QWidget *>(m_backstage) : m_central->widget(0));
+  if (show) m_backstage->setFocus();
+}
+
+void TfrmMain::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  if (m_started) return;
+  m_started = true;
+  startUp();
+}
+
+void TfrmMain::startUp() {
+  setAcceptDrops(true);
+  setWindowTitle(QStringLiteral("lexiscribe"));
+  m_readOnly = m_options.readOnly;
+  m_editorPage->setReadOnlyMode(m_readOnly);
+  if (m_readOnly) {
+    m_actions->escClose->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_actions->escClose->setEnabled(true);
+  }
+  if (m_options.document.isEmpty()) {
+    NewDocument();
+  } else {
+    // A document named on the command line is what the user came for: show the Editor page.
+    m_ribbon->setCurrentIndex(EditorPageIndex);
+    if (!runGuarded(this, [this] { OpenDocument(m_options.document); })) NewDocument();
+  }
+  if (!m_options.dictionaries.isEmpty()) reportDictionariesUnavailable(m_options.dictionaries);
+}
+
+bool TfrmMain::MDIView() const { return m_editorPage->MDIView(); }
+void TfrmMain::setMDIView(bool value) { m_editorPage->setMDIView(value); }
+bool TfrmMain::HyperlinkHlt() const { return m_editorPage->HyperlinkHlt(); }
+void TfrmMain::setHyperlinkHlt(bool value) { m_editorPage->setHyperlinkHlt(value); }
+
+TEditorFrame *TfrmMain::NewDocument() { return m_editorPage->NewDocument(); }
+TEditorFrame *TfrmMain::OpenDocument(const QString &path) { return m_editorPage->OpenDocument(path); }
+void TfrmMain::SetCurrentView(QsciScintilla *view) { m_editorPage->SetCurrentView(view); }
+void TfrmMain::UpdateStatusBar(QsciScintilla *view) { m_editorPage->UpdateStatusBar(view); }
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+  bool close = false;
+  runGuarded(this, [this, &close] { close = m_editorPage->closeQuery(); });
+  if (close)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TfrmMain::openRequest(const QStringList &documents, const QStringList &dictionaries) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (!documents.isEmpty()) {
+    showBackstage(false);
+    m_ribbon->setCurrentIndex(EditorPageIndex);
+  }
+  for (const QString &path : documents) runGuarded(this, [this, &path] { OpenDocument(path); });
+  if (!dictionaries.isEmpty()) reportDictionariesUnavailable(dictionaries);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event) {
+  if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event) {
+  const QStringList paths = localFiles(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  openDropped(paths);
+}
+
+void TfrmMain::openDropped(const QStringList &paths) {
+  if (m_pages->currentIndex() != EditorPageIndex) {
+    reportDictionariesUnavailable(paths);
+    return;
+  }
+  for (const QString &path : paths) {
+    try {
+      OpenDocument(path);
+    } catch (const std::exception &) {
+      // A dropped file that cannot be opened is skipped; the others are still opened.
+    }
+  }
+}
+
+void TfrmMain::reportDictionariesUnavailable(const QStringList &paths) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("lexiscribe"),
+                  QStringLiteral("Dictionary tabs are not available in this version yet, so these files were "
+                                 "not opened:\n\n%1\n\nlexiscribe-cli can read, export and combine them.")
+                      .arg(paths.join(QLatin1Char('\n'))),
+                  QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("DictionariesUnavailable"));
+  box.exec();
+}
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QGridLayout;
+class QHBoxLayout;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+
+namespace lexiscribe::app {
+
+// One captioned group of a ribbon tab: buttons in columns of up to three small buttons, or one large
+// button filling a column.
+class RibbonGroup : public QWidget {
+  Q_OBJECT
+public:
+  RibbonGroup(const QString &caption, QWidget *parent);
+  // Adds a button bound to `action`, named `objectName`. `newColumn` starts a fresh column.
+  QToolButton *addButton(const QString &objectName, QAction *action, bool large = false, bool newColumn = false);
+
+private:
+  QGridLayout *m_buttons;
+  int m_column = 0;
+  int m_row = 0;
+};
+
+// Our own small ribbon: the application button "File", the tabs, the quick-access toolbar on the
+// same row, and below them the groups of the selected tab.
+class Ribbon : public QWidget {
+  Q_OBJECT
+public:
+  explicit Ribbon(QWidget *parent = nullptr);
+
+  // Adds a tab and returns the row its groups go into.
+  QWidget *addTab(const QString &caption, const QString &objectName);
+  RibbonGroup *addGroup(int tab, const QString &caption, const QString &objectName);
+  QToolButton *addQuickAccess(const QString &objectName, QAction *action);
+
+  int currentIndex() const;
+  void setCurrentIndex(int index);
+  QToolButton *applicationButton() const { return m_appButton; }
+  QTabBar *tabBar() const { return m_tabs; }
+
+Q_SIGNALS:
+  void currentChanged(int index);
+  void applicationButtonClicked();
+
+private:
+  QToolButton *m_appButton;
+  QTabBar *m_tabs;
+  QToolBar *m_quickAccess;
+  QStackedWidget *m_pages;
+};
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QStatusBar;
+
+namespace lexiscribe::app {
+
+// The three panels of the status bar `SB` (caret, modified mark, insert mode), each 100 pixels wide,
+// and the single text that replaces them during an incremental search.
+class StatusPanels : public QObject {
+  Q_OBJECT
+public:
+  explicit StatusPanels(QStatusBar *bar);
+
+  void setPanels(const QString &caret, const QString &modified, const QString &insertMode);
+  // Shows "Search for: " + text across the whole bar.
+  void showSearch(const QString &text);
+  // Ends the search display; the panels show again.
+  void endSearch();
+  bool isSearching() const { return m_searching; }
+
+  QString panelText(int index) const;  // 0, 1, 2
+  QString searchText() const;          // the single text, empty when none
+
+private:
+  QStatusBar *m_bar;
+  QLabel *m_panels[3];
+  bool m_searching = false;
+};
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,244 @@
+// The editor frame as a person uses it: two views on one text, bookmarks with their gutter images
+// and menu, the sparse line numbers, the context menu and the frame's state.
+#include "editor_test_support.h"
+
+#include "editor/gutter.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSplitter>
+
+using namespace lexiscribe::app;
+using namespace lexiscribe::app::test;
+
+class EditorFrameTest : public QObject {
+  Q_OBJECT
+private slots:
+  void splitViewsShareOneText();
+  void closingTheSplitMakesTheLowerViewActive();
+  void setTextClearsModifiedUndoAndBookmarks();
+  void setModifiedIsReportedAndCleared();
+  void bookmarkTogglesMovesAndHints();
+  void bookmarksBelongToEachView();
+  void gotoBookmarkMovesTheCaret();
+  void contextMenuBookmarkItemsShowTheState();
+  void sparseLineNumbers();
+  void caretSignalIsOneBased();
+  void readOnlyRefusesTyping();
+};
+
+void EditorFrameTest::splitViewsShareOneText() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "alpha\r\nbeta\r\n");
+  QCOMPARE(frame->lowerView()->objectName(), QStringLiteral("EditorMaster"));
+  QCOMPARE(frame->upperView()->objectName(), QStringLiteral("EditorSlave"));
+  // The upper view starts without height; dragging the splitter (here: its sizes) gives it some.
+  QVERIFY(!frame->isSplit());
+  auto *splitter = frame->findChild<QSplitter *>(QStringLiteral("Splitter2"));
+  QVERIFY(splitter);
+  splitter->setSizes({200, 300});
+  QVERIFY(frame->isSplit());
+
+  // Typing in the upper view shows in the lower one, and the other way round.
+  frame->upperView()->setFocus();
+  caretTo(frame->upperView(), 0, 0);
+  QTest::keyClicks(frame->upperView(), "X");
+  QCOMPARE(frame->lowerView()->text(0), QStringLiteral("Xalpha\r\n"));
+  QCOMPARE(frame->activeView(), frame->upperView());
+  frame->lowerView()->setFocus();
+  caretTo(frame->lowerView(), 1, 4);
+  QTest::keyClicks(frame->lowerView(), "Y");
+  QCOMPARE(frame->upperView()->text(1), QStringLiteral("betaY\r\n"));
+  QCOMPARE(frame->text(), QByteArray("Xalpha\r\nbetaY\r\n"));
+  QVERIFY(frame->isModified());
+  // Each view keeps its own caret.
+  int line = -1, col = -1;
+  frame->upperView()->getCursorPosition(&line, &col);
+  QCOMPARE(line, 0);
+}
+
+void EditorFrameTest::closingTheSplitMakesTheLowerViewActive() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "text");
+  QList<QsciScintilla *> activated;
+  connect(frame, &TEditorFrame::viewActivated, this, [&](QsciScintilla *v) { activated.append(v); });
+  frame->setSplit(true);
+  QVERIFY(frame->isSplit());
+  frame->upperView()->setFocus();
+  QApplication::processEvents();
+  QCOMPARE(frame->activeView(), frame->upperView());
+  QVERIFY(!activated.isEmpty());
+  QCOMPARE(activated.last(), frame->upperView());
+  frame->setSplit(false);
+  QVERIFY(!frame->isSplit());
+  QCOMPARE(frame->activeView(), frame->lowerView());
+  QCOMPARE(activated.last(), frame->lowerView());
+}
+
+void EditorFrameTest::setTextClearsModifiedUndoAndBookmarks() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "one\r\ntwo\r\nthree\r\n");
+  caretTo(frame->lowerView(), 1, 0);
+  frame->toggleBookmark(frame->lowerView(), 3);
+  QTest::keyClicks(frame->lowerView(), "x");
+  QVERIFY(frame->isModified());
+  QVERIFY(frame->isCommandEnabled(EditorCommand::Undo));
+
+  // Bytes that are not UTF-8 come back unchanged.
+  const QByteArray raw("caf\xe9\r\n\x00zero", 11);
+  frame->setText(raw);
+  QCOMPARE(frame->text(), raw);
+  QVERIFY(!frame->isModified());
+  QVERIFY(!frame->isCommandEnabled(EditorCommand::Undo));
+  QCOMPARE(frame->bookmarkLine(frame->lowerView(), 3), -1);
+  QCOMPARE(frame->lowerView()->SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
+}
+
+void EditorFrameTest::setModifiedIsReportedAndCleared() {
+  TEditorFrame frame;
+  frame.setText("abc");
+  QSignalSpy spy(&frame, &TEditorFrame::modificationChanged);
+  frame.setModified(true);
+  QVERIFY(frame.isModified());
+  QCOMPARE(spy.count(), 1);
+  QCOMPARE(spy.last().at(0).toBool(), true);
+  frame.setModified(false);
+  QVERIFY(!frame.isModified());
+  QCOMPARE(spy.last().at(0).toBool(), false);
+}
+
+void EditorFrameTest::bookmarkTogglesMovesAndHints() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "a\r\nb\r\nc\r\nd\r\n");
+  QsciScintilla *v = frame->lowerView();
+  caretTo(v, 1, 0);
+  frame->toggleBookmark(v, 4);
+  QCOMPARE(frame->bookmarkLine(v, 4), 1);
+  QVERIFY(hasMarker(v, 1, 4));  // the image of bookmark 4
+  QCOMPARE(frame->gutterHint(1), QStringLiteral("Bookmark 4"));
+  // Toggling again on the same line removes it.
+  frame->toggleBookmark(v, 4);
+  QCOMPARE(frame->bookmarkLine(v, 4), -1);
+  QVERIFY(!hasMarker(v, 1, 4));
+  QCOMPARE(frame->gutterHint(1), QString());
+  // Set on line 1, toggled on line 3: it moves.
+  frame->toggleBookmark(v, 4);
+  caretTo(v, 3, 0);
+  frame->toggleBookmark(v, 4);
+  QCOMPARE(frame->bookmarkLine(v, 4), 3);
+  QVERIFY(!hasMarker(v, 1, 4));
+  QVERIFY(hasMarker(v, 3, 4));
+  // Lines inserted above carry it along.
+  caretTo(v, 0, 0);
+  QTest::keyClick(v, Qt::Key_Return);
+  QCOMPARE(frame->bookmarkLine(v, 4), 4);
+}
+
+void EditorFrameTest::bookmarksBelongToEachView() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "a\r\nb\r\nc\r\n");
+  frame->setSplit(true);
+  caretTo(frame->upperView(), 2, 0);
+  frame->toggleBookmark(frame->upperView(), 0);
+  QCOMPARE(frame->bookmarkLine(frame->upperView(), 0), 2);
+  QCOMPARE(frame->bookmarkLine(frame->lowerView(), 0), -1);
+  // The lower view's gutter shows only its own bookmarks.
+  const unsigned lowerMask = frame->lowerView()->SendScintilla(Sci::SCI_GETMARGINMASKN, 1UL);
+  QVERIFY(!(lowerMask & (1u << gutter::kUpperBookmark)));
+  QVERIFY(hasMarker(frame->upperView(), 2, gutter::kUpperBookmark));
+}
+
+void EditorFrameTest::gotoBookmarkMovesTheCaret() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "first line\r\nsecond line\r\nthird\r\n");
+  QsciScintilla *v = frame->lowerView();
+  caretTo(v, 1, 7);
+  frame->toggleBookmark(v, 9);
+  caretTo(v, 2, 0);
+  frame->gotoBookmark(v, 9);
+  QCOMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), posOf(v, 1, 7));
+  // An unset bookmark leaves the caret alone.
+  frame->gotoBookmark(v, 2);
+  QCOMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), posOf(v, 1, 7));
+}
+
+void EditorFrameTest::contextMenuBookmarkItemsShowTheState() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "a\r\nb\r\n");
+  QsciScintilla *v = frame->lowerView();
+  caretTo(v, 1, 0);
+  // Open the menu as a person does, then set bookmark 2 through "Toggle bookmarks".
+  QContextMenuEvent press(QContextMenuEvent::Keyboard, QPoint(50, 10), v->viewport()->mapToGlobal(QPoint(50, 10)));
+  QApplication::sendEvent(v, &press);
+  QMenu *menu = frame->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+  QVERIFY(menu);
+  QTRY_VERIFY(menu->isVisible());
+  QStringList captions;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator() && a->isVisible())
+      captions.append(a->text());
+  QCOMPARE(captions, QStringList({"&Copy", "Cu&t", "&Paste", "&Clear", "&Undo", "&Redo", "&Indent", "&Unindent",
+                                  "Toggle bookmarks", "Goto bookmarks"}));
+  auto *toggle2 = frame->findChild<QAction *>(QStringLiteral("Bookmark21"));
+  QVERIFY(toggle2);
+  QCOMPARE(toggle2->data().toInt(), 2);
+  QVERIFY(!toggle2->isChecked());
+  toggle2->trigger();
+  menu->hide();
+  QCOMPARE(frame->bookmarkLine(v, 2), 1);
+  frame->contextMenu();  // prepared again as before it opens
+  QVERIFY(frame->findChild<QAction *>(QStringLiteral("Bookmark21"))->isChecked());
+  QVERIFY(frame->findChild<QAction *>(QStringLiteral("Bookmark22"))->isChecked());
+  QVERIFY(!frame->findChild<QAction *>(QStringLiteral("Bookmark31"))->isChecked());
+  caretTo(v, 0, 0);
+  frame->findChild<QAction *>(QStringLiteral("Bookmark22"))->trigger();
+  QCOMPARE(v->SendScintilla(Sci::SCI_LINEFROMPOSITION, v->SendScintilla(Sci::SCI_GETCURRENTPOS)), 1L);
+}
+
+void EditorFrameTest::sparseLineNumbers() {
+  QByteArray text;
+  for (int i = 1; i <= 30; ++i)
+    text += "line " + QByteArray::number(i) + "\r\n";
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text);
+  QsciScintilla *v = frame->lowerView();
+  caretTo(v, 2, 0);  // line 3
+  QStringList shown;
+  for (int line = 0; line < 12; ++line)
+    shown.append(marginText(v, line));
+  QCOMPARE(shown, QStringList({".", ".", "3", ".", "-", ".", ".", ".", ".", "10", ".", "."}));
+  // The caret moves on: line 3 is a dot again, line 12 shows its number.
+  caretTo(v, 11, 0);
+  QCOMPARE(marginText(v, 2), QStringLiteral("."));
+  QCOMPARE(marginText(v, 11), QStringLiteral("12"));
+  QCOMPARE(gutter::lineNumberString(19, false, false), QStringLiteral("20"));
+  QCOMPARE(gutter::lineNumberString(6, false, true), QStringLiteral("7"));  // a folded block begins there
+}
+
+void EditorFrameTest::caretSignalIsOneBased() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "ab\r\n\tcd\r\n");
+  QSignalSpy spy(frame, &TEditorFrame::caretMoved);
+  caretTo(frame->lowerView(), 1, 2);  // after the tab and "c"
+  QVERIFY(!spy.isEmpty());
+  QCOMPARE(spy.last().at(0).toInt(), 2);
+  QCOMPARE(spy.last().at(1).toInt(), 6);  // the tab reaches column 4
+}
+
+void EditorFrameTest::readOnlyRefusesTyping() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "fixed");
+  frame->setReadOnly(true);
+  QVERIFY(frame->upperView()->isReadOnly());
+  QTest::keyClicks(frame->lowerView(), "zz");
+  QCOMPARE(frame->text(), QByteArray("fixed"));
+  QVERIFY(!frame->isModified());
+  for (EditorCommand c : {EditorCommand::Paste, EditorCommand::Replace, EditorCommand::Indent, EditorCommand::CodeTemplates})
+    QVERIFY(!frame->isCommandEnabled(c));
+  frame->setText("new text");  // loading still works
+  QCOMPARE(frame->text(), QByteArray("new text"));
+  QVERIFY(frame->isReadOnly());
+}
+
+QTEST_MAIN(EditorFrameTest)
+#include "editor_frame_test.moc"

@@ -1,0 +1,106 @@
+#pragma once
+
+// Helpers for the desktop tests: answering the dialogs the program opens, as a person would.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace shell_test {
+
+// Answers the next `count` modal dialogs in turn: each is handed to `answer` with its number.
+// What each dialog was is left in the vector the caller passes (window title and text, buttons).
+struct SeenDialog {
+  QString objectName;
+  QString text;
+  QStringList buttons;  // objectNames of the buttons, left to right as shown
+};
+
+inline void answerDialogs(int count, std::function<void(QWidget *, int)> answer,
+                          std::shared_ptr<QList<SeenDialog>> seen = nullptr) {
+  auto *timer = new QTimer(qApp);
+  auto answered = std::make_shared<int>(0);
+  auto last = std::make_shared<QPointer<QWidget>>();
+  timer->setInterval(5);
+  // A dialog nobody expected must not hang the test: after a while the helper gives up, closes
+  // what is open, and the test's own checks fail.
+  auto deadline = std::make_shared<QDeadlineTimer>(20000);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (deadline->hasExpired()) {
+      timer->deleteLater();
+      if (dialog) static_cast<QDialog *>(dialog)->reject();
+      return;
+    }
+    if (!dialog || !dialog->isVisible() || dialog == last->data()) return;
+    *last = dialog;
+    if (seen) {
+      SeenDialog entry;
+      entry.objectName = dialog->objectName();
+      if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        entry.text = box->text();
+        QList<QAbstractButton *> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+          return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        for (QAbstractButton *button : buttons) entry.buttons.append(button->objectName());
+      }
+      seen->append(entry);
+    }
+    const int number = (*answered)++;
+    if (*answered == count) timer->deleteLater();
+    answer(dialog, number);
+  });
+  timer->start();
+}
+
+// Clicks the button with this objectName in a message box.
+inline void clickButton(QWidget *dialog, const QString &name) {
+  auto *button = dialog->findChild<QAbstractButton *>(name);
+  if (button)
+    button->click();
+  else
+    static_cast<QDialog *>(dialog)->reject();
+}
+
+// Answers the save questions in turn with the named buttons ("Yes", "No", "Cancel", "All").
+inline std::shared_ptr<QList<SeenDialog>> answerQuestions(const QStringList &answers) {
+  auto seen = std::make_shared<QList<SeenDialog>>();
+  answerDialogs(
+      static_cast<int>(answers.size()), [answers](QWidget *dialog, int n) { clickButton(dialog, answers.at(n)); },
+      seen);
+  return seen;
+}
+
+// Confirms a file dialog with this path, or cancels it when path is empty.
+inline void answerFileDialog(QWidget *dialog, const QString &path) {
+  auto *files = qobject_cast<QFileDialog *>(dialog);
+  if (!files || path.isEmpty()) {
+    static_cast<QDialog *>(dialog)->reject();
+    return;
+  }
+  files->selectFile(path);
+  static_cast<QDialog *>(files)->accept();  // QFileDialog::accept checks the name, as the button does
+}
+
+inline QByteArray readAll(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return file.readAll();
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace shell_test
