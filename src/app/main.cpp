@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
 #include "shell/command_line.h"
 #include "shell/main_window.h"
@@ -32,6 +33,14 @@ int main(int argc, char *argv[]) {
                stderr);
     return 1;
   }
+
+  // The entry pages' web view shares its GL context with the widgets; Qt wants this before the
+  // application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The web engine's sandbox refuses to start as root (a process running as root is not confined by
+  // it anyway); without this the entry pages would stay empty.
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("lexiscribe"));
