@@ -124,5 +124,24 @@ TEST(CharsetDecoderTest, DecodesManyTextsWithOneConverter) {
   }
 }
 
+// Typed search text is turned into the dictionary's own bytes before it is compared with them.
+TEST(CharsetDecoderTest, EncodesTypedTextInTheDictionarysCharset) {
+  const struct {
+    const char* charset;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"GBK", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xC4\xE3\xBA\xC3"},           // 你好
+      {"big5", "\xE4\xBD\xA0", "\xA7\x41"},                                // 你
+      {"UTF-16", "hi", std::string("h\0i\0", 4)},
+      {"GBK", "a\xF0\x9F\x98\x80" "b", "a\x94\x39\xFC\x36" "b"},         // GB18030 holds every character
+      {"ISO-8859-1", "a\xE2\x82\xAC" "b", "a?b"},                         // no euro sign in Latin-1
+      {"UTF-8", "\xFF" "x", "\xFF" "x"},
+      {"", "abc", "abc"},
+      {"no-such-charset", "abc", "abc"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.text, c.charset), c.expected) << c.charset;
+}
+
 }  // namespace
 }  // namespace lexiscribe::test

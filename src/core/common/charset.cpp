@@ -155,4 +155,32 @@ std::string TCharsetDecoder::Decode(std::string_view Text) {
 
 std::string ToUtf8(std::string_view Text, std::string_view Charset) { return TCharsetDecoder(Charset).Decode(Text); }
 
+std::string FromUtf8(std::string_view Text, std::string_view Charset) {
+  const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };
+  if (Charset.empty() || is("UTF-8") || is("UTF8")) return std::string(Text);
+  std::string to(Charset);
+  if (is("UTF-16") || is("UNICODE")) to = "UTF-16LE";
+  if (is("GBK") || is("GB2312")) to = "GB18030";
+  IconvHandle handle(to.c_str(), "UTF-8");
+  if (!handle.Valid()) return std::string(Text);
+  std::string out;
+  std::string buffer(4096, '\0');
+  char* in = const_cast<char*>(Text.data());
+  std::size_t inLeft = Text.size();
+  while (inLeft > 0) {
+    char* dst = buffer.data();
+    std::size_t dstLeft = buffer.size();
+    const std::size_t rc = iconv(handle.Get(), &in, &inLeft, &dst, &dstLeft);
+    out.append(buffer.data(), buffer.size() - dstLeft);
+    if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // A character the set lacks (or broken UTF-8): one "?" for the whole UTF-8 sequence.
+    out.push_back('?');
+    do {
+      ++in;
+      --inLeft;
+    } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+  }
+  return out;
+}
+
 }  // namespace lexiscribe

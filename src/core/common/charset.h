@@ -20,6 +20,11 @@ void Utf16LeToUtf8Lenient(std::string_view Utf16, std::string& Out);
 // the readers keep the dictionary's own bytes.
 std::string ToUtf8(std::string_view Text, std::string_view Charset);
 
+// The reverse of ToUtf8: UTF-8 text (typed by the user) in the named character set, so that it can be
+// compared with a dictionary's own bytes. Same names as ToUtf8 ("UTF-16" gives UTF-16LE); empty,
+// "UTF-8" and unknown names return the text unchanged. A character the set cannot hold becomes "?".
+std::string FromUtf8(std::string_view Text, std::string_view Charset);
+
 // ToUtf8 for many texts in one character set (the rows of a headword list, entry pages): the
 // converter is opened once. Same names and rules as ToUtf8. Keeps conversion state: one object per
 // thread.
