@@ -12,7 +12,6 @@
 #include "browser/dict.h"
 #include "browser/headword_list.h"
 #include "browser_dict_test_support.h"
-#include "browser_entry_test_support.h"
 #include "readers/custom_mdict.h"
 #include "shell_test_support.h"
 
@@ -242,7 +241,7 @@ private Q_SLOTS:
   void regexMatchesUtf8Bytes() {
     auto dict = openText({{"caf\xC3\xA9", "1"}, {"cafe", "2"}, {"\xC3\xA9t\xC3\xA9", "3"}}, QStringLiteral("u.txt"));
     QVERIFY(dict);
-    typeInBox(dict.get(), QString::fromUtf8("\xC3\xA9"));
+    dict->edEntry()->setText(QString::fromUtf8("\xC3\xA9"));  // QTest types Latin-1 keys only
     QSignalSpy filtered(dict.get(), &TDict::filtered);
     dict->filter();
     QVERIFY(filtered.wait(10000));
@@ -250,5 +249,5 @@ private Q_SLOTS:
   }
 };
 
-ENTRY_TEST_MAIN(DictSearchTest)
+DICT_TEST_MAIN(DictSearchTest)
 #include "browser_dict_search_test.moc"

@@ -3,12 +3,14 @@
 // Helpers of the dictionary-page tests: small dictionaries made by the project's own writer, and
 // waiting for a view's worker thread.
 
+#include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QString>
 #include <QtTest>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 #include "browser/dict.h"
@@ -70,3 +72,15 @@ inline QStringList rows(lexiscribe::app::TDict *dict) {
 }
 
 }  // namespace dict_test
+
+// QTEST_MAIN with what the entry pages' web engine needs before the application object exists:
+// shared GL contexts, and no sandbox when running as root (it refuses to start there).
+#define DICT_TEST_MAIN(TestObject)                                   \
+  int main(int argc, char **argv) {                                  \
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); \
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);      \
+    QApplication app(argc, argv);                                    \
+    TestObject test;                                                 \
+    QTEST_SET_MAIN_SOURCE_PATH                                       \
+    return QTest::qExec(&test, argc, argv);                          \
+  }

@@ -13,7 +13,6 @@
 
 #include "browser/dict.h"
 #include "browser_dict_test_support.h"
-#include "browser_entry_test_support.h"
 #include "browser/entry_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
@@ -194,7 +193,11 @@ private Q_SLOTS:
       ++messages;
       static_cast<QDialog *>(dialog)->reject();
     });
-    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const QPoint at = m_window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &drop);
     QCOMPARE(tabs().tabs()->count(), 3);
     for (TDict *dict : tabs().dicts()) QVERIFY(dict_test::waitIdle(dict));
@@ -250,5 +253,5 @@ private Q_SLOTS:
   }
 };
 
-ENTRY_TEST_MAIN(WorkspaceTabsTest)
+DICT_TEST_MAIN(WorkspaceTabsTest)
 #include "workspace_tabs_test.moc"
