@@ -116,6 +116,7 @@ void EditorFrameTest::bookmarkTogglesMovesAndHints() {
   QCOMPARE(frame->bookmarkLine(v, 4), 1);
   QVERIFY(hasMarker(v, 1, 4));  // the image of bookmark 4
   QCOMPARE(frame->gutterHint(1), QStringLiteral("Bookmark 4"));
+  QCOMPARE(hoverText(v, posOf(v, 1, 0), gutter::kSymbolMargin), QStringLiteral("Bookmark 4"));
   // Toggling again on the same line removes it.
   frame->toggleBookmark(v, 4);
   QCOMPARE(frame->bookmarkLine(v, 4), -1);

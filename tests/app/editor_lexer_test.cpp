@@ -33,6 +33,7 @@ private slots:
   void markupStateCarriesAcrossLines();
   void editingAnEndLineRestylesTheNextHeadword();
   void entriesFold();
+  void largeTextIsStyledAcrossChunks();
   void endLineRule_data();
   void endLineRule();
 };
@@ -147,10 +148,37 @@ void EditorLexerTest::entriesFold() {
   QVERIFY(!v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 1UL));
   QVERIFY(!v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 3UL));
   QVERIFY(v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 4UL));
+  // Its fold button's hint shows the folded lines.
+  QCOMPARE(hoverText(v, posOf(v, 0, 0), 2), QStringLiteral("b\nc\n</>"));
   // A folded entry's headword line shows its number in the sparse gutter.
   QApplication::processEvents();
   caretTo(v, 5, 0);
   QCOMPARE(frame->lineNumberText(0), QStringLiteral("1"));
+}
+
+void EditorLexerTest::largeTextIsStyledAcrossChunks() {
+  // Well over the lexer's one-megabyte chunk: a comment runs over 80000 lines of one entry, so the
+  // markup state has to cross chunk boundaries; then many small entries follow.
+  QByteArray text = "big\r\n<!-- begins\r\n";
+  for (int i = 0; i < 80000; ++i)
+    text += "<b>x</b> text\r\n";
+  text += "ends --> <i>y</i>\r\n</>\r\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "head" + QByteArray::number(i) + "\r\n<b>body</b>\r\n</>\r\n";
+  QVERIFY(text.size() > 3 * (1 << 19));
+  TEditorFrame frame;
+  frame.setFilePath(QStringLiteral("big.txt"));
+  frame.setText(text);
+  QsciScintilla *v = frame.lowerView();
+  v->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+  QCOMPARE(styleString(v, 2), QString(13, u'7'));
+  QCOMPARE(styleString(v, 79000), QString(13, u'7'));  // past the first megabyte
+  QCOMPARE(styleString(v, 80002), QStringLiteral("77777777" "0" "333" "0" "3333"));
+  QCOMPARE(styleString(v, 80003), QStringLiteral("222"));
+  const int lines = v->lines();
+  QCOMPARE(styleString(v, lines - 4), QStringLiteral("111111111"));  // head19999
+  QCOMPARE(styleString(v, lines - 3), QStringLiteral("333" "0000" "3333"));
+  QCOMPARE(styleString(v, lines - 2), QStringLiteral("222"));
 }
 
 void EditorLexerTest::endLineRule_data() {

@@ -6,6 +6,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +62,21 @@ inline QString marginText(QsciScintilla *v, int line) {
 
 inline bool indicatorAt(QsciScintilla *v, int indicator, long pos) {
   return v->SendScintilla(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(indicator), pos) != 0;
+}
+
+// Hovers over a view's viewport at a text position (x: the position's own, or a margin's middle
+// when margin >= 0) and returns the tooltip that shows.
+inline QString hoverText(QsciScintilla *v, long pos, int margin = -1) {
+  int x = static_cast<int>(v->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos)) + 2;
+  if (margin >= 0) {
+    x = v->marginWidth(margin) / 2;
+    for (int m = 0; m < margin; ++m)
+      x += v->marginWidth(m);
+  }
+  const QPoint at(x, static_cast<int>(v->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos)) + 4);
+  QHelpEvent help(QEvent::ToolTip, at, v->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(v->viewport(), &help);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // Runs answer on the next modal dialog (or active popup) once it shows, then lets the caller's

@@ -122,6 +122,13 @@ void EditorToolsTest::tokenHint() {
            QStringLiteral("Token:      An\r\nRule:       Text\r\nToken pos:  (X: 4; Y: 2)\r\nPosition: 3"));
   QCOMPARE(frame->tokenHint(posOf(v, 0, 2)),
            QStringLiteral("Token:      word\r\nRule:       Headword\r\nToken pos:  (X: 1; Y: 1)\r\nPosition: 0"));
+  // Hovering over the token shows the same hint; the upper view shows none.
+  QCOMPARE(hoverText(v, posOf(v, 1, 4)),
+           QStringLiteral("Token:      An\nRule:       Text\nToken pos:  (X: 4; Y: 2)\nPosition: 3"));
+  frame->setSplit(true);
+  QApplication::processEvents();
+  hoverText(frame->upperView(), posOf(v, 1, 4));
+  QTRY_VERIFY(!QToolTip::isVisible());
   // Asked again after an edit above, the count follows the text.
   caretTo(v, 0, 0);
   QTest::keyClicks(v, "x");

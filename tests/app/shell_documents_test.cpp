@@ -15,6 +15,7 @@
 #include "shell/editor_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
+#include "workspace/dictionary_workspace.h"
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
 #include "shell_test_support.h"
@@ -112,7 +113,9 @@ private slots:
           }
           // The dialog accepts only existing files; this one disappears after it was chosen.
           writeFile(missing, "x");
-          shell_test::answerFileDialog(dialog, missing);
+          auto *files = qobject_cast<QFileDialog *>(dialog);
+          files->selectFile(missing);
+          static_cast<QDialog *>(files)->accept();
           QFile::remove(missing);
         },
         seen);
@@ -161,6 +164,29 @@ private slots:
     QCOMPARE(status.panelText(1), QString());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("R&D notes.txt - lexiscribe"));
     QCOMPARE(doc->property("printTitle").toString(), QStringLiteral("R&D notes.txt"));
+  }
+
+  // Saving under the name of an existing file asks before replacing it; declining keeps that file
+  // (a save dialog that replaced files without a word could destroy one by a slip of the mouse).
+  void saveAsAsksBeforeReplacing() {
+    const QString taken = file(QStringLiteral("taken.txt"), "keep me");
+    TEditorFrame *doc = page().documents().first();
+    QTest::keyClicks(doc->lowerView(), QStringLiteral("new text"));
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(
+        3,
+        [taken](QWidget *dialog, int n) {
+          if (n == 0) shell_test::answerFileDialog(dialog, taken);      // the name of an existing file
+          else if (n == 1) static_cast<QDialog *>(dialog)->reject();  // "replace it?": no
+          else shell_test::answerFileDialog(dialog, QString());        // then give up
+        },
+        seen);
+    actions().save->trigger();
+    QCOMPARE(seen->size(), 3);
+    QVERIFY2(seen->at(1).text.contains(QStringLiteral("taken.txt")), qPrintable(seen->at(1).text));
+    QCOMPARE(readAll(taken), QByteArray("keep me"));
+    QVERIFY(doc->isModified());
+    QVERIFY(doc->filePath().isEmpty());
   }
 
   // An incremental search replaces the panels by one text while it runs: "Search for: " at its
@@ -367,6 +393,18 @@ private slots:
     QApplication::sendEvent(m_window.get(), &drop);
     QCOMPARE(captions(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     QVERIFY(!QApplication::activeModalWidget());
+
+    // On the MDict page they open as dictionaries, each in a tab (the missing one too, silently:
+    // its tab shows what was tried), and no document is added.
+    m_window->ribbon().setCurrentIndex(TfrmMain::MDictPageIndex);
+    QDragEnterEvent dictionaryEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &dictionaryEnter);
+    QDropEvent dictionaryDrop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &dictionaryDrop);
+    QCOMPARE(m_window->dictionaries().dicts().size(), 3);
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(page().documents().size(), 2);
   }
 };
 

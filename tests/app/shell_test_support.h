@@ -88,7 +88,9 @@ inline void answerFileDialog(QWidget *dialog, const QString &path) {
     return;
   }
   files->selectFile(path);
-  static_cast<QDialog *>(files)->accept();  // QFileDialog::accept checks the name, as the button does
+  // QFileDialog::accept checks the name as the button does, and may ask about replacing a file: run
+  // it after this answer returns, so the helper can answer that question too.
+  QMetaObject::invokeMethod(files, [files] { static_cast<QDialog *>(files)->accept(); }, Qt::QueuedConnection);
 }
 
 inline QByteArray readAll(const QString &path) {

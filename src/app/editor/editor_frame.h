@@ -155,6 +155,7 @@ private:
   void applyLexer();
   void emitCaret(QsciScintilla *view);
   bool showToolTip(QsciScintilla *view, QEvent *event);
+  QString foldedBlockHint(QsciScintilla *view, int line) const;
 
   QSplitter *m_splitter = nullptr;
   QsciScintilla *m_upper = nullptr;

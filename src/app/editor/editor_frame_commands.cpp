@@ -12,6 +12,7 @@
 #include "editor/sync_edit.h"
 #include "editor/text_marks.h"
 #include "editor/user_ranges.h"
+#include "editor/view_text.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -30,13 +31,6 @@ namespace lexiscribe::app {
 using Sci = QsciScintillaBase;
 
 namespace {
-
-QByteArray textRange(QsciScintilla *v, long start, long end) {
-  QByteArray bytes(std::max(0L, end - start), '\0');
-  if (end > start)
-    v->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, bytes.data());
-  return bytes;
-}
 
 QColor sciColor(long bgr) { return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff); }
 
@@ -198,7 +192,7 @@ void TEditorFrame::onCharAdded(QsciScintilla *view, int ch) {
   const long wordStart = view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, wordEnd, 1L);
   if (wordStart >= wordEnd)
     return;
-  const QString word = QString::fromUtf8(textRange(view, wordStart, wordEnd));
+  const QString word = QString::fromUtf8(textBytes(view, wordStart, wordEnd));
   const auto replacement = list.replacementFor(word);
   if (!replacement)
     return;
@@ -213,7 +207,7 @@ void TEditorFrame::showCodeTemplates(QsciScintilla *view) {
     return;
   const auto templates = tools()->codeTemplates();
   const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
-  const QString word = QString::fromUtf8(textRange(view, view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1L), pos));
+  const QString word = QString::fromUtf8(textBytes(view, view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1L), pos));
   // A template named exactly by the word before the caret is put in at once.
   for (int i = 0; i < templates.size(); ++i)
     if (!word.isEmpty() && templates[i].name == word) {
@@ -234,7 +228,7 @@ void TEditorFrame::insertTemplate(QsciScintilla *view, int index) {
   const TCodeTemplate &t = templates[index];
   const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
   const long wordStart = view->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1L);
-  const QString word = QString::fromUtf8(textRange(view, wordStart, pos));
+  const QString word = QString::fromUtf8(textBytes(view, wordStart, pos));
   view->beginUndoAction();
   // The beginning of the template's name typed before the caret gives way to the template.
   if (!word.isEmpty() && t.name.startsWith(word, Qt::CaseInsensitive) && !view->hasSelectedText())
@@ -323,197 +317,6 @@ void TEditorFrame::showLexerProperties() {
   // Every document with this lexer follows (the frame itself included).
   tools()->storeLexerStyles(lexer);
   emit lexerPropertiesChanged();
-}
-
-// ---- context menu
-
-QMenu *TEditorFrame::contextMenu() {
-  if (m_popup) {
-    preparePopup();
-    return m_popup;
-  }
-  m_popup = new QMenu(this);
-  m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-  auto add = [this](const char *name, const QString &caption, const QString &hint, const QString &longHint,
-                    const QKeySequence &keys, const char *icon, EditorCommand command) {
-    auto *a = new QAction(QIcon::fromTheme(QLatin1String(icon)), caption, this);
-    a->setObjectName(QLatin1String(name));
-    a->setToolTip(hint);
-    a->setStatusTip(longHint);
-    a->setShortcut(keys);
-    // The window owns these keys; in the menu they are only shown.
-    a->setShortcutContext(Qt::WidgetShortcut);
-    connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
-    return a;
-  };
-  m_skipError = new QAction(tr("Skip error"), this);
-  m_skipError->setObjectName(QStringLiteral("N4"));
-  m_addToDictionary = new QAction(tr("Add to dictoinary"), this);
-  m_addToDictionary->setObjectName(QStringLiteral("N5"));
-  connect(m_skipError, &QAction::triggered, this, [this] {
-    TSpellDictionary *d = tools()->dictionary();
-    if (d && d->addSkipped(misspeltWordAtCaret()))
-      refreshAllMarks();
-  });
-  connect(m_addToDictionary, &QAction::triggered, this, [this] {
-    TSpellDictionary *d = tools()->dictionary();
-    if (d && d->addUserWord(misspeltWordAtCaret()))
-      refreshAllMarks();
-  });
-  m_popup->addAction(m_skipError);
-  m_popup->addAction(m_addToDictionary);
-  m_spellSeparator = m_popup->addSeparator();
-  m_spellSeparator->setObjectName(QStringLiteral("N6"));
-  using C = EditorCommand;
-  m_popup->addAction(add("ecCopy1", tr("&Copy"), tr("Copy"), tr("Copy selection to clipboard"), QKeySequence(tr("Ctrl+C")), "edit-copy", C::Copy));
-  m_popup->addAction(add("ecCut1", tr("Cu&t"), tr("Cut"), tr("Cut selection to clipboard"), QKeySequence(tr("Ctrl+X")), "edit-cut", C::Cut));
-  m_popup->addAction(add("ecPaste1", tr("&Paste"), tr("Paste"), tr("Paste clipboard to current position"), QKeySequence(tr("Ctrl+V")), "edit-paste", C::Paste));
-  m_popup->addAction(add("ecClear1", tr("&Clear"), tr("Clear"), tr("Clear current selection"), QKeySequence(tr("Ctrl+Del")), "edit-delete", C::Clear));
-  add("ecSelectAll1", tr("Select &All"), tr("Select All"), tr("Select entire contents of editor, cursor to end"), QKeySequence(tr("Ctrl+A")), "edit-select-all", C::SelectAll);
-  m_popup->addSeparator();
-  m_popup->addAction(add("ecUndo1", tr("&Undo"), tr("Undo"), tr("Perform undo if available"), QKeySequence(tr("Ctrl+Z")), "edit-undo", C::Undo));
-  m_popup->addAction(add("ecRedo1", tr("&Redo"), tr("Redo"), tr("Perform redo if available"), QKeySequence(tr("Shift+Ctrl+Z")), "edit-redo", C::Redo));
-  m_popup->addSeparator();
-  m_popup->addAction(add("ecIndent1", tr("&Indent"), tr("Indent"), tr("Indent selection"), QKeySequence(tr("Ctrl+Tab")), "format-indent-more", C::Indent));
-  m_popup->addAction(add("ecUnindent1", tr("&Unindent"), tr("Unindent"), tr("Unindent selection"), QKeySequence(tr("Shift+Tab")), "format-indent-less", C::Unindent));
-  m_popup->addSeparator();
-  QMenu *toggle = m_popup->addMenu(tr("Toggle bookmarks"));
-  toggle->setObjectName(QStringLiteral("ToggleBookmarks"));
-  QMenu *go = m_popup->addMenu(tr("Goto bookmarks"));
-  go->setObjectName(QStringLiteral("GotoBookmarks"));
-  for (int n = 0; n < 10; ++n) {
-    for (int which = 1; which <= 2; ++which) {
-      auto *a = new QAction(QIcon(gutter::bookmarkPixmap(n)), tr("Bookmark %1").arg(n), this);
-      a->setObjectName(QStringLiteral("Bookmark%1%2").arg(n).arg(which));
-      a->setData(n);
-      a->setCheckable(true);
-      (which == 1 ? toggle : go)->addAction(a);
-      (which == 1 ? m_toggleItems : m_gotoItems)[n] = a;
-      connect(a, &QAction::triggered, this, [this, n, which] {
-        if (which == 1)
-          toggleBookmark(activeView(), n);
-        else
-          gotoBookmark(activeView(), n);
-      });
-    }
-  }
-  preparePopup();
-  return m_popup;
-}
-
-void TEditorFrame::preparePopup() {
-  for (int n = 0; n < 10; ++n) {
-    const bool set = bookmarkLine(activeView(), n) >= 0;
-    m_toggleItems[n]->setChecked(set);
-    m_gotoItems[n]->setChecked(set);
-  }
-  TSpellDictionary *d = tools()->dictionary();
-  const QString word = d && d->isLoaded() ? misspeltWordAtCaret() : QString();
-  for (QAction *a : {m_skipError, m_addToDictionary, m_spellSeparator})
-    a->setVisible(!word.isEmpty());
-  // The lists take any word they do not hold yet; a misspelt word is in neither.
-  m_skipError->setEnabled(!word.isEmpty());
-  m_addToDictionary->setEnabled(!word.isEmpty());
-  const auto enable = [this](const char *name, EditorCommand c) {
-    if (auto *a = findChild<QAction *>(QLatin1String(name)))
-      a->setEnabled(isCommandEnabled(c));
-  };
-  enable("ecCopy1", EditorCommand::Copy);
-  enable("ecCut1", EditorCommand::Cut);
-  enable("ecPaste1", EditorCommand::Paste);
-  enable("ecClear1", EditorCommand::Clear);
-  enable("ecUndo1", EditorCommand::Undo);
-  enable("ecRedo1", EditorCommand::Redo);
-  enable("ecIndent1", EditorCommand::Indent);
-  enable("ecUnindent1", EditorCommand::Unindent);
-}
-
-void TEditorFrame::showContextMenu(QsciScintilla *view, const QPoint &globalPos, const QPoint &viewportPos, bool byMouse) {
-  if (byMouse) {
-    // A right click outside the selection moves the caret there first, so the menu's spelling
-    // commands speak of the word that was clicked.
-    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(viewportPos.x()),
-                                         static_cast<long>(viewportPos.y()));
-    const long s = view->SendScintilla(Sci::SCI_GETSELECTIONSTART);
-    const long e = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
-    if (pos >= 0 && (pos < s || pos > e || s == e))
-      view->SendScintilla(Sci::SCI_SETEMPTYSELECTION, pos);
-  }
-  if (m_active != view) {
-    m_active = view;
-    emit viewActivated(view);
-  }
-  view->setFocus();
-  contextMenu()->popup(globalPos);
-}
-
-QString TEditorFrame::misspeltWordAtCaret() const {
-  QsciScintilla *view = activeView();
-  return TTextMarks::misspeltWordAt(view, view->SendScintilla(Sci::SCI_GETCURRENTPOS));
-}
-
-// ---- token hints
-
-QString TEditorFrame::tokenHint(long position) const {
-  QsciLexer *lexer = m_lower->lexer();
-  if (!lexer)
-    return {};
-  try {
-    QsciScintilla *v = m_lower;
-    const long len = v->SendScintilla(Sci::SCI_GETLENGTH);
-    if (position < 0 || position >= len)
-      return {};
-    v->SendScintilla(Sci::SCI_COLOURISE, 0L, position + 1);
-    const int style = static_cast<int>(v->SendScintilla(Sci::SCI_GETSTYLEAT, position));
-    constexpr long kMaxToken = 1 << 16;
-    long start = position;
-    while (start > 0 && position - start < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, start - 1) == style)
-      --start;
-    long end = position + 1;
-    v->SendScintilla(Sci::SCI_COLOURISE, 0L, std::min(len, position + kMaxToken));
-    while (end < len && end - position < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, end) == style)
-      ++end;
-
-    // Index of the token: the runs of one style that begin before it, counted from the start once
-    // and then onwards from the last answer while the text is unchanged.
-    long from = 0, count = 0;
-    int previous = -1;
-    if (m_tokenCacheVersion == m_textVersion && m_tokenCachePos <= start) {
-      from = m_tokenCachePos;
-      count = m_tokenCacheCount;
-      previous = m_tokenCacheStyle;
-    }
-    constexpr long kChunk = 1 << 16;
-    QByteArray cells;
-    for (long at = from; at < start; at += kChunk) {
-      const long stop = std::min(start, at + kChunk);
-      cells.resize(2 * (stop - at) + 2);
-      v->SendScintilla(Sci::SCI_GETSTYLEDTEXT, at, stop, cells.data());
-      for (qsizetype i = 0; i < stop - at; ++i) {
-        const int st = static_cast<unsigned char>(cells[2 * i + 1]);
-        if (st != previous)
-          ++count;
-        previous = st;
-      }
-    }
-    m_tokenCacheVersion = m_textVersion;
-    m_tokenCachePos = start;
-    m_tokenCacheCount = count;
-    m_tokenCacheStyle = previous;
-
-    const QString token = QString::fromUtf8(textRange(v, start, end));
-    QString hint = QStringLiteral("Token:      ") + token + QStringLiteral("\r\n");
-    if (hint.size() > 100)
-      hint.clear();  // a long token gets no "Token:" line
-    const long line = v->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
-    const long column = v->SendScintilla(Sci::SCI_COUNTCHARACTERS, v->SendScintilla(Sci::SCI_POSITIONFROMLINE, line), start);
-    hint += QStringLiteral("Rule:       ") + lexer->description(style) + QStringLiteral("\r\n");
-    hint += QStringLiteral("Token pos:  (X: %1; Y: %2)\r\n").arg(column + 1).arg(line + 1);
-    hint += QStringLiteral("Position: ") + QString::number(count);
-    return hint;
-  } catch (const std::exception &e) {
-    return QString::fromLocal8Bit(e.what());
-  }
 }
 
 }  // namespace lexiscribe::app

@@ -1,5 +1,7 @@
 #include "editor/search.h"
 
+#include "editor/view_text.h"
+
 #include <Qsci/qsciscintilla.h>
 
 namespace lexiscribe::app {
@@ -149,11 +151,7 @@ QString currentWord(QsciScintilla *v) {
   const long pos = v->SendScintilla(Sci::SCI_GETCURRENTPOS);
   const long s = v->SendScintilla(Sci::SCI_WORDSTARTPOSITION, pos, 1L);
   const long e = v->SendScintilla(Sci::SCI_WORDENDPOSITION, pos, 1L);
-  if (e <= s)
-    return {};
-  QByteArray buf(e - s, '\0');
-  v->SendScintilla(Sci::SCI_GETTEXTRANGE, s, e, buf.data());
-  return QString::fromUtf8(buf);
+  return QString::fromUtf8(textBytes(v, s, e));
 }
 
 }  // namespace lexiscribe::app

@@ -1,5 +1,7 @@
 #include "editor/source_text_lexer.h"
 
+#include "editor/view_text.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QColor>
@@ -197,68 +199,73 @@ void TSourceTextLexer::styleText(int start, int end) {
   if (firstLine > 0) {
     const long prevStart = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine - 1);
     const long prevEnd = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, firstLine - 1);
-    QByteArray prev(prevEnd - prevStart, '\0');
-    if (!prev.isEmpty())
-      ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, prevStart, prevEnd, prev.data());
-    headword = isEndLine(prev);
+    headword = isEndLine(textBytes(ed, prevStart, prevEnd));
     state = static_cast<Html>(ed->SendScintilla(QsciScintilla::SCI_GETLINESTATE, firstLine - 1));
   }
 
-  // One copy of the lines to style (with their breaks), one style byte each.
+  // The lines are styled in chunks of about a megabyte: one copy of a chunk's text (with its line
+  // breaks) and one style byte each, so styling a whole large text at once needs little memory.
   const long lineCount = ed->SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
-  const long stop = lastLine + 1 < lineCount ? ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lastLine + 1)
-                                             : ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-  QByteArray text(stop - from, '\0');
-  if (!text.isEmpty())
-    ed->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, from, stop, text.data());
-  QByteArray styles(text.size(), char(Default));
-
-  qsizetype pos = 0;
-  for (long line = firstLine; line <= lastLine && pos <= text.size(); ++line) {
-    qsizetype eol = pos;
-    while (eol < text.size() && text[eol] != '\n' && text[eol] != '\r')
-      ++eol;
-    const QByteArrayView body(text.constData() + pos, eol - pos);
-    char *st = styles.data() + pos;
-    const int base = QsciScintilla::SC_FOLDLEVELBASE;
-    if (headword) {
-      std::fill(st, st + body.size(), char(Headword));
-      state = Html::Text;
-      headword = isEndLine(body);
-      ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base | QsciScintilla::SC_FOLDLEVELHEADERFLAG);
-    } else if (isEndLine(body)) {
-      std::fill(st, st + body.size(), char(EndLine));
-      state = Html::Text;
-      headword = true;
-      ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base + 1);
-    } else {
-      if (state == Html::Text && body.startsWith("@@@LINK="))
-        std::fill(st, st + body.size(), char(Link));
-      else
-        state = styleMarkup(body, state, st);
-      ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base + 1);
-    }
-    ed->SendScintilla(QsciScintilla::SCI_SETLINESTATE, line, static_cast<long>(state));
-    // The line break takes the style of the text around it.
-    qsizetype next = eol;
-    if (next < text.size() && text[next] == '\r')
-      ++next;
-    if (next < text.size() && text[next] == '\n')
-      ++next;
-    std::fill(styles.data() + eol, styles.data() + next, char(Default));
-    pos = next;
-    if (eol == text.size())
-      break;
-  }
-
+  const long length = ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  auto lineStart = [&](long line) {
+    return line < lineCount ? ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line) : length;
+  };
+  constexpr long kChunk = 1L << 20;
   startStyling(from);
-  // Runs of one style go to Scintilla in one call each.
-  qsizetype runStart = 0;
-  for (qsizetype i = 1; i <= styles.size(); ++i) {
-    if (i == styles.size() || styles[i] != styles[runStart]) {
-      setStyling(static_cast<int>(i - runStart), styles[runStart]);
-      runStart = i;
+  for (long chunkFirst = firstLine; chunkFirst <= lastLine;) {
+    const long chunkFrom = lineStart(chunkFirst);
+    const long chunkLast =
+        std::max(chunkFirst, std::min(lastLine, ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, chunkFrom + kChunk)));
+    const QByteArray text = textBytes(ed, chunkFrom, lineStart(chunkLast + 1));
+    QByteArray styles(text.size(), char(Default));
+
+    qsizetype pos = 0;
+    for (long line = chunkFirst; line <= chunkLast && pos <= text.size(); ++line) {
+      qsizetype eol = pos;
+      while (eol < text.size() && text[eol] != '\n' && text[eol] != '\r')
+        ++eol;
+      const QByteArrayView body(text.constData() + pos, eol - pos);
+      char *st = styles.data() + pos;
+      const int base = QsciScintilla::SC_FOLDLEVELBASE;
+      if (headword) {
+        std::fill(st, st + body.size(), char(Headword));
+        state = Html::Text;
+        headword = isEndLine(body);
+        ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base | QsciScintilla::SC_FOLDLEVELHEADERFLAG);
+      } else if (isEndLine(body)) {
+        std::fill(st, st + body.size(), char(EndLine));
+        state = Html::Text;
+        headword = true;
+        ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base + 1);
+      } else {
+        if (state == Html::Text && body.startsWith("@@@LINK="))
+          std::fill(st, st + body.size(), char(Link));
+        else
+          state = styleMarkup(body, state, st);
+        ed->SendScintilla(QsciScintilla::SCI_SETFOLDLEVEL, line, base + 1);
+      }
+      ed->SendScintilla(QsciScintilla::SCI_SETLINESTATE, line, static_cast<long>(state));
+      // The line break takes the style of the text around it.
+      qsizetype next = eol;
+      if (next < text.size() && text[next] == '\r')
+        ++next;
+      if (next < text.size() && text[next] == '\n')
+        ++next;
+      std::fill(styles.data() + eol, styles.data() + next, char(Default));
+      pos = next;
+      if (eol == text.size())
+        break;
     }
+
+    // Runs of one style go to Scintilla in one call each, carrying on where the last chunk ended.
+    qsizetype runStart = 0;
+    for (qsizetype i = 1; i <= styles.size(); ++i) {
+      if (i == styles.size() || styles[i] != styles[runStart]) {
+        setStyling(static_cast<int>(i - runStart), styles[runStart]);
+        runStart = i;
+      }
+    }
+    chunkFirst = chunkLast + 1;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "editor/sync_edit.h"
 
 #include "editor/gutter.h"
+#include "editor/view_text.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -127,8 +128,7 @@ void TSyncEdit::update() {
     dropCarets();
     return;
   }
-  QByteArray word(we - ws, '\0');
-  m_view->SendScintilla(Sci::SCI_GETTEXTRANGE, ws, we, word.data());
+  const QByteArray word = textBytes(m_view, ws, we);
 
   QList<long> starts;
   m_view->SendScintilla(Sci::SCI_SETSEARCHFLAGS, static_cast<long>(Sci::SCFIND_MATCHCASE | Sci::SCFIND_WHOLEWORD));

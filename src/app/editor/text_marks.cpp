@@ -4,6 +4,7 @@
 #include "editor/hyperlinks.h"
 #include "editor/source_text_lexer.h"
 #include "editor/spell_dictionary.h"
+#include "editor/view_text.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -19,10 +20,7 @@ QByteArray lineBytes(QsciScintilla *v, long line, long *start) {
   const long s = v->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
   const long e = v->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
   *start = s;
-  QByteArray bytes(std::max(0L, e - s), '\0');
-  if (e > s)
-    v->SendScintilla(Sci::SCI_GETTEXTRANGE, s, e, bytes.data());
-  return bytes;
+  return textBytes(v, s, e);
 }
 
 // Byte offset in the line of every UTF-16 position of its text (one more for the end).
@@ -139,9 +137,7 @@ QString TTextMarks::misspeltWordAt(QsciScintilla *v, long position) {
     start = positionOfRun(v, gutter::kSpellIndicator, position - 1, &end);
   if (start < 0 || end <= start)
     return {};
-  QByteArray bytes(end - start, '\0');
-  v->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, bytes.data());
-  return QString::fromUtf8(bytes);
+  return QString::fromUtf8(textBytes(v, start, end));
 }
 
 QString TTextMarks::linkAt(QsciScintilla *v, long position) {

@@ -41,6 +41,7 @@ Backstage::Backstage(QAction *exitAction, QWidget *parent) : QWidget(parent) {
   back->setIcon(themedIcon(QStringLiteral("go-previous")));
   connect(back, &QToolButton::clicked, this, &Backstage::backRequested);
   QToolButton *about = addEntry(QStringLiteral("BackstageAbout"), QStringLiteral("About"));
+  about->setIcon(themedIcon(QStringLiteral("help-about")));
   about->setCheckable(true);
   about->setChecked(true);
   QToolButton *exit = addEntry(QStringLiteral("dxBtnEdExit"), QString());

@@ -208,6 +208,7 @@ void TfrmMain::selectPage(int index) {
 
 void TfrmMain::showBackstage(bool show) {
   m_central->setCurrentWidget(show ? static_cast<QWidget *>(m_backstage) : m_central->widget(0));
+  statusBar()->setVisible(!show && m_pages->currentIndex() == EditorPageIndex);
   if (show) m_backstage->setFocus();
 }
 

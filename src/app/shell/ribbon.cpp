@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -62,13 +64,20 @@ QToolButton *RibbonGroup::addButton(const QString &objectName, QAction *action, 
 
 Ribbon::Ribbon(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Ribbon"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  auto *top = new QHBoxLayout;
-  top->setContentsMargins(2, 2, 2, 0);
-  m_appButton = new QToolButton(this);
+  // The top row is one toolbar: the application button, the tabs, then the quick-access commands
+  // at the right end.
+  m_quickAccess = new QToolBar(this);
+  m_quickAccess->setObjectName(QStringLiteral("QuickAccessToolbar"));
+  m_quickAccess->setIconSize(QSize(16, 16));
+  m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  m_quickAccess->setMovable(false);
+
+  m_appButton = new QToolButton(m_quickAccess);
   m_appButton->setObjectName(QStringLiteral("ApplicationButton"));
   m_appButton->setText(QStringLiteral("File"));
   m_appButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -76,21 +85,17 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent) {
       "QToolButton { background: #2b579a; color: white; padding: 3px 14px; border: none; }"
       "QToolButton:hover { background: #3c6bb0; }"));
   connect(m_appButton, &QToolButton::clicked, this, &Ribbon::applicationButtonClicked);
-  top->addWidget(m_appButton);
+  m_quickAccess->addWidget(m_appButton);
 
-  m_tabs = new QTabBar(this);
+  m_tabs = new QTabBar(m_quickAccess);
   m_tabs->setObjectName(QStringLiteral("RibbonTabs"));
   m_tabs->setDrawBase(false);
   m_tabs->setExpanding(false);
-  top->addWidget(m_tabs);
-  top->addStretch(1);
-
-  m_quickAccess = new QToolBar(this);
-  m_quickAccess->setObjectName(QStringLiteral("QuickAccessToolbar"));
-  m_quickAccess->setIconSize(QSize(16, 16));
-  m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  top->addWidget(m_quickAccess);
-  layout->addLayout(top);
+  m_quickAccess->addWidget(m_tabs);
+  auto *spacer = new QWidget(m_quickAccess);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  m_quickAccess->addWidget(spacer);
+  layout->addWidget(m_quickAccess);
 
   m_pages = new QStackedWidget(this);
   m_pages->setObjectName(QStringLiteral("RibbonPages"));
@@ -148,6 +153,21 @@ QToolButton *Ribbon::addQuickAccess(const QString &objectName, QAction *action) 
   auto *button = qobject_cast<QToolButton *>(m_quickAccess->widgetForAction(action));
   if (button) button->setObjectName(objectName);
   return button;
+}
+
+void Ribbon::showEvent(QShowEvent *event) {
+  // The group row keeps its full height (three buttons and the captions, plus room for the
+  // sideways scroll bar); the pages below take what is left of the window.
+  int height = 0;
+  for (int i = 0; i < m_pages->count(); ++i) {
+    auto *scroll = static_cast<QScrollArea *>(m_pages->widget(i));
+    // Sizes are final only once the style has polished the buttons.
+    scroll->widget()->ensurePolished();
+    scroll->widget()->layout()->invalidate();
+    height = std::max(height, scroll->widget()->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+  }
+  m_pages->setFixedHeight(height);
+  QWidget::showEvent(event);
 }
 
 int Ribbon::currentIndex() const { return m_tabs->currentIndex(); }

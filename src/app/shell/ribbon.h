@@ -48,6 +48,9 @@ Q_SIGNALS:
   void currentChanged(int index);
   void applicationButtonClicked();
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
   QToolButton *m_appButton;
   QTabBar *m_tabs;

@@ -1,0 +1,134 @@
+// Hints of the views: token hints over the text, gutter and folded-block hints beside it.
+#include "editor/editor_frame.h"
+
+#include "editor/gutter.h"
+#include "editor/view_text.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <exception>
+
+namespace lexiscribe::app {
+
+using Sci = QsciScintillaBase;
+
+QString TEditorFrame::foldedBlockHint(QsciScintilla *view, int line) const {
+  const long level = view->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+  if (!(level & Sci::SC_FOLDLEVELHEADERFLAG) || view->SendScintilla(Sci::SCI_GETFOLDEXPANDED, static_cast<unsigned long>(line)))
+    return {};
+  // The first ten lines of the folded block.
+  const long last = view->SendScintilla(Sci::SCI_GETLASTCHILD, static_cast<unsigned long>(line), -1L);
+  QStringList lines;
+  for (long l = line + 1; l <= last && lines.size() < 10; ++l) {
+    QString text = view->text(static_cast<int>(l));
+    lines.append(text.remove(u'\r').remove(u'\n'));
+  }
+  return lines.join(u'\n');
+}
+
+bool TEditorFrame::showToolTip(QsciScintilla *view, QEvent *event) {
+  auto *help = static_cast<QHelpEvent *>(event);
+  int marginsWidth = 0;
+  for (int m = 0; m < 3; ++m)
+    marginsWidth += view->marginWidth(m);
+  QString hint;
+  if (help->pos().x() < marginsWidth) {
+    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(marginsWidth + 1),
+                                         static_cast<long>(help->pos().y()));
+    const int line = static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos));
+    const int foldStart = view->marginWidth(gutter::kNumberMargin) + view->marginWidth(gutter::kSymbolMargin);
+    if (help->pos().x() >= foldStart) {
+      hint = foldedBlockHint(view, line);
+    } else if (view == m_lower) {
+      hint = gutterHint(line);
+    } else {
+      QStringList hints;
+      for (int n = 0; n < 10; ++n)
+        if (bookmarkLine(m_upper, n) == line)
+          hints.append(tr("Bookmark %1").arg(n));
+      hint = hints.join(u'\n');
+    }
+  } else if (view == m_lower) {
+    const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(help->pos().x()),
+                                         static_cast<long>(help->pos().y()));
+    if (pos >= 0)
+      hint = tokenHint(pos).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  }
+  if (hint.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), hint, view->viewport());
+  }
+  return true;
+}
+
+// ---- token hints
+
+QString TEditorFrame::tokenHint(long position) const {
+  QsciLexer *lexer = m_lower->lexer();
+  if (!lexer)
+    return {};
+  try {
+    QsciScintilla *v = m_lower;
+    const long len = v->SendScintilla(Sci::SCI_GETLENGTH);
+    if (position < 0 || position >= len)
+      return {};
+    v->SendScintilla(Sci::SCI_COLOURISE, 0L, position + 1);
+    const int style = static_cast<int>(v->SendScintilla(Sci::SCI_GETSTYLEAT, position));
+    constexpr long kMaxToken = 1 << 16;
+    long start = position;
+    while (start > 0 && position - start < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, start - 1) == style)
+      --start;
+    long end = position + 1;
+    v->SendScintilla(Sci::SCI_COLOURISE, 0L, std::min(len, position + kMaxToken));
+    while (end < len && end - position < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, end) == style)
+      ++end;
+
+    // Index of the token: the runs of one style that begin before it, counted from the start once
+    // and then onwards from the last answer while the text is unchanged.
+    long from = 0, count = 0;
+    int previous = -1;
+    if (m_tokenCacheVersion == m_textVersion && m_tokenCachePos <= start) {
+      from = m_tokenCachePos;
+      count = m_tokenCacheCount;
+      previous = m_tokenCacheStyle;
+    }
+    constexpr long kChunk = 1 << 16;
+    QByteArray cells;
+    for (long at = from; at < start; at += kChunk) {
+      const long stop = std::min(start, at + kChunk);
+      cells.resize(2 * (stop - at) + 2);
+      v->SendScintilla(Sci::SCI_GETSTYLEDTEXT, at, stop, cells.data());
+      for (qsizetype i = 0; i < stop - at; ++i) {
+        const int st = static_cast<unsigned char>(cells[2 * i + 1]);
+        if (st != previous)
+          ++count;
+        previous = st;
+      }
+    }
+    m_tokenCacheVersion = m_textVersion;
+    m_tokenCachePos = start;
+    m_tokenCacheCount = count;
+    m_tokenCacheStyle = previous;
+
+    const QString token = QString::fromUtf8(textBytes(v, start, end));
+    QString hint = QStringLiteral("Token:      ") + token + QStringLiteral("\r\n");
+    if (hint.size() > 100)
+      hint.clear();  // a long token gets no "Token:" line
+    const long line = v->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
+    const long column = v->SendScintilla(Sci::SCI_COUNTCHARACTERS, v->SendScintilla(Sci::SCI_POSITIONFROMLINE, line), start);
+    hint += QStringLiteral("Rule:       ") + lexer->description(style) + QStringLiteral("\r\n");
+    hint += QStringLiteral("Token pos:  (X: %1; Y: %2)\r\n").arg(column + 1).arg(line + 1);
+    hint += QStringLiteral("Position: ") + QString::number(count);
+    return hint;
+  } catch (const std::exception &e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+}
+
+}  // namespace lexiscribe::app
