@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "browser/resource_scheme.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[]) {
   // The entry pages' web view shares its GL context with the widgets; Qt wants this before the
   // application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  lexiscribe::app::registerEntrySchemes();
   // The web engine's sandbox refuses to start as root (a process running as root is not confined by
   // it anyway); without this the entry pages would stay empty.
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
