@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "browser/dict.h"
@@ -91,6 +92,9 @@ double openAndShowFirst(const QString &path, std::unique_ptr<TDict> &dict) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // The entry page's web engine: shared GL contexts, and no sandbox as root (it refuses to start).
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString::fromStdString(generated().string());
   std::printf("dictionary: %s\n", qPrintable(path));
