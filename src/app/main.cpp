@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <unistd.h>
 
+#include "browser/resource_scheme.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
@@ -32,6 +34,15 @@ int main(int argc, char *argv[]) {
                stderr);
     return 1;
   }
+
+  // The entry pages' web view shares its GL context with the widgets; Qt wants this before the
+  // application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  lexiscribe::app::registerEntrySchemes();
+  // The web engine's sandbox refuses to start as root (a process running as root is not confined by
+  // it anyway); without this the entry pages would stay empty.
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("lexiscribe"));

@@ -15,6 +15,7 @@
 #include "shell/editor_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
+#include "workspace/dictionary_workspace.h"
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
 #include "shell_test_support.h"
@@ -393,17 +394,16 @@ private slots:
     QCOMPARE(captions(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     QVERIFY(!QApplication::activeModalWidget());
 
-    // On the MDict page they would open as dictionaries, which this version cannot yet: the user is
-    // told which files were not opened, and no document is added.
+    // On the MDict page they open as dictionaries, each in a tab (the missing one too, silently:
+    // its tab shows what was tried), and no document is added.
     m_window->ribbon().setCurrentIndex(TfrmMain::MDictPageIndex);
-    auto seen = shell_test::answerQuestions({QString()});
     QDragEnterEvent dictionaryEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &dictionaryEnter);
     QDropEvent dictionaryDrop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &dictionaryDrop);
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->first().objectName, QStringLiteral("DictionariesUnavailable"));
-    QVERIFY(seen->first().text.contains(b));
+    QCOMPARE(m_window->dictionaries().dicts().size(), 3);
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(page().documents().size(), 2);
   }
 };

@@ -14,6 +14,7 @@
 #include "shell/editor_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
+#include "workspace/dictionary_workspace.h"
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
 #include "shell_test_support.h"
@@ -134,16 +135,19 @@ private slots:
     QVERIFY(window.editorPage().documents().first()->filePath().isEmpty());
   }
 
-  // --dictionary is accepted and the user is told that dictionary tabs are not there yet.
-  void dictionariesAreReportedUnavailable() {
+  // --dictionary opens a tab on the MDict page; one that cannot be read is reported by name and its
+  // tab stays, so the user sees what was tried.
+  void missingDictionaryIsReported() {
     StartOptions options;
-    options.dictionaries = QStringList{QStringLiteral("/data/words.mdx")};
+    options.dictionaries = QStringList{QStringLiteral("/data/no-such-words.mdx")};
     auto seen = shell_test::answerQuestions({QString()});
     TfrmMain window(options);
     window.show();
     QTRY_COMPARE(seen->size(), 1);
-    QCOMPARE(seen->first().objectName, QStringLiteral("DictionariesUnavailable"));
-    QVERIFY(seen->first().text.contains(QStringLiteral("/data/words.mdx")));
+    QCOMPARE(seen->first().objectName, QStringLiteral("ErrorMessage"));
+    QVERIFY(seen->first().text.contains(QStringLiteral("/data/no-such-words.mdx")));
+    QCOMPARE(window.ribbon().currentIndex(), int(TfrmMain::MDictPageIndex));
+    QCOMPARE(window.dictionaries().dicts().size(), 1);
   }
 
   // Every ribbon button with its caption, in its group; the MDict buttons wait for their page.
@@ -181,10 +185,10 @@ private slots:
         {"dxBtnEdHighlight", "Highlight lines", "EditorViewGroup", true},
         {"dxBtnEdSynEdMode", "Sync Edit", "EditorViewGroup", true},
         {"dxBtnEdUnindSel", "&Unindent", "EditorViewGroup", true}, {"dxBtnEdIndSel", "&Indent", "EditorViewGroup", true},
-        {"dxBtnDtOpen", "Open", "MDictFileGroup", false}, {"dxBtnDtExport", "Current", "MDictExportGroup", false},
-        {"dxBtnDtExportEx", "Custom", "MDictExportGroup", false},
-        {"dxBtnDtExportHeadwords", "Headwords", "MDictExportGroup", false},
-        {"dxBtnDtExportMdx", "Mdx", "MDictExportGroup", false}, {"dxBtnDtExportMdd", "Mdd", "MDictExportGroup", false},
+        {"dxBtnDtOpen", "Open", "MDictFileGroup", true}, {"dxBtnDtExport", "Current", "MDictExportGroup", true},
+        {"dxBtnDtExportEx", "Custom", "MDictExportGroup", true},
+        {"dxBtnDtExportHeadwords", "Headwords", "MDictExportGroup", true},
+        {"dxBtnDtExportMdx", "Mdx", "MDictExportGroup", true}, {"dxBtnDtExportMdd", "Mdd", "MDictExportGroup", true},
         {"dxBtnDtUnite", "Files&&Entries", "MDictCombineGroup", false},
         {"dxBtnEdSys1", "New Button", "QuickAccessToolbar", false},
         {"QuickAccessExit", "E&xit", "QuickAccessToolbar", true}, {"dxBtnEdExit", "E&xit", "BackstageMenu", true},

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,25 @@ TEST(CharsetDecoderTest, DecodesManyTextsWithOneConverter) {
     EXPECT_TRUE(same.PassesThrough()) << name;
     EXPECT_EQ(same.Decode("\xFF" "x"), "\xFF" "x") << name;
   }
+}
+
+// Typed search text is turned into the dictionary's own bytes before it is compared with them.
+TEST(CharsetDecoderTest, EncodesTypedTextInTheDictionarysCharset) {
+  const struct {
+    const char* charset;
+    std::string text;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"GBK", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xC4\xE3\xBA\xC3"},           // 你好
+      {"big5", "\xE4\xBD\xA0", "\xA7\x41"},                                // 你
+      {"UTF-16", "hi", "hi"},                                              // UTF-16 dictionaries are read as UTF-8
+      {"GBK", "a\xF0\x9F\x98\x80" "b", "a\x94\x39\xFC\x36" "b"},         // GB18030 holds every character
+      {"ISO-8859-1", "a\xE2\x82\xAC" "b", std::nullopt},                   // no euro sign in Latin-1
+      {"UTF-8", "\xFF" "x", "\xFF" "x"},
+      {"", "abc", "abc"},
+      {"no-such-charset", "abc", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.text, c.charset), c.expected) << c.charset;
 }
 
 }  // namespace

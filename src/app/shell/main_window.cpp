@@ -6,7 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QLabel>
+#include <Qsci/qsciscintilla.h>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "editor/editor_frame.h"
 #include "shell/backstage.h"
 #include "shell/command_guard.h"
 #include "shell/editor_page.h"
@@ -24,6 +25,8 @@
 #include "shell/main_actions.h"
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
+#include "workspace/dictionary_workspace.h"
+#include "workspace/export_commands.h"
 
 namespace lexiscribe::app {
 
@@ -35,28 +38,6 @@ QStringList localFiles(const QMimeData *data) {
   for (const QUrl &url : data->urls())
     if (url.isLocalFile()) paths.append(url.toLocalFile());
   return paths;
-}
-
-QWidget *makeMDictPage(QWidget *parent) {
-  auto *page = new QWidget(parent);
-  page->setObjectName(QStringLiteral("MDictPage"));
-  auto *layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *tabs = new QTabWidget(page);
-  tabs->setObjectName(QStringLiteral("cxPCMDict"));
-  tabs->setDocumentMode(true);
-  tabs->setTabsClosable(true);
-  tabs->hide();  // shown once a dictionary is open
-  layout->addWidget(tabs);
-  auto *hint = new QLabel(QStringLiteral("<p><b>No dictionary is open.</b></p>"
-                                         "<p>Dictionary tabs are not available in this version yet; "
-                                         "<tt>lexiscribe-cli</tt> reads, exports and combines dictionaries.</p>"),
-                          page);
-  hint->setObjectName(QStringLiteral("MDictHint"));
-  hint->setAlignment(Qt::AlignCenter);
-  hint->setWordWrap(true);
-  layout->addWidget(hint, 1);
-  return page;
 }
 
 }  // namespace
@@ -83,7 +64,12 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
   m_pages->setObjectName(QStringLiteral("PageArea"));
   m_editorPage = new EditorPage(*m_actions, *m_status, m_pages);
   m_pages->addWidget(m_editorPage);
-  m_pages->addWidget(makeMDictPage(m_pages));
+  m_dictionaries = new DictionaryWorkspace(m_pages);
+  m_pages->addWidget(m_dictionaries);
+  m_exports = new ExportCommands(*m_dictionaries, this, [this](const QString &text) {
+    // The report goes into a new document; the MDict page stays in front.
+    if (TEditorFrame *doc = NewDocument()) doc->lowerView()->append(text);
+  });
   layout->addWidget(m_pages, 1);
   m_central->addWidget(main);
   m_backstage = new Backstage(m_actions->exit, m_central);
@@ -183,6 +169,16 @@ void TfrmMain::connectActions() {
     const EditorCommand command = entry.command;
     connect(entry.action, &QAction::triggered, this, guarded([page, command] { page->runEditorCommand(command); }));
   }
+  DictionaryWorkspace *dicts = m_dictionaries;
+  ExportCommands *exports = m_exports;
+  connect(a.dictOpen, &QAction::triggered, this, guarded([dicts] { dicts->openCommand(); }));
+  connect(a.exportCurrent, &QAction::triggered, this, guarded([exports] { exports->exportCurrent(); }));
+  connect(a.exportCustom, &QAction::triggered, this, guarded([exports] { exports->exportCustom(); }));
+  connect(a.exportHeadwords, &QAction::triggered, this, guarded([exports] { exports->exportHeadwords(); }));
+  connect(a.exportMdx, &QAction::triggered, this, guarded([exports] { exports->exportMdx(); }));
+  connect(a.exportMdd, &QAction::triggered, this, guarded([exports] { exports->exportMdd(); }));
+  for (QAction *action : {a.dictOpen, a.exportCurrent, a.exportCustom, a.exportHeadwords, a.exportMdx, a.exportMdd})
+    action->setEnabled(true);
   connect(a.exit, &QAction::triggered, this, &QWidget::close);
   connect(a.escClose, &QAction::triggered, this, &QWidget::close);
 
@@ -239,7 +235,7 @@ void TfrmMain::startUp() {
     m_ribbon->setCurrentIndex(EditorPageIndex);
     if (!runGuarded(this, [this] { OpenDocument(m_options.document); })) NewDocument();
   }
-  if (!m_options.dictionaries.isEmpty()) reportDictionariesUnavailable(m_options.dictionaries);
+  if (!m_options.dictionaries.isEmpty()) openDictionaries(m_options.dictionaries);
 }
 
 bool TfrmMain::MDIView() const { return m_editorPage->MDIView(); }
@@ -249,6 +245,7 @@ void TfrmMain::setHyperlinkHlt(bool value) { m_editorPage->setHyperlinkHlt(value
 
 TEditorFrame *TfrmMain::NewDocument() { return m_editorPage->NewDocument(); }
 TEditorFrame *TfrmMain::OpenDocument(const QString &path) { return m_editorPage->OpenDocument(path); }
+bool TfrmMain::OpenDictionaryTab(const QString &path) { return m_dictionaries->OpenDictionaryTab(path); }
 void TfrmMain::SetCurrentView(QsciScintilla *view) { m_editorPage->SetCurrentView(view); }
 void TfrmMain::UpdateStatusBar(QsciScintilla *view) { m_editorPage->UpdateStatusBar(view); }
 
@@ -270,7 +267,7 @@ void TfrmMain::openRequest(const QStringList &documents, const QStringList &dict
     m_ribbon->setCurrentIndex(EditorPageIndex);
   }
   for (const QString &path : documents) runGuarded(this, [this, &path] { OpenDocument(path); });
-  if (!dictionaries.isEmpty()) reportDictionariesUnavailable(dictionaries);
+  if (!dictionaries.isEmpty()) openDictionaries(dictionaries);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event) {
@@ -286,7 +283,13 @@ void TfrmMain::dropEvent(QDropEvent *event) {
 
 void TfrmMain::openDropped(const QStringList &paths) {
   if (m_pages->currentIndex() != EditorPageIndex) {
-    reportDictionariesUnavailable(paths);
+    // A dropped dictionary that cannot be opened is skipped without a message.
+    for (const QString &path : paths) {
+      try {
+        m_dictionaries->OpenDictionaryTab(path, false);
+      } catch (const std::exception &) {
+      }
+    }
     return;
   }
   for (const QString &path : paths) {
@@ -298,14 +301,11 @@ void TfrmMain::openDropped(const QStringList &paths) {
   }
 }
 
-void TfrmMain::reportDictionariesUnavailable(const QStringList &paths) {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("lexiscribe"),
-                  QStringLiteral("Dictionary tabs are not available in this version yet, so these files were "
-                                 "not opened:\n\n%1\n\nlexiscribe-cli can read, export and combine them.")
-                      .arg(paths.join(QLatin1Char('\n'))),
-                  QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("DictionariesUnavailable"));
-  box.exec();
+void TfrmMain::openDictionaries(const QStringList &paths) {
+  // Dictionaries asked for by name (command line, a later start) are what the user came for.
+  showBackstage(false);
+  m_ribbon->setCurrentIndex(MDictPageIndex);
+  for (const QString &path : paths) runGuarded(this, [this, &path] { m_dictionaries->OpenDictionaryTab(path); });
 }
 
 }  // namespace lexiscribe::app

@@ -12,7 +12,9 @@ class QsciScintilla;
 namespace lexiscribe::app {
 
 class Backstage;
+class DictionaryWorkspace;
 class EditorPage;
+class ExportCommands;
 class MainActions;
 class Ribbon;
 class StatusPanels;
@@ -45,11 +47,15 @@ public:
   EditorPage &editorPage() const { return *m_editorPage; }
   StatusPanels &statusPanels() const { return *m_status; }
   Ribbon &ribbon() const { return *m_ribbon; }
+  DictionaryWorkspace &dictionaries() const { return *m_dictionaries; }
+  ExportCommands &exports() const { return *m_exports; }
 
   // Operations other parts of the program call.
   TEditorFrame *NewDocument();
   TEditorFrame *OpenDocument(const QString &path);
   void SetCurrentView(QsciScintilla *view);
+  // Opens a dictionary in a tab of the MDict page (or activates its tab); see DictionaryWorkspace.
+  bool OpenDictionaryTab(const QString &path);
   void UpdateStatusBar(QsciScintilla *view);
 
   // A request handed over by a later start (or another program): open the paths, come to the front.
@@ -69,7 +75,7 @@ private:
   void startUp();
   void showBackstage(bool show);
   void selectPage(int index);
-  void reportDictionariesUnavailable(const QStringList &paths);
+  void openDictionaries(const QStringList &paths);
 
   StartOptions m_options;
   std::unique_ptr<MainActions> m_actions;
@@ -78,6 +84,8 @@ private:
   QStackedWidget *m_pages = nullptr;
   Backstage *m_backstage = nullptr;
   EditorPage *m_editorPage = nullptr;
+  DictionaryWorkspace *m_dictionaries = nullptr;
+  ExportCommands *m_exports = nullptr;
   StatusPanels *m_status = nullptr;
   bool m_started = false;
   bool m_readOnly = false;

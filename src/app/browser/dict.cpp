@@ -1,0 +1,321 @@
+#include "browser/dict.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <atomic>
+#include <exception>
+#include <utility>
+
+#include "browser/entry_view.h"
+#include "browser/file_pickers.h"
+#include "browser/headword_list.h"
+#include "browser/headword_model.h"
+#include "browser/entry_page.h"
+#include "common/charset.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "readers/custom_mdict.h"
+#include "readers/head_word_search.h"
+#include "shell/command_guard.h"
+
+namespace lexiscribe::app {
+
+namespace {
+
+std::filesystem::path toPath(const QString &path) {
+  const QByteArray bytes = path.toUtf8();
+  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// The sign of comparing a key with typed text over the length of the shorter, ASCII case ignored.
+int compareShorter(std::string_view key, std::string_view typed) {
+  const std::size_t n = std::min(key.size(), typed.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char a = static_cast<unsigned char>(AsciiLower(key[i]));
+    const unsigned char b = static_cast<unsigned char>(AsciiLower(typed[i]));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  m_splitter = new QSplitter(Qt::Horizontal, this);
+  m_splitter->setObjectName(QStringLiteral("Splitter1"));
+  m_pnlList = new QWidget(m_splitter);
+  m_pnlList->setObjectName(QStringLiteral("pnlList"));
+  auto *listLayout = new QVBoxLayout(m_pnlList);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->setSpacing(2);
+  auto *entryRow = new QHBoxLayout;
+  entryRow->setSpacing(1);
+  m_entry = new QLineEdit(m_pnlList);
+  m_entry->setObjectName(QStringLiteral("edEntry"));
+  QFont entryFont = m_entry->font();
+  entryFont.setPixelSize(13);
+  m_entry->setFont(entryFont);
+  m_entry->setClearButtonEnabled(true);
+  m_regEx = new QToolButton(m_pnlList);
+  m_regEx->setObjectName(QStringLiteral("spbtnRegEx"));
+  m_regEx->setText(QStringLiteral("RegEx"));
+  m_regEx->setAutoRaise(true);
+  m_regEx->setToolTip(QStringLiteral("Keep the headwords that the regular expression in the box matches; "
+                                     "with an empty box, show every headword"));
+  entryRow->addWidget(m_entry, 1);
+  entryRow->addWidget(m_regEx);
+  listLayout->addLayout(entryRow);
+  m_model = new HeadwordModel(this);
+  m_list = new HeadwordList(m_pnlList);
+  m_list->setModel(m_model);
+  m_list->setRowMatcher([this](int row, const QString &typed) { return matchTyped(row, typed); });
+  listLayout->addWidget(m_list, 1);
+
+  m_view = new TEntryView(m_splitter);
+  m_view->setObjectName(QStringLiteral("WebBrowser"));
+  m_splitter->addWidget(m_pnlList);
+  m_splitter->addWidget(m_view);
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  m_splitter->setSizes({145, 600});
+  layout->addWidget(m_splitter, 1);
+
+  buildStatusBar();
+  layout->addWidget(m_status);
+  buildPopupMenu();
+
+  connect(m_entry, &QLineEdit::textChanged, this, &TDict::edEntryChange);
+  connect(m_entry, &QLineEdit::returnPressed, this, [this] { FindByPrefix(m_entry->text()); });
+  connect(m_regEx, &QToolButton::clicked, this, &TDict::filter);
+  connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &current) { showRow(current); });
+  connect(m_job, &Job::progressChanged, m_pb, &QProgressBar::setValue);
+  connect(m_job, &Job::finished, this, [this] {
+    m_pb->hide();
+    m_cancel->hide();
+    m_panels[2]->show();
+    if (auto done = std::exchange(m_jobDone, {})) done();
+  });
+}
+
+TDict::~TDict() {
+  // Stop and join the worker before the widgets its end would touch go away.
+  delete m_job;
+}
+
+void TDict::buildStatusBar() {
+  m_status = new QStatusBar(this);
+  m_status->setObjectName(QStringLiteral("StatusBar"));
+  m_status->setSizeGripEnabled(false);
+  const int widths[] = {75, 100, 0};
+  for (int i = 0; i < 3; ++i) {
+    m_panels[i] = new QLabel(m_status);
+    m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+    if (widths[i] > 0) {
+      m_panels[i]->setFixedWidth(widths[i]);
+      m_panels[i]->setAlignment(Qt::AlignCenter);
+      m_status->addWidget(m_panels[i]);
+    } else {
+      m_panels[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      m_status->addWidget(m_panels[i], 1);
+    }
+  }
+  // The bar takes the place of panel 2 while a job runs.
+  m_pb = new QProgressBar(m_status);
+  m_pb->setObjectName(QStringLiteral("pb"));
+  m_pb->setRange(0, 100);
+  m_pb->hide();
+  m_status->addWidget(m_pb, 1);
+  m_cancel = new QToolButton(m_status);
+  m_cancel->setObjectName(QStringLiteral("btnCancelJob"));
+  m_cancel->setText(QStringLiteral("&Cancel"));
+  m_cancel->setToolTip(QStringLiteral("Stop the running work; nothing half-written is kept"));
+  m_cancel->hide();
+  m_status->addWidget(m_cancel);
+  connect(m_cancel, &QToolButton::clicked, this, [this] { m_job->cancel(); });
+}
+
+void TDict::buildPopupMenu() {
+  m_popup = new QMenu(this);
+  m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+  m_popUtf8 = m_popup->addAction(QStringLiteral("UTF-8"));
+  m_popUtf8->setObjectName(QStringLiteral("popMenuUTF8"));
+  m_popUtf8->setCheckable(true);
+  m_popCss = m_popup->addAction(QStringLiteral("External css ..."));
+  m_popCss->setObjectName(QStringLiteral("popExternalCss"));
+  connect(m_popUtf8, &QAction::toggled, this, &TDict::popMenuUTF8Click);
+  connect(m_popCss, &QAction::triggered, this, &TDict::popExternalCssClick);
+  m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_list, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &pos) { m_popup->popup(m_list->viewport()->mapToGlobal(pos)); });
+}
+
+bool TDict::isReady() const { return m_open && m_reader; }
+
+bool TDict::ShowUtf8() const { return m_popUtf8->isChecked(); }
+
+QString TDict::panelText(int index) const { return m_panels[index]->text(); }
+
+void TDict::startJob(Job::Work work, std::function<void()> done) {
+  m_jobDone = std::move(done);
+  m_pb->setValue(0);
+  m_panels[2]->hide();
+  m_pb->show();
+  m_cancel->show();
+  m_job->start(std::move(work));
+}
+
+void TDict::OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen) {
+  if (m_reader || isBusy()) return;  // a view opens one dictionary, once
+  const std::filesystem::path path = toPath(fileName);
+  m_fileName = fileName;
+  m_reader = std::shared_ptr<TCustomMDict>(CreateReader(path));
+  m_model->clear();
+  auto reader = m_reader;
+  auto open = std::make_shared<std::atomic<bool>>(false);
+  auto afterError = std::make_shared<QString>();  // written by the worker, read after it has joined
+  startJob(
+      [reader, path, afterOpen, open, afterError](const TProgressProc &progress, std::stop_token stop) {
+        reader->SetProgressHandler(progress, nullptr);
+        reader->Open(path, stop);
+        *open = true;
+        if (!afterOpen) return;
+        try {
+          afterOpen(stop);
+        } catch (const std::exception &e) {
+          *afterError = QString::fromUtf8(e.what());
+        }
+      },
+      [this, open, afterError] {
+        if (!*open) {
+          Q_EMIT opened(false, m_job->errorText());
+          return;
+        }
+        m_open = true;
+        m_wordCount = m_reader->Count();
+        m_model->setTable(m_reader, m_wordCount);
+        const QFileInfo info(m_fileName);
+        m_panels[0]->setText(info.suffix());
+        m_panels[1]->setText(QString::number(m_wordCount));
+        QString folder = info.absolutePath();
+        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+        m_panels[2]->setText(QStringLiteral("File: %1;  Path: %2").arg(info.fileName(), folder));
+        m_view->setDictionary(m_reader);
+        edEntryChange(m_entry->text());
+        // The first entry is shown at once, so an opened dictionary never shows an empty page.
+        if (m_wordCount > 0) m_list->setCurrentIndex(m_model->index(0));
+        Q_EMIT opened(true, *afterError);
+      });
+}
+
+bool TDict::runJob(ReaderWork work, std::function<void(Job::Outcome, const QString &)> done) {
+  if (!isReady() || isBusy()) return false;
+  auto reader = m_reader;
+  startJob(
+      [reader, work = std::move(work)](const TProgressProc &progress, std::stop_token stop) {
+        reader->SetProgressHandler(progress, nullptr);
+        work(*reader, stop);
+      },
+      [this, done = std::move(done)] { done(m_job->outcome(), m_job->errorText()); });
+  return true;
+}
+
+std::string TDict::encodeTyped(const QString &text) const {
+  const QByteArray utf8 = text.toUtf8();
+  const std::string_view typed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  // The header may be read only once the open job has ended; until then the text stays UTF-8 and is
+  // encoded again when the dictionary has opened.
+  // A set the converter does not know (or a character it cannot hold) leaves the text as typed.
+  if (!isReady()) return std::string(typed);
+  return FromUtf8(typed, m_reader->GetEncoding()).value_or(std::string(typed));
+}
+
+void TDict::edEntryChange(const QString &text) { m_pattern = encodeTyped(text); }
+
+bool TDict::FindByPrefix(const QString &text) {
+  if (!isReady() || text.isEmpty()) return false;
+  const QModelIndex current = m_list->currentIndex();
+  const std::optional<std::int64_t> row =
+      FindPrefix(m_reader->HeadWords, encodeTyped(text), current.isValid() ? current.row() : -1);
+  if (!row || *row >= m_model->rowCount()) return false;
+  const QModelIndex found = m_model->index(static_cast<int>(*row));
+  m_list->selectionModel()->clearSelection();
+  m_list->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
+  m_list->scrollTo(found);
+  if (found == current) showRow(found);  // the focused row matched again: show it as a new hit
+  return true;
+}
+
+int TDict::matchTyped(int row, const QString &typed) const {
+  if (!isReady()) return -1;
+  // The typed text is encoded once per search, not once per row tested.
+  if (typed != m_typed) {
+    m_typed = typed;
+    m_typedBytes = encodeTyped(typed);
+  }
+  return compareShorter(m_reader->HeadWords.GetKey(row), m_typedBytes);
+}
+
+void TDict::filter() {
+  if (!isReady() || isBusy()) return;
+  m_pattern = encodeTyped(m_entry->text());
+  const std::string pattern = m_pattern;
+  m_open = false;
+  m_model->clear();
+  // Lookups of the entry page read the table the filter changes: none may start meanwhile.
+  m_view->setEnabled(false);
+  auto reader = m_reader;
+  startJob(
+      [reader, pattern](const TProgressProc &progress, std::stop_token stop) {
+        reader->SetProgressHandler(progress, nullptr);
+        FilterHeadWords(*reader, pattern, stop);
+      },
+      [this] {
+        m_view->setEnabled(true);
+        m_open = true;
+        if (m_job->outcome() == Job::Outcome::Failed) {
+          // The table is whole again, the list stays empty and the count keeps its former value
+          // until the next click with a valid or an empty pattern.
+          showError(window(), m_job->errorText());
+          return;
+        }
+        m_wordCount = m_reader->Count();
+        m_panels[1]->setText(QString::number(m_wordCount));
+        m_model->setTable(m_reader, m_wordCount);
+        if (m_wordCount > 0) m_list->setCurrentIndex(m_model->index(0));
+        Q_EMIT filtered();
+      });
+}
+
+void TDict::showRow(const QModelIndex &index) {
+  if (!index.isValid() || !isReady()) return;
+  runGuarded(window(), [this, &index] { m_view->showEntry(index.row()); });
+}
+
+void TDict::popMenuUTF8Click(bool checked) { m_model->setShowUtf8(checked); }
+
+void TDict::popExternalCssClick() {
+  const QString chosen = pickOpenFile(window(), QStringLiteral("ExternalCssDialog"), QStringLiteral("css files (*.css)"));
+  if (chosen.isEmpty()) return;
+  runGuarded(window(), [&chosen] {
+    const std::filesystem::path folder = PageDir();
+    EnsureFolder(folder);
+    const std::filesystem::path source = toPath(chosen);
+    WriteBufferToFile(ReadFileBytes(source), folder / source.filename());
+  });
+}
+
+}  // namespace lexiscribe::app

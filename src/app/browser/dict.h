@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+
+#include "jobs/job.h"
+
+class QLabel;
+class QModelIndex;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+
+namespace lexiscribe {
+class TCustomMDict;
+}
+
+namespace lexiscribe::app {
+
+class HeadwordList;
+class HeadwordModel;
+class TEntryView;
+
+// The view of one open dictionary: the headword list with its entry box and "RegEx" button on the
+// left, the entry page on the right, a status bar with three panels and a progress bar below. It owns
+// the dictionary's reader, shared with the entry page (which may still serve a page's resources).
+//
+// Opening, filtering and exporting run as a Job on a worker thread: the list is empty while a job
+// changes the table, the progress bar moves, the window stays responsive, and the cancel button beside
+// the bar (or closing the tab) stops the job. Only one job runs on a view at a time.
+class TDict : public QWidget {
+  Q_OBJECT
+public:
+  // Work run on the view's worker thread with the reader; see runJob.
+  using ReaderWork = std::function<void(TCustomMDict &reader, std::stop_token stop)>;
+
+  explicit TDict(QWidget *parent = nullptr);
+  ~TDict() override;
+
+  // Creates the reader by the file's kind and opens it on the worker thread. AfterOpen, when given,
+  // runs on the same thread once the dictionary is open (the style sheets of its companion); its
+  // failure is reported by opened() but leaves the dictionary open. Called once per view.
+  void OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen = {});
+  // The path the view was opened with, exactly as given.
+  QString fileName() const { return m_fileName; }
+  std::shared_ptr<TCustomMDict> Reader() const { return m_reader; }
+  // Whether the reader has opened (and no job is changing its table now).
+  bool isReady() const;
+  bool isBusy() const { return m_job->isRunning(); }
+  Job &job() const { return *m_job; }
+
+  // Runs Work on the worker thread with the bar shown; Done gets the outcome on the window's thread
+  // (the bar hidden again). The exports use it. False (nothing started) while another job runs.
+  bool runJob(ReaderWork work, std::function<void(Job::Outcome, const QString &error)> done);
+
+  // The Enter search of the entry box, from the focused row; false when nothing matches.
+  bool FindByPrefix(const QString &text);
+  // The "RegEx" filter with the entry box's text (an empty box restores every row).
+  void filter();
+
+  std::int64_t WordCount() const { return m_wordCount; }
+  const std::string &Pattern() const { return m_pattern; }
+  bool ShowUtf8() const;
+
+  HeadwordList *VTree() const { return m_list; }
+  HeadwordModel *model() const { return m_model; }
+  QLineEdit *edEntry() const { return m_entry; }
+  TEntryView *entryView() const { return m_view; }
+  QString panelText(int index) const;
+  QProgressBar *progressBar() const { return m_pb; }
+
+Q_SIGNALS:
+  // The open job has ended: ok when the dictionary opened; error holds the first failure (of the
+  // open, or of the work after it), empty when there was none.
+  void opened(bool ok, const QString &error);
+  // A "RegEx" filter has ended and the list shows the kept rows.
+  void filtered();
+
+private:
+  void buildStatusBar();
+  void buildPopupMenu();
+  void edEntryChange(const QString &text);
+  void showRow(const QModelIndex &index);
+  void popMenuUTF8Click(bool checked);
+  void popExternalCssClick();
+  int matchTyped(int row, const QString &typed) const;
+  void startJob(Job::Work work, std::function<void()> done);
+  void setTableShown(bool shown);
+  std::string encodeTyped(const QString &text) const;
+
+  std::shared_ptr<TCustomMDict> m_reader;
+  QString m_fileName;
+  std::int64_t m_wordCount = 0;
+  std::string m_pattern;
+  bool m_open = false;
+  std::function<void()> m_jobDone;
+  mutable QString m_typed;             // the type-ahead text last matched
+  mutable std::string m_typedBytes;    // ... in the dictionary's encoding
+
+  Job *m_job;
+  QWidget *m_pnlList;
+  QLineEdit *m_entry;
+  QToolButton *m_regEx;
+  HeadwordList *m_list;
+  HeadwordModel *m_model;
+  QSplitter *m_splitter;
+  TEntryView *m_view;
+  QStatusBar *m_status;
+  QLabel *m_panels[3];
+  QProgressBar *m_pb;
+  QToolButton *m_cancel;
+  QMenu *m_popup;
+  QAction *m_popUtf8;
+  QAction *m_popCss;
+};
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,52 @@
+#include "browser/entry_sound.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace lexiscribe::app {
+
+TEntrySound::TEntrySound(QObject *parent) : QObject(parent) {}
+
+TEntrySound::~TEntrySound() {
+  if (m_player) m_player->stop();
+}
+
+void TEntrySound::stop() {
+  if (m_player) m_player->stop();
+}
+
+void TEntrySound::play(const QString &name, const QByteArray &data) {
+  m_name = name;
+  if (!m_folder) m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexiscribe-sound-XXXXXX"));
+  if (!m_folder->isValid()) {
+    emit message(tr("Cannot play \u201c%1\u201d: no scratch folder (%2).").arg(name, m_folder->errorString()));
+    return;
+  }
+  if (!m_player) {
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &error) {
+      emit message(tr("Cannot play \u201c%1\u201d: %2").arg(m_name, error));
+    });
+  }
+  m_player->stop();
+  // One file per extension, replaced each time: the player has let go of it once stopped.
+  const QString suffix = QFileInfo(name).suffix();
+  const QString file = m_folder->filePath(suffix.isEmpty() ? QStringLiteral("sound") : QStringLiteral("sound.") + suffix);
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
+    emit message(tr("Cannot play \u201c%1\u201d: %2").arg(name, out.errorString()));
+    return;
+  }
+  out.close();
+  m_player->setSource(QUrl());
+  m_player->setSource(QUrl::fromLocalFile(file));
+  m_player->play();
+}
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QMediaPlayer;
+class QAudioOutput;
+
+namespace lexiscribe::app {
+
+// Plays the sounds of sound:// links: the resource's bytes go to a private scratch file (the media
+// backends find the format best from a file with its extension), then to a media player made on
+// the first sound.
+class TEntrySound : public QObject {
+  Q_OBJECT
+ public:
+  explicit TEntrySound(QObject *parent = nullptr);
+  ~TEntrySound() override;
+
+  void play(const QString &name, const QByteArray &data);
+  void stop();
+  QMediaPlayer *player() const { return m_player; }
+
+ signals:
+  // Something the user should read: a sound that cannot be played, and why.
+  void message(const QString &text);
+
+ private:
+  QString m_name;
+  std::unique_ptr<QTemporaryDir> m_folder;
+  QMediaPlayer *m_player = nullptr;
+  QAudioOutput *m_output = nullptr;
+};
+
+}  // namespace lexiscribe::app

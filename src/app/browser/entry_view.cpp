@@ -1,0 +1,417 @@
+#include "browser/entry_view.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+#include <string>
+
+#include "browser/entry_page.h"
+#include "browser/entry_sound.h"
+#include "browser/entry_style.h"
+#include "browser/entry_text.h"
+#include "browser/entry_web_page.h"
+#include "browser/resource_scheme.h"
+#include "browser/resource_set.h"
+#include "common/error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "readers/custom_mdict.h"
+#include "readers/entry_links.h"
+#include "shell/command_guard.h"
+
+namespace lexiscribe::app {
+
+namespace {
+
+// Pages kept for back and forward.
+constexpr std::size_t kHistoryLimit = 200;
+
+std::string_view viewOf(const QByteArray &bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
+  registerEntrySchemes();
+  // A profile of its own, kept in memory only: the view's scheme handler serves this view's page
+  // and dictionary, and nothing a page stores outlives the view.
+  m_profile = new QWebEngineProfile(this);
+  m_handler = new TResourceSchemeHandler(m_profile);
+  m_profile->installUrlSchemeHandler(kPageScheme, m_handler);
+  m_profile->installUrlSchemeHandler(kEntryScheme, new TLinkSchemeHandler(m_profile));
+  m_profile->installUrlSchemeHandler(kSoundScheme, new TLinkSchemeHandler(m_profile));
+  QWebEngineScript clicks;
+  clicks.setName(QStringLiteral("lexiscribe-links"));
+  clicks.setSourceCode(TEntryWebPage::clickScriptSource());
+  clicks.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  clicks.setWorldId(QWebEngineScript::ApplicationWorld);
+  clicks.setRunsOnSubFrames(true);
+  m_profile->scripts()->insert(clicks);
+
+  m_page = new TEntryWebPage(m_profile, this);
+  QWebEngineSettings *settings = m_page->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+
+  m_view = new QWebEngineView(this);
+  m_view->setObjectName(QStringLiteral("entryWebView"));
+  m_view->setPage(m_page);
+
+  m_back = new QToolButton(this);
+  m_back->setObjectName(QStringLiteral("entryBack"));
+  m_back->setAutoRaise(true);
+  m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  m_back->setToolTip(tr("Back (Alt+Left)"));
+  m_forward = new QToolButton(this);
+  m_forward->setObjectName(QStringLiteral("entryForward"));
+  m_forward->setAutoRaise(true);
+  m_forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  m_forward->setToolTip(tr("Forward (Alt+Right)"));
+  m_message = new QLabel(this);
+  m_message->setObjectName(QStringLiteral("entryMessage"));
+  m_message->setTextFormat(Qt::PlainText);
+  m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  connect(m_back, &QToolButton::clicked, this, &TEntryView::back);
+  connect(m_forward, &QToolButton::clicked, this, &TEntryView::forward);
+  auto *backAction = new QAction(this);
+  backAction->setShortcuts(QKeySequence::Back);
+  backAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(backAction, &QAction::triggered, this, &TEntryView::back);
+  auto *forwardAction = new QAction(this);
+  forwardAction->setShortcuts(QKeySequence::Forward);
+  forwardAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(forwardAction, &QAction::triggered, this, &TEntryView::forward);
+  addAction(backAction);
+  addAction(forwardAction);
+
+  auto *bar = new QHBoxLayout;
+  bar->setContentsMargins(2, 0, 2, 0);
+  bar->setSpacing(2);
+  bar->addWidget(m_back);
+  bar->addWidget(m_forward);
+  bar->addWidget(m_message, 1);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addLayout(bar);
+  layout->addWidget(m_view, 1);
+
+  m_sound = new TEntrySound(this);
+  connect(m_sound, &TEntrySound::message, this, &TEntryView::setMessage);
+  connect(m_page, &TEntryWebPage::linkActivated, this, &TEntryView::followLink);
+  connect(m_page, &TEntryWebPage::backRequested, this, &TEntryView::back);
+  connect(m_page, &TEntryWebPage::forwardRequested, this, &TEntryView::forward);
+  connect(m_handler, &TResourceSchemeHandler::resourceMissing, this, &TEntryView::noteMissingResource);
+  connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    if (ok && !m_history.empty() && !m_history[m_current].anchor.isEmpty()) scrollTo(m_history[m_current].anchor);
+    emit loadFinished(ok);
+  });
+  updateButtons();
+}
+
+TEntryView::~TEntryView() {
+  // The page must go before its profile, and the view before the page it shows.
+  delete m_view;
+  delete m_page;
+}
+
+void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader) {
+  m_reader = std::move(reader);
+  m_resources = m_reader ? std::make_shared<TResourceSet>(m_reader) : nullptr;
+  m_styles.reset();
+  if (m_reader && DictionaryKindOf(m_reader->FileName) != TDictionaryKind::Resources) {
+    // The header's strings are UTF-8; entries are in the dictionary's encoding.
+    const std::string encoding = m_reader->GetEncoding();
+    const std::string sheet = m_reader->Header.Value("StyleSheet");
+    const auto converted = encodeForDictionary(QString::fromStdString(sheet), encoding);
+    auto styles = std::make_unique<TEntryStyles>(converted ? *converted : sheet);
+    if (!styles->empty()) m_styles = std::move(styles);
+  }
+  m_handler->setResources(m_resources);
+  m_history.clear();
+  m_current = 0;
+  updateButtons();
+}
+
+QWebEngineView *TEntryView::webView() const { return m_view; }
+
+QByteArray TEntryView::styled(const std::string &text) const {
+  return QByteArray::fromStdString(m_styles ? m_styles->apply(text) : text);
+}
+
+QByteArray TEntryView::encoding() const {
+  return m_reader ? QByteArray::fromStdString(m_reader->GetEncoding()) : QByteArray();
+}
+
+void TEntryView::showEntry(std::int64_t row) {
+  if (!m_reader) return;
+  if (DictionaryKindOf(m_reader->FileName) == TDictionaryKind::Resources) {
+    showResourceRow(row);
+    return;
+  }
+  TShown shown;
+  shown.encoding = encoding();
+  std::string text;
+  try {
+    m_reader->GetEntryByIndex(row, text);
+    const std::string_view key = m_reader->HeadWords.GetKey(row);
+    shown.headword = decodeFromDictionary(key, viewOf(shown.encoding));
+  } catch (const std::exception &error) {
+    showError(this, QString::fromUtf8(error.what()));
+    return;
+  }
+  shown.text = styled(text);
+  const QString rowHeadword = shown.headword;
+  QString problem;
+  if (const auto target = LinkTarget(text)) {
+    try {
+      std::string landed;
+      const std::string word = GetEntryFollowingLinks(*m_reader, *target, landed, kMaxLinkHops - 1);
+      shown.text = styled(landed);
+      shown.headword = decodeFromDictionary(word, viewOf(shown.encoding));
+    } catch (const std::exception &error) {
+      // The redirect's own text stays on show; the message says where it goes wrong.
+      problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
+    }
+  }
+  // Showing the entry already on show (the list following a link the view took) adds no step.
+  const bool same = !m_history.empty() && m_history[m_current].url.isEmpty() &&
+                    m_history[m_current].text == shown.text && m_history[m_current].headword == shown.headword;
+  if (!same) navigate(shown);
+  setMessage(problem);
+  if (!same && shown.headword != rowHeadword) emit headwordActivated(shown.headword);
+}
+
+void TEntryView::showHtml(const QByteArray &html, const QString &encoding) {
+  TShown shown;
+  shown.text = html;
+  shown.encoding = encoding.toLatin1();
+  navigate(shown);
+}
+
+void TEntryView::clear() {
+  m_view->stop();
+  m_sound->stop();
+  m_history.clear();
+  m_current = 0;
+  setMessage(QString());
+  m_view->setUrl(QUrl(QStringLiteral("about:blank")));
+  updateButtons();
+}
+
+void TEntryView::showResourceRow(std::int64_t row) {
+  // A resource is written to "Dic" + its extension in the page folder (one file per extension,
+  // replaced each time): text (and style sheets, as ".txt") is shown as it is, anything else as a
+  // page holding it as a picture.
+  std::string extension;
+  try {
+    extension = std::filesystem::path(std::string(m_reader->HeadWords.GetKey(row))).extension().string();
+    if (EqualsIgnoreAsciiCase(extension, ".css")) extension = ".txt";
+    const std::string name = "Dic" + extension;
+    EnsureFolder(PageDir());
+    SaveEntryToFile(*m_reader, row, PageDir() / name);
+  } catch (const std::exception &error) {
+    showError(this, QString::fromUtf8(error.what()));
+    return;
+  }
+  const QString name = QStringLiteral("Dic") + fromUtf8(extension);
+  if (extension == ".txt") {
+    TShown shown;
+    shown.url = QUrl(QStringLiteral("%1://%2/").arg(QLatin1String(kPageScheme), QLatin1String(kPageHost)) +
+                     QString::fromLatin1(QUrl::toPercentEncoding(name)));
+    navigate(shown);
+    return;
+  }
+  showHtml("<img src=\"" + QUrl::toPercentEncoding(name) + "\">", QString::fromLatin1(encoding()));
+}
+
+void TEntryView::navigate(TShown shown) {
+  if (!display(shown)) return;
+  if (!m_history.empty()) m_history.erase(m_history.begin() + static_cast<std::ptrdiff_t>(m_current) + 1, m_history.end());
+  m_history.push_back(std::move(shown));
+  if (m_history.size() > kHistoryLimit) m_history.erase(m_history.begin());
+  m_current = m_history.size() - 1;
+  updateButtons();
+}
+
+bool TEntryView::display(const TShown &shown) {
+  m_view->stop();
+  m_missing.clear();
+  setMessage(QString());
+  ++m_serial;
+  if (!shown.url.isEmpty()) {
+    QUrl url = shown.url;
+    url.setQuery(QString::number(m_serial));
+    m_view->load(url);
+    return true;
+  }
+  const std::string_view text = viewOf(shown.text);
+  const std::string_view encoding = viewOf(shown.encoding);
+  std::filesystem::path file;
+  try {
+    file = WriteEntryPage(text, encoding, m_tag);
+  } catch (const std::exception &error) {
+    // The view keeps the page it has.
+    showError(this, QString::fromUtf8(error.what()));
+    return false;
+  }
+  const QString name = QString::fromStdString(file.filename().string());
+  m_handler->setPage(name, QByteArray::fromStdString(BuildEntryPage(text, encoding)), shown.encoding);
+  QUrl url;
+  url.setScheme(QLatin1String(kPageScheme));
+  url.setHost(QLatin1String(kPageHost));
+  url.setPath(QLatin1Char('/') + name);
+  // A fresh query each time: loading the same address again could be taken as the same document.
+  url.setQuery(QString::number(m_serial));
+  m_view->load(url);
+  return true;
+}
+
+TEntryView::Lookup TEntryView::lookUp(const QString &headword, const QString &anchor, TShown &shown) {
+  if (!m_reader || headword.isEmpty()) return Lookup::Missing;
+  shown.encoding = encoding();
+  // As written, then without surrounding blanks, then with percent escapes decoded.
+  QStringList candidates{headword};
+  if (headword.trimmed() != headword) candidates.append(headword.trimmed());
+  if (headword.contains(QLatin1Char('%'))) candidates.append(QUrl::fromPercentEncoding(headword.trimmed().toUtf8()));
+  for (const QString &candidate : candidates) {
+    const auto key = encodeForDictionary(candidate, viewOf(shown.encoding));
+    if (!key || key->empty() || !m_reader->HeadWords.FindRecord(*key)) continue;
+    try {
+      std::string text;
+      const std::string word = GetEntryFollowingLinks(*m_reader, *key, text);
+      shown.text = styled(text);
+      shown.headword = decodeFromDictionary(word, viewOf(shown.encoding));
+      shown.anchor = anchor;
+      return Lookup::Found;
+    } catch (const std::exception &error) {
+      // A redirect that leads nowhere or round in a loop: the message names the chain.
+      setMessage(decodeFromDictionary(error.what(), viewOf(shown.encoding)));
+      return Lookup::Failed;
+    }
+  }
+  return Lookup::Missing;
+}
+
+void TEntryView::followLink(const QString &href) {
+  const QString lower = href.left(8).toLower();
+  if (lower.startsWith(QLatin1String("sound://"))) {
+    playSound(href.mid(8));
+    return;
+  }
+  const QString target = lower == QLatin1String("entry://") ? href.mid(8) : href;
+  if (target.startsWith(QLatin1Char('#'))) {
+    scrollTo(target.mid(1));
+    return;
+  }
+  TShown shown;
+  Lookup found = lookUp(target, QString(), shown);
+  if (found == Lookup::Missing && target.contains(QLatin1Char('#'))) {
+    const qsizetype hash = target.indexOf(QLatin1Char('#'));
+    found = lookUp(target.left(hash), target.mid(hash + 1), shown);
+  }
+  if (found == Lookup::Failed) return;
+  if (found == Lookup::Found) {
+    navigate(shown);
+    emit headwordActivated(shown.headword);
+    return;
+  }
+  // Not a headword: a resource the entry links to (a larger picture, say) opens in the view.
+  std::string data;
+  if (m_resources && m_resources->find(target.toUtf8().toStdString(), data)) {
+    TShown resource;
+    resource.url = QUrl(QStringLiteral("%1://%2/").arg(QLatin1String(kPageScheme), QLatin1String(kPageHost)))
+                       .resolved(QUrl(target));
+    navigate(resource);
+    return;
+  }
+  setMessage(tr("No entry \u201c%1\u201d in this dictionary.").arg(target));
+}
+
+void TEntryView::playSound(const QString &name) {
+  std::string data;
+  if (!m_resources || m_resources->resourceFile().empty()) {
+    setMessage(tr("Cannot play \u201c%1\u201d: this dictionary has no resource file (.mdd).").arg(name));
+    return;
+  }
+  if (!m_resources->findInResourceFile(name.toUtf8().toStdString(), data)) {
+    if (!m_resources->openError().empty())
+      setMessage(tr("Cannot play \u201c%1\u201d: %2").arg(name, QString::fromUtf8(m_resources->openError())));
+    else
+      setMessage(tr("Cannot play \u201c%1\u201d: %2 has no such sound.")
+                     .arg(name, QString::fromStdString(m_resources->resourceFile().filename().string())));
+    return;
+  }
+  setMessage(QString());
+  m_sound->play(name, QByteArray::fromStdString(data));
+}
+
+void TEntryView::scrollTo(const QString &anchor) {
+  // Named anchors (<a name>) as well as ids, as MDict pages use both.
+  const QString quoted = QString::fromLatin1(QUrl::toPercentEncoding(anchor));
+  m_page->runJavaScript(QStringLiteral("(function(n){var e=document.getElementById(n)||document.getElementsByName(n)[0];"
+                                       "if(e)e.scrollIntoView();})(decodeURIComponent('%1'));")
+                            .arg(quoted),
+                        QWebEngineScript::ApplicationWorld);
+}
+
+void TEntryView::back() {
+  if (!canGoBack()) return;
+  --m_current;
+  display(m_history[m_current]);
+  updateButtons();
+}
+
+void TEntryView::forward() {
+  if (!canGoForward()) return;
+  ++m_current;
+  display(m_history[m_current]);
+  updateButtons();
+}
+
+bool TEntryView::canGoBack() const { return !m_history.empty() && m_current > 0; }
+bool TEntryView::canGoForward() const { return !m_history.empty() && m_current + 1 < m_history.size(); }
+
+QString TEntryView::currentHeadword() const { return m_history.empty() ? QString() : m_history[m_current].headword; }
+
+QString TEntryView::message() const { return m_message->text(); }
+
+void TEntryView::setMessage(const QString &text) {
+  if (m_message->text() == text) return;
+  m_message->setText(text);
+  m_message->setToolTip(text);
+  emit messageChanged(text);
+}
+
+void TEntryView::noteMissingResource(const QString &path) {
+  if (path == QLatin1String("favicon.ico") || m_missing.contains(path)) return;
+  m_missing.append(path);
+  if (!m_resources || m_resources->resourceFile().empty())
+    setMessage(tr("Not found (the dictionary has no resource file): %1").arg(m_missing.join(QStringLiteral(", "))));
+  else if (!m_resources->openError().empty())
+    setMessage(QString::fromUtf8(m_resources->openError()));
+  else
+    setMessage(tr("Not among the resources: %1").arg(m_missing.join(QStringLiteral(", "))));
+}
+
+void TEntryView::updateButtons() {
+  m_back->setEnabled(canGoBack());
+  m_forward->setEnabled(canGoForward());
+}
+
+}  // namespace lexiscribe::app

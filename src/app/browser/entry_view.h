@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace lexiscribe {
+class TCustomMDict;
+}
+
+namespace lexiscribe::app {
+
+class TEntrySound;
+class TEntryStyles;
+class TEntryWebPage;
+class TResourceSchemeHandler;
+class TResourceSet;
+
+// The page of a dictionary view: shows one entry at a time in a web view. Each entry is written to
+// the page file of the view's tag in the page folder and loaded through the view's own scheme
+// (lexiscribe://dictionary/<tag>_broweritem.html), so the page's relative references find the
+// dictionary's resources (.mdd set, then page folder) and nothing else on disk. Entry links and
+// redirects open the target entry here, with back and forward; sound links play the sound.
+class TEntryView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TEntryView(QWidget *parent = nullptr);
+  ~TEntryView() override;
+
+  // The dictionary whose entries this view shows. Shared: pages may still ask for resources after
+  // the dictionary's tab is gone. The companion .mdd set is found from the reader's file name.
+  void setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader);
+  // Shows the entry at this row of the reader's current table (a resource row of an .mdd as text
+  // or as a picture).
+  void showEntry(std::int64_t row);
+  // Shows raw page text in the dictionary's encoding (previews, resource rows).
+  void showHtml(const QByteArray &html, const QString &encoding);
+  void clear();
+  QWebEngineView *webView() const;
+
+  // The page file's number: 2 for dictionary views, 0 and 1 for the previews.
+  int tag() const { return m_tag; }
+  void setTag(int tag) { m_tag = tag; }
+
+  // Follows a link as a click on it does; href as written in the page ("entry://word", "word",
+  // "sound://a.mp3", "entry://#anchor").
+  void followLink(const QString &href);
+  bool canGoBack() const;
+  bool canGoForward() const;
+  // The headword of the entry shown (empty for raw pages).
+  QString currentHeadword() const;
+  // What the view tells the user under its buttons (a missing entry or resource, a sound that
+  // cannot be played, a redirect loop); empty when all is well.
+  QString message() const;
+  TEntrySound *sound() const { return m_sound; }
+
+ public slots:
+  void back();
+  void forward();
+
+ signals:
+  // A followed entry link or redirect landed on this headword.
+  void headwordActivated(const QString &headword);
+  void loadFinished(bool ok);
+  void messageChanged(const QString &text);
+
+ private:
+  struct TShown {
+    QByteArray text;      // entry text in the dictionary's encoding
+    QByteArray encoding;  // the dictionary's "Encoding"
+    QString headword;     // empty for raw pages
+    QString anchor;       // scrolled to after loading
+    QUrl url;             // a resource shown as it is, instead of a page
+  };
+  enum class Lookup { Found, Missing, Failed };
+
+  void navigate(TShown shown);
+  bool display(const TShown &shown);
+  Lookup lookUp(const QString &headword, const QString &anchor, TShown &shown);
+  void showResourceRow(std::int64_t row);
+  void playSound(const QString &name);
+  void scrollTo(const QString &anchor);
+  void setMessage(const QString &text);
+  void noteMissingResource(const QString &path);
+  void updateButtons();
+  QByteArray encoding() const;
+  // Entry text with the header's numbered styles applied.
+  QByteArray styled(const std::string &text) const;
+
+  QWebEngineProfile *m_profile = nullptr;
+  TResourceSchemeHandler *m_handler = nullptr;
+  TEntryWebPage *m_page = nullptr;
+  QWebEngineView *m_view = nullptr;
+  QToolButton *m_back = nullptr;
+  QToolButton *m_forward = nullptr;
+  QLabel *m_message = nullptr;
+  TEntrySound *m_sound = nullptr;
+  std::shared_ptr<lexiscribe::TCustomMDict> m_reader;
+  std::shared_ptr<TResourceSet> m_resources;
+  std::unique_ptr<TEntryStyles> m_styles;
+  std::vector<TShown> m_history;
+  std::size_t m_current = 0;  // index into m_history when it is not empty
+  QStringList m_missing;
+  std::uint64_t m_serial = 0;
+  int m_tag = 2;
+};
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,151 @@
+#include "workspace/dictionary_workspace.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "browser/dict.h"
+#include "browser/entry_page.h"
+#include "browser/file_pickers.h"
+#include "browser/headword_list.h"
+#include "readers/style_sheets.h"
+#include "shell/command_guard.h"
+
+namespace lexiscribe::app {
+
+namespace {
+
+std::filesystem::path toPath(const QString &path) {
+  const QByteArray bytes = path.toUtf8();
+  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+const QString kOpenFilter = QStringLiteral(
+    "Mdx Mdd Txt files (*.mdx *.mdd *.txt);;Mdx files (*.mdx);;Mdd files (*.mdd);;Txt files (*.txt)");
+
+}  // namespace
+
+DictionaryWorkspace::DictionaryWorkspace(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MDictPage"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName(QStringLiteral("cxPCMDict"));
+  m_tabs->setDocumentMode(true);
+  m_tabs->setTabsClosable(true);
+  m_tabs->setMovable(false);
+  m_tabs->tabBar()->installEventFilter(this);
+  layout->addWidget(m_tabs, 1);
+  m_hint = new QLabel(QStringLiteral("<p><b>No dictionary is open.</b></p>"
+                                     "<p>Press <b>Open</b> on the MDict tab, or drop .mdx, .mdd or source-text "
+                                     "files here.</p>"),
+                      this);
+  m_hint->setObjectName(QStringLiteral("MDictHint"));
+  m_hint->setAlignment(Qt::AlignCenter);
+  m_hint->setWordWrap(true);
+  layout->addWidget(m_hint, 1);
+  connect(m_tabs, &QTabWidget::tabCloseRequested, this, &DictionaryWorkspace::closeTab);
+  updateHint();
+}
+
+DictionaryWorkspace::~DictionaryWorkspace() = default;
+
+void DictionaryWorkspace::updateHint() {
+  const bool empty = m_tabs->count() == 0;
+  m_tabs->setVisible(!empty);
+  m_hint->setVisible(empty);
+}
+
+TDict *DictionaryWorkspace::currentDict() const { return qobject_cast<TDict *>(m_tabs->currentWidget()); }
+
+QList<TDict *> DictionaryWorkspace::dicts() const {
+  QList<TDict *> list;
+  for (int i = 0; i < m_tabs->count(); ++i)
+    if (auto *dict = qobject_cast<TDict *>(m_tabs->widget(i))) list.append(dict);
+  return list;
+}
+
+bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErrors) {
+  for (int i = 0; i < m_tabs->count(); ++i) {
+    auto *dict = qobject_cast<TDict *>(m_tabs->widget(i));
+    if (dict && dict->fileName() == path) {
+      m_tabs->setCurrentIndex(i);
+      return false;
+    }
+  }
+  auto *dict = new TDict(m_tabs);
+  dict->setObjectName(QStringLiteral("FDict%1").arg(++m_viewCounter));
+  const QString caption = QStringLiteral("   %1   ").arg(QFileInfo(path).completeBaseName());
+  const int index = m_tabs->addTab(dict, caption);
+  m_tabs->setTabToolTip(index, path);
+  m_tabs->setCurrentIndex(index);
+  updateHint();
+  dict->VTree()->setFocus();
+
+  connect(dict, &TDict::opened, this, [this, dict, reportErrors](bool ok, const QString &error) {
+    if (ok) {
+      AddToCombineList(*dict);
+      UpdateCombineWizard();
+    }
+    if (!error.isEmpty() && reportErrors) showError(window(), error);
+    Q_EMIT dictionaryOpened(dict, ok, error);
+  });
+  // The page folder's style sheets come from the companion resource file (the file itself for an
+  // .mdd); pages written later find them by their relative paths.
+  const std::filesystem::path file = toPath(path);
+  dict->OpenDictionary(path, [file](std::stop_token stop) {
+    const std::filesystem::path source = StyleSheetSource(file);
+    if (!source.empty()) ExtractStyleSheets(source, PageDir(), stop);
+  });
+  return true;
+}
+
+void DictionaryWorkspace::openCommand() {
+  const QString path = pickOpenFile(window(), QStringLiteral("DictOpenDialog"), kOpenFilter);
+  if (!path.isEmpty()) OpenDictionaryTab(QFileInfo(path).absoluteFilePath());
+}
+
+void DictionaryWorkspace::closeTab(int index) {
+  auto *dict = qobject_cast<TDict *>(m_tabs->widget(index));
+  if (!dict) return;
+  if (m_combine.remove) {
+    m_combine.remove(dict->fileName());
+    UpdateCombineWizard();
+  }
+  m_tabs->removeTab(index);
+  delete dict;
+  updateHint();
+}
+
+void DictionaryWorkspace::setCombineHooks(CombineHooks hooks) { m_combine = std::move(hooks); }
+
+void DictionaryWorkspace::AddToCombineList(const TDict &dict) {
+  if (!m_combine.add) return;
+  // Entry dictionaries and source texts can be combined; resource files cannot. Only the whole
+  // extensions ".MDX" and ".TXT" count (not fragments of them such as ".TX").
+  const QString suffix = QFileInfo(dict.fileName()).suffix().toUpper();
+  if (suffix == QLatin1String("MDX") || suffix == QLatin1String("TXT")) m_combine.add(dict.fileName());
+}
+
+void DictionaryWorkspace::UpdateCombineWizard() {
+  if (m_combine.update) m_combine.update();
+}
+
+bool DictionaryWorkspace::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == m_tabs->tabBar() && event->type() == QEvent::MouseButtonRelease) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::MiddleButton) {
+      const int index = m_tabs->tabBar()->tabAt(mouse->position().toPoint());
+      if (index >= 0) {
+        closeTab(index);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace lexiscribe::app

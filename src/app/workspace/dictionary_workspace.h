@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+
+namespace lexiscribe::app {
+
+class TDict;
+
+// The combine wizard's side of the dictionary tabs. The wizard sets them once it exists; until
+// then they are empty and nothing is offered. The wizard gets file names, never a tab's reader.
+struct CombineHooks {
+  std::function<void(const QString &fileName)> add;     // AddToCombineList: an .mdx or source text opened
+  std::function<void(const QString &fileName)> remove;  // its tab closed: remove the first entry equal
+                                                        // to it without regard to letter case
+  std::function<void()> update;                         // UpdateCombineWizard
+};
+
+// The MDict page: one tab of `cxPCMDict` per open dictionary, each holding a TDict named "FDict"
+// plus a number that is never reused in a run. The tabs are the list of open dictionaries.
+class DictionaryWorkspace : public QWidget {
+  Q_OBJECT
+public:
+  explicit DictionaryWorkspace(QWidget *parent = nullptr);
+  ~DictionaryWorkspace() override;
+
+  // Opens Path in a new tab, or activates the tab that already shows it (the path compared exactly)
+  // and returns false. The file loads on a worker thread after this returns; a failure is shown in a
+  // message box when ReportErrors is set (dropped files are skipped silently), and the tab stays so
+  // the user sees what was tried. When the dictionary has opened, the style sheets of its companion
+  // resource file are written into the page folder and the combine wizard is told.
+  bool OpenDictionaryTab(const QString &path, bool reportErrors = true);
+  // The "Open" command: asks for a file and opens it.
+  void openCommand();
+  // Closes the tab at Index (its view, its reader and its running job go with it).
+  void closeTab(int index);
+
+  TDict *currentDict() const;
+  QList<TDict *> dicts() const;
+  QTabWidget *tabs() const { return m_tabs; }
+
+  void setCombineHooks(CombineHooks hooks);
+  // Offers a view's dictionary to the combine wizard: .mdx and source texts only.
+  void AddToCombineList(const TDict &dict);
+  void UpdateCombineWizard();
+
+Q_SIGNALS:
+  // A dictionary tab has finished opening (ok) or failed; error is what went wrong, if anything.
+  void dictionaryOpened(TDict *dict, bool ok, const QString &error);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void updateHint();
+
+  QTabWidget *m_tabs;
+  QLabel *m_hint;
+  int m_viewCounter = 0;  // "FDict" numbers: one counter for the run
+  CombineHooks m_combine;
+};
+
+}  // namespace lexiscribe::app

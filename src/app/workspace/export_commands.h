@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace lexiscribe::app {
+
+class DictionaryWorkspace;
+class TDict;
+class TfrmExportEx;
+class TfrmProgress;
+
+// The "Export" group of the MDict ribbon tab. "Current", "Custom" and "Headwords" work on the
+// active tab's reader with the tab's own progress bar; "Mdx" and "Mdd" open a reader of their own and
+// report in the progress window. Every export runs off the window's thread, is stopped by "&Cancel"
+// (the tab's, or the progress window's), and then leaves no partial output: the previous file stays.
+class ExportCommands : public QObject {
+  Q_OBJECT
+public:
+  // ShowInEditor opens a new document on the Editor page holding the text (the not-found report).
+  ExportCommands(DictionaryWorkspace &workspace, QWidget *window, std::function<void(const QString &)> showInEditor);
+  ~ExportCommands() override;
+
+  void exportCurrent();    // "Current"
+  void exportCustom();     // "Custom"
+  void exportHeadwords();  // "Headwords"
+  void exportMdx();        // "Mdx"
+  void exportMdd();        // "Mdd"
+
+  // Made on first use, kept for the run.
+  TfrmProgress *progressWindow();
+  TfrmExportEx *exportDialog();
+
+Q_SIGNALS:
+  // An export has ended (after its messages); for tests and the status of the window.
+  void exportFinished(bool ok);
+
+private:
+  void ExportResourcesToFolder(TDict &dict);
+  void ShowNotFound(const QString &notFound);
+  void done(const QString &text);
+  void failed(const QString &error);
+
+  DictionaryWorkspace &m_workspace;
+  QWidget *m_window;
+  std::function<void(const QString &)> m_showInEditor;
+  QPointer<TfrmProgress> m_progress;
+  QPointer<TfrmExportEx> m_dialog;
+};
+
+}  // namespace lexiscribe::app

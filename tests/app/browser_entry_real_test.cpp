@@ -1,0 +1,75 @@
+// Real dictionaries made by other tools: every one the reader opens shows its entries, with the
+// companion .mdd's resources. LEXISCRIBE_SCREENSHOTS names a folder to save the pages in.
+
+#include <QDir>
+#include <algorithm>
+#include <QSignalSpy>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "browser/entry_view.h"
+#include "browser/resource_set.h"
+#include "browser_entry_test_support.h"
+#include "readers/custom_mdict.h"
+
+using lexiscribe::app::TEntryView;
+namespace fs = std::filesystem;
+
+class EntryRealTest : public QObject {
+  Q_OBJECT
+
+  static fs::path realFolder() { return fs::path(LEXISCRIBE_TESTDATA) / "real"; }
+
+ private slots:
+  void realDictionariesShowTheirEntries_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shows");  // text of the first entry's page, empty: only "some text"
+    if (!fs::is_directory(realFolder())) return;
+    std::vector<fs::path> files;
+    for (const auto &item : fs::directory_iterator(realFolder()))
+      if (item.path().extension() == ".mdx") files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path &file : files)
+      QTest::newRow(file.filename().string().c_str()) << QString::fromStdString(file.string()) << QString();
+  }
+
+  void realDictionariesShowTheirEntries() {
+    if (!fs::is_directory(realFolder())) QSKIP("the real sample dictionaries are not here");
+    QFETCH(QString, file);
+    std::shared_ptr<lexiscribe::TCustomMDict> reader = lexiscribe::CreateReader(file.toStdString());
+    try {
+      reader->Open(file.toStdString());
+    } catch (const std::exception &error) {
+      // Files the reader declines (a missing key file, say) are the reader's tests' business.
+      QSKIP(qPrintable(QStringLiteral("not readable: %1").arg(QString::fromUtf8(error.what()))));
+    }
+    TEntryView view;
+    view.resize(900, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setDictionary(reader);
+    const std::int64_t count = reader->Count();
+    QVERIFY(count > 0);
+    for (const std::int64_t row : {std::int64_t{0}, count / 2, count - 1}) {
+      QSignalSpy finished(&view, &TEntryView::loadFinished);
+      view.showEntry(row);
+      if (finished.isEmpty()) QVERIFY(finished.wait(20000));
+      QVERIFY(finished.last().at(0).toBool());
+      QVERIFY2(!entry_test::bodyText(view.webView()).trimmed().isEmpty(), qPrintable(QStringLiteral("row %1").arg(row)));
+      // Resources the page asks for are found (the companion .mdd opens and holds them).
+      QTest::qWait(300);
+      QVERIFY2(!view.message().contains(QStringLiteral("Cannot open")), qPrintable(view.message()));
+    }
+    const QString folder = qEnvironmentVariable("LEXISCRIBE_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+      view.showEntry(0);
+      QTest::qWait(1500);
+      QDir().mkpath(folder);
+      view.grab().save(QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
+    }
+  }
+};
+
+ENTRY_TEST_MAIN(EntryRealTest)
+#include "browser_entry_real_test.moc"

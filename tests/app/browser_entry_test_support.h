@@ -1,0 +1,64 @@
+#pragma once
+
+// Helpers for the entry page tests: a main that prepares the web engine, and ways to read the page
+// and click in it as a person would.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <unistd.h>
+
+#include "browser/resource_scheme.h"
+
+namespace entry_test {
+
+// Runs script in the page and returns its result (an invalid QVariant when the page does not answer).
+inline QVariant runScript(QWebEngineView *view, const QString &script) {
+  QVariant result;
+  bool done = false;
+  view->page()->runJavaScript(script, [&](const QVariant &value) {
+    result = value;
+    done = true;
+  });
+  for (int i = 0; i < 1000 && !done; ++i) QTest::qWait(10);
+  return result;
+}
+
+inline QString bodyText(QWebEngineView *view) {
+  return runScript(view, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+}
+
+// Clicks the middle of the element with this id with the left mouse button, after scrolling it into
+// view. False when the page has no such element.
+inline bool clickElement(QWebEngineView *view, const QString &id) {
+  const QVariantList box =
+      runScript(view, QStringLiteral("(function(){var e=document.getElementById('%1'); if(!e) return [];"
+                                     "e.scrollIntoView({block:'center'}); var r=e.getBoundingClientRect();"
+                                     "return [r.left + r.width/2, r.top + r.height/2];})()")
+                          .arg(id))
+          .toList();
+  if (box.size() != 2) return false;
+  QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+  const QPoint point(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
+  QTest::mouseMove(target, point);
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+  return true;
+}
+
+}  // namespace entry_test
+
+// QTEST_MAIN with what the web engine needs first: its URL schemes, shared GL contexts, and no
+// sandbox when running as root.
+#define ENTRY_TEST_MAIN(TestObject)                                  \
+  int main(int argc, char **argv) {                                  \
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); \
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);      \
+    lexiscribe::app::registerEntrySchemes();                         \
+    QApplication app(argc, argv);                                    \
+    TestObject test;                                                 \
+    QTEST_SET_MAIN_SOURCE_PATH                                       \
+    return QTest::qExec(&test, argc, argv);                          \
+  }

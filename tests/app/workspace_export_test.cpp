@@ -1,0 +1,386 @@
+// The export commands of the MDict tab, run from the ribbon with their dialogs answered as a person
+// would: "Current", "Custom" with its reference list and not-found report, "Headwords", "Mdx" and
+// "Mdd" with the progress window, and cancelling a running export.
+
+#include <QAction>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QScopeGuard>
+#include <QtTest>
+#include <Qsci/qsciscintilla.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "browser/dict.h"
+#include "browser_dict_test_support.h"
+#include "editor/editor_frame.h"
+#include "readers/custom_mdict.h"
+#include "readers/mdx.h"
+#include "shell/editor_page.h"
+#include "shell/main_actions.h"
+#include "shell/main_window.h"
+#include "shell/ribbon.h"
+#include "shell_test_support.h"
+#include "workspace/dictionary_workspace.h"
+#include "workspace/export_commands.h"
+#include "workspace/export_dialog.h"
+#include "workspace/progress_window.h"
+
+using lexiscribe::app::TDict;
+using lexiscribe::app::TfrmExportEx;
+using lexiscribe::app::TfrmMain;
+using lexiscribe::app::TfrmProgress;
+using shell_test::SeenDialog;
+
+namespace {
+
+// Confirms a QFileDialog with Path, and the question whether to replace an existing file with Yes.
+void answerSave(QWidget *dialog, const QString &path) {
+  if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+    box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+    return;
+  }
+  shell_test::answerFileDialog(dialog, path);
+}
+
+// What the core's own export of an .mdx holding these entries writes: the commands must write
+// exactly that (the format itself is the core's tests' business).
+QByteArray entriesOf(const dict_test::Entries &entries) {
+  QTemporaryDir dir;
+  const QString mdx = dir.filePath(QStringLiteral("e.mdx"));
+  const QString txt = dir.filePath(QStringLiteral("e.txt"));
+  dict_test::makeMdict(mdx, entries);
+  lexiscribe::TMdx reader(dict_test::fsPath(mdx));
+  std::string notFound;
+  reader.Export(dict_test::fsPath(txt), nullptr, notFound, true);
+  return shell_test::readAll(txt);
+}
+
+}  // namespace
+
+class WorkspaceExportTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<TfrmMain> m_window;
+  const dict_test::Entries m_entries{{"apple", "<p>apple</p>"}, {"banana", "<p>banana</p>"}, {"cherry", "<p>cherry</p>"}};
+
+  TDict *openTab(const QString &path) {
+    m_window->dictionaries().OpenDictionaryTab(path);
+    TDict *dict = m_window->dictionaries().currentDict();
+    return dict_test::waitOpened(dict) ? dict : nullptr;
+  }
+
+  QString makeMdx(const QString &name) {
+    const QString path = m_dir.filePath(name);
+    dict_test::makeMdict(path, m_entries);
+    return path;
+  }
+
+  // Runs Action with its dialogs answered in turn by Answers; returns what each dialog was.
+  std::shared_ptr<QList<SeenDialog>> run(QAction *action, QList<std::function<void(QWidget *)>> answers) {
+    auto seen = std::make_shared<QList<SeenDialog>>();
+    QSignalSpy finished(&m_window->exports(), &lexiscribe::app::ExportCommands::exportFinished);
+    const int count = static_cast<int>(answers.size());
+    shell_test::answerDialogs(count, [answers](QWidget *dialog, int n) { answers.at(n)(dialog); }, seen);
+    action->trigger();
+    QDeadlineTimer deadline(20000);
+    while (seen->size() < count && !deadline.hasExpired()) QTest::qWait(5);
+    return seen;
+  }
+
+  static std::function<void(QWidget *)> ok() {
+    return [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); };
+  }
+  static std::function<void(QWidget *)> save(const QString &path) {
+    return [path](QWidget *dialog) { answerSave(dialog, path); };
+  }
+
+private Q_SLOTS:
+  void init() {
+    m_window = std::make_unique<TfrmMain>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  }
+  void cleanup() { m_window.reset(); }
+
+  // "Current" writes the whole dictionary as source text and says where.
+  void current() {
+    QVERIFY(openTab(makeMdx(QStringLiteral("words.mdx"))));
+    const QString target = m_dir.filePath(QStringLiteral("current.txt"));
+    auto seen = run(m_window->actions().exportCurrent, {save(target), ok()});
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("ExportSaveDialog"));
+    QCOMPARE(seen->at(1).objectName, QStringLiteral("ExportDone"));
+    QCOMPARE(seen->at(1).text, QStringLiteral("Exported to file: \n") + target);
+    QCOMPARE(shell_test::readAll(target), entriesOf(m_entries));
+  }
+
+  // After a "RegEx" filter, "Current" and "Headwords" write only the kept headwords.
+  void exportsAfterAFilter() {
+    TDict *dict = openTab(makeMdx(QStringLiteral("words.mdx")));
+    QVERIFY(dict);
+    QTest::keyClicks(dict->edEntry(), QStringLiteral("an|rr"));
+    QSignalSpy filtered(dict, &TDict::filtered);
+    dict->filter();
+    QVERIFY(filtered.wait(10000));
+    const QString current = m_dir.filePath(QStringLiteral("kept.txt"));
+    run(m_window->actions().exportCurrent, {save(current), ok()});
+    QCOMPARE(shell_test::readAll(current), entriesOf({m_entries[1], m_entries[2]}));
+    const QString words = m_dir.filePath(QStringLiteral("words.txt"));
+    QSignalSpy finished(&m_window->exports(), &lexiscribe::app::ExportCommands::exportFinished);
+    run(m_window->actions().exportHeadwords, {save(words)});
+    QVERIFY(finished.count() > 0 || finished.wait(10000));
+    QCOMPARE(shell_test::readAll(words), QByteArray("banana\r\ncherry\r\n"));
+  }
+
+  // "Custom" with a reference list (Apple, zebra and an empty line): "Include" exports apple only,
+  // "Exclude" everything else; in both modes zebra and the empty line are reported in a new document
+  // while the MDict page stays in front.
+  void customWithReferenceList_data() {
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("Include") << true << entriesOf({m_entries[0]});
+    QTest::newRow("Exclude") << false << entriesOf({m_entries[1], m_entries[2]});
+  }
+  void customWithReferenceList() {
+    QFETCH(bool, include);
+    QFETCH(QByteArray, expected);
+    QVERIFY(openTab(makeMdx(QStringLiteral("words.mdx"))));
+    const QString list = m_dir.filePath(QStringLiteral("list.txt"));
+    shell_test::writeFile(list, QByteArray("\xEF\xBB\xBF" "Apple\r\nzebra\r\n\r\n"));
+    const QString target = m_dir.filePath(QStringLiteral("custom-%1.txt").arg(include));
+    const int documents = m_window->editorPage().documents().size();
+    auto seen = run(m_window->actions().exportCustom,
+                    {[&](QWidget *dialog) {
+                       auto *form = qobject_cast<TfrmExportEx *>(dialog);
+                       QVERIFY(form);
+                       QCOMPARE(form->windowTitle(), QStringLiteral("Export to file"));
+                       form->cxgrpReferenceList()->setChecked(true);
+                       form->cxbtnedCompareList()->setText(list);
+                       (include ? form->cxrbtnInclude() : form->cxrbtnExclude())->setChecked(true);
+                       form->findChild<QPushButton *>(QStringLiteral("cxbtnOK"))->click();
+                     },
+                     save(target), ok(), ok()});
+    QCOMPARE(seen->at(2).objectName, QStringLiteral("EntriesNotFound"));
+    QCOMPARE(seen->at(2).text, QStringLiteral("Some words are not found\nView them in the editor"));
+    QCOMPARE(seen->at(3).text, QStringLiteral("Exported to file: \n") + target);
+    QCOMPARE(shell_test::readAll(target), expected);
+    const auto docs = m_window->editorPage().documents();
+    QCOMPARE(docs.size(), documents + 1);
+    QCOMPARE(docs.last()->text(),
+             QByteArray("Entries not found:\r\n===============================\r\nzebra\r\n\r\n"));
+    QCOMPARE(m_window->ribbon().currentIndex(), int(TfrmMain::MDictPageIndex));
+  }
+
+  // The dialog keeps its values; cancelling it ends the command; a reference list that cannot be
+  // read is reported before anything is written.
+  void customDialogCancelAndMissingList() {
+    QVERIFY(openTab(makeMdx(QStringLiteral("words.mdx"))));
+    // The browse button fills the path field from an open question, and empties it when cancelled.
+    TfrmExportEx *form = m_window->exports().exportDialog();
+    auto *browse = form->findChild<QToolButton *>(QStringLiteral("cxbtnedCompareListButton"));
+    QVERIFY(!browse->isEnabled());  // the path belongs to the switched-off frame
+    form->cxgrpReferenceList()->setChecked(true);
+    const QString list = m_dir.filePath(QStringLiteral("some.txt"));
+    shell_test::writeFile(list, "apple\n");
+    QStringList filters;
+    shell_test::answerDialogs(1, [&](QWidget *files, int) {
+      filters = static_cast<QFileDialog *>(files)->nameFilters();
+      shell_test::answerFileDialog(files, list);
+    });
+    browse->click();
+    QCOMPARE(filters, QStringList{"Text files (*.txt)"});
+    QCOMPARE(form->cxbtnedCompareList()->text(), list);
+    shell_test::answerDialogs(1, [&](QWidget *files, int) { shell_test::answerFileDialog(files, QString()); });
+    browse->click();
+    QCOMPARE(form->cxbtnedCompareList()->text(), QString());
+
+    form->cxgrpReferenceList()->setChecked(false);
+    run(m_window->actions().exportCustom, {[](QWidget *dialog) {
+          auto *form = qobject_cast<TfrmExportEx *>(dialog);
+          QVERIFY(!form->cxgrpReferenceList()->isChecked());
+          QVERIFY(form->cxrbtnInclude()->isChecked());
+          form->cxgrpReferenceList()->setChecked(true);
+          form->cxbtnedCompareList()->setText(QStringLiteral("/no/such/list.txt"));
+          form->findChild<QPushButton *>(QStringLiteral("cxbtnCancel"))->click();
+        }});
+    const QString target = m_dir.filePath(QStringLiteral("never.txt"));
+    auto seen = run(m_window->actions().exportCustom, {[](QWidget *dialog) {
+                      auto *form = qobject_cast<TfrmExportEx *>(dialog);
+                      QVERIFY(form->cxgrpReferenceList()->isChecked());  // kept from the last use
+                      QCOMPARE(form->cxbtnedCompareList()->text(), QStringLiteral("/no/such/list.txt"));
+                      form->accept();
+                    },
+                    save(target), ok()});
+    QCOMPARE(seen->at(2).objectName, QStringLiteral("ErrorMessage"));
+    QVERIFY2(seen->at(2).text.contains(QStringLiteral("/no/such/list.txt")), qPrintable(seen->at(2).text));
+    QVERIFY(!QFile::exists(target));
+  }
+
+  // On the tab of a resource file, "Current" and "Custom" ask for a folder at once ("Choose this
+  // path") and write every resource below it.
+  void resourcesToAFolder_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Current") << "actDtExport";
+    QTest::newRow("Custom") << "actDtExportEx";
+  }
+  void resourcesToAFolder() {
+    QFETCH(QString, action);
+    const QString mdd = m_dir.filePath(QStringLiteral("res.mdd"));
+    dict_test::makeMdict(mdd, {{"style.css", "b{}"}, {"img\\x.png", "png"}}, lexiscribe::MDictKind::Mdd);
+    QVERIFY(openTab(mdd));
+    QTemporaryDir out;
+    QString initialName;
+    auto seen = run(m_window->actions().find(action), {[&](QWidget *dialog) {
+                                                           auto *files = qobject_cast<QFileDialog *>(dialog);
+                                                           initialName = files->selectedFiles().value(0);
+                                                           shell_test::answerFileDialog(dialog, out.filePath(QStringLiteral("Choose this path")));
+                                                         },
+                                                         ok()});
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("ExportFolderDialog"));
+    QVERIFY2(initialName.endsWith(QStringLiteral("Choose this path")), qPrintable(initialName));
+    QCOMPARE(seen->at(1).text, QStringLiteral("Exported to path: \n") + out.path() + QLatin1Char('/'));
+    QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("style.css"))), QByteArray("b{}"));
+    QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("img/x.png"))), QByteArray("png"));
+  }
+
+  // "Mdx" twice: the progress window ends each with "Exported." and "Done" and its results box
+  // collects one line per export.
+  void mdxTwice() {
+    const QString mdx = makeMdx(QStringLiteral("words.mdx"));
+    QStringList targets;
+    for (int i = 0; i < 2; ++i) {
+      const QString target = m_dir.filePath(QStringLiteral("mdx%1.txt").arg(i));
+      targets.append(target);
+      auto seen = run(m_window->actions().exportMdx,
+                      {[&](QWidget *dialog) {
+                         QCOMPARE(static_cast<QFileDialog *>(dialog)->nameFilters(), QStringList{"Mdx files (*.mdx)"});
+                         shell_test::answerFileDialog(dialog, mdx);
+                       },
+                       save(target)});
+      TfrmProgress *progress = m_window->exports().progressWindow();
+      QTRY_COMPARE_WITH_TIMEOUT(progress->msg()->text(), QStringLiteral("Exported."), 20000);
+      QCOMPARE(progress->button()->text(), QStringLiteral("Done"));
+      QCOMPARE(progress->pg()->value(), 100);
+      QVERIFY(progress->isVisible());
+      QCOMPARE(shell_test::readAll(target), entriesOf(m_entries));
+    }
+    TfrmProgress *progress = m_window->exports().progressWindow();
+    QCOMPARE(progress->mmInfo()->toPlainText(),
+             QStringLiteral("Exported to file: %1\nExported to file: %2").arg(targets.at(0), targets.at(1)));
+    progress->button()->click();
+    QVERIFY(!progress->isVisible());
+  }
+
+  // "Mdd" writes every resource below the chosen name's folder; cancelling its folder question shows
+  // no progress window.
+  void mdd() {
+    const QString mdd = m_dir.filePath(QStringLiteral("res.mdd"));
+    dict_test::makeMdict(mdd, {{"a.css", "a{}"}, {"snd\\b.mp3", "mp3"}}, lexiscribe::MDictKind::Mdd);
+    run(m_window->actions().exportMdd, {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, mdd); },
+                                        [](QWidget *dialog) { shell_test::answerFileDialog(dialog, QString()); }});
+    QTest::qWait(50);
+    QVERIFY(!m_window->exports().progressWindow()->isVisible());
+
+    QTemporaryDir out;
+    run(m_window->actions().exportMdd,
+        {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, mdd); },
+         [&](QWidget *dialog) { shell_test::answerFileDialog(dialog, out.filePath(QStringLiteral("Choose this path"))); }});
+    TfrmProgress *progress = m_window->exports().progressWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(progress->msg()->text(), QStringLiteral("Exported."), 20000);
+    QCOMPARE(progress->mmInfo()->toPlainText(), QStringLiteral("Exported to path: ") + out.path() + QLatin1Char('/'));
+    QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("snd/b.mp3"))), QByteArray("mp3"));
+  }
+
+  // "&Cancel" beside the tab's progress bar stops a running export: the output file keeps its
+  // previous contents and nothing half-written is left beside it.
+  void cancelRunningExport() {
+    const QString path = m_dir.filePath(QStringLiteral("long.mdx"));
+    dict_test::Entries entries;
+    for (int i = 0; i < 2000; ++i) entries.emplace_back("word" + std::to_string(i), "<p>entry</p>");
+    dict_test::makeMdict(path, entries);
+    TDict *dict = openTab(path);
+    QVERIFY(dict);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("long.txt"));
+    shell_test::writeFile(target, "previous");
+    // The worker stands still at its first progress report until the button has been pressed.
+    std::atomic<bool> reached{false}, proceed{false}, first{true};
+    dict->job().setWorkerProgressHook([&](int) {
+      if (!first.exchange(false)) return;
+      reached = true;
+      while (!proceed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    // Whatever happens below, the worker is let go before the window (and its join) goes.
+    const auto letGo = qScopeGuard([&] {
+      proceed = true;
+      dict_test::waitIdle(dict);
+      dict->job().setWorkerProgressHook({});
+    });
+    QSignalSpy finished(&m_window->exports(), &lexiscribe::app::ExportCommands::exportFinished);
+    // The file exists: the dialog is confirmed past its replace question, which a person answers
+    // with Yes (a nested question cannot be answered from inside the answer to the dialog).
+    run(m_window->actions().exportCurrent, {[&](QWidget *dialog) {
+          auto *files = qobject_cast<QFileDialog *>(dialog);
+          files->selectFile(target);
+          static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        }});
+    QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 20000);
+    auto *cancel = dict->findChild<QToolButton *>(QStringLiteral("btnCancelJob"));
+    QVERIFY(cancel && cancel->isVisible());
+    cancel->click();
+    proceed = true;
+    QVERIFY(finished.count() > 0 || finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(dict->job().outcome(), lexiscribe::app::Job::Outcome::Cancelled);
+    dict->job().setWorkerProgressHook({});
+    QCOMPARE(shell_test::readAll(target), QByteArray("previous"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"long.txt"});
+    QVERIFY(!dict->progressBar()->isVisible());
+  }
+
+  // Closing the progress window during "Mdx" stops it: no output, no result line.
+  void cancelMdxByClosingTheProgressWindow() {
+    const QString path = m_dir.filePath(QStringLiteral("long.mdx"));
+    dict_test::Entries entries;
+    for (int i = 0; i < 2000; ++i) entries.emplace_back("word" + std::to_string(i), "<p>entry</p>");
+    dict_test::makeMdict(path, entries);
+    const QString target = m_dir.filePath(QStringLiteral("never.txt"));
+    TfrmProgress *progress = m_window->exports().progressWindow();
+    std::atomic<bool> reached{false}, proceed{false}, first{true};
+    progress->job().setWorkerProgressHook([&](int) {
+      if (!first.exchange(false)) return;
+      reached = true;
+      while (!proceed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const auto letGo = qScopeGuard([&] {
+      proceed = true;
+      QTRY_VERIFY_WITH_TIMEOUT(!progress->job().isRunning(), 20000);
+      progress->job().setWorkerProgressHook({});
+    });
+    run(m_window->actions().exportMdx, {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, path); }, save(target)});
+    QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 20000);
+    QCOMPARE(progress->button()->text(), QStringLiteral("&Cancel"));
+    progress->button()->click();
+    QVERIFY(progress->cancelFlag());
+    proceed = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->job().isRunning(), 20000);
+    progress->job().setWorkerProgressHook({});
+    QCOMPARE(progress->job().outcome(), lexiscribe::app::Job::Outcome::Cancelled);
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(progress->mmInfo()->toPlainText(), QString());
+  }
+};
+
+DICT_TEST_MAIN(WorkspaceExportTest)
+#include "workspace_export_test.moc"
