@@ -14,4 +14,8 @@ ctest --test-dir build/asan --output-on-failure -j2 "$@"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXISCRIBE_TSAN=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
 cmake --build build/tsan --target concurrency_tests -j2
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-ctest --test-dir build/tsan -L concurrency --output-on-failure "$@"
+# ThreadSanitizer (gcc 12) cannot map its shadow memory under the strongest address randomisation of
+# some kernels: run it without randomisation where setarch allows that.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+"${norandom[@]}" ctest --test-dir build/tsan -L concurrency --output-on-failure "$@"

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -115,6 +118,15 @@ TEST(CliExport, ReferenceListIncludeExcludeAndNotFound) {
   EXPECT_FALSE(std::filesystem::exists(dir / "y.txt"));
 }
 
+// Whether the process has a handler for SIGINT (bit 2 of SigCgt in /proc/PID/status).
+bool SigintHandled(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
+
 TEST(CliExport, InterruptKeepsThePreviousOutput) {
   TempDir dir;
   // Large enough that the export is still running when the signal comes.
@@ -133,10 +145,25 @@ TEST(CliExport, InterruptKeepsThePreviousOutput) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  kill(pid, SIGINT);
+  // The signal goes once the export is writing its temporary output (so the handler is in place and
+  // the message can name the output); a fixed delay failed under load, before the handler existed.
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool finished = false;
+  for (int i = 0; i < 6000 && !finished; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      finished = true;
+      break;
+    }
+    bool writing = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      writing = writing || entry.path().filename().string().starts_with(".out.txt.");
+    if (writing && SigintHandled(pid)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!finished) {
+    kill(pid, SIGINT);
+    waitpid(pid, &status, 0);
+  }
   ASSERT_TRUE(WIFEXITED(status));
   const std::string out = ReadFile(dir / "out.txt");
   if (WEXITSTATUS(status) == 0) {
