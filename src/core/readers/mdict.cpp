@@ -97,13 +97,11 @@ void TMDict::Open(const std::filesystem::path& Name, std::stop_token Stop) {
 
 void TMDict::LoadHeadWords(std::stop_token Stop) {
   ThrowIfStopped(Stop);
-  if (IndexIsCurrent()) {
-    HeadWords.LoadFromFile(IndexFileName());
-    // A cache that does not hold every key is not this file's cache after all.
-    if (static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
-      HeadWords.Encoding = GetEncoding();
-      return;
-    }
+  // A cache of an older layout, or one that does not hold every key, is rebuilt.
+  if (IndexIsCurrent() && HeadWords.LoadTable(IndexFileName()) &&
+      static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
+    HeadWords.Encoding = GetEncoding();
+    return;
   }
   BuildIndex(Stop);
 }
@@ -111,7 +109,7 @@ void TMDict::LoadHeadWords(std::stop_token Stop) {
 void TMDict::BuildIndex(std::stop_token Stop) {
   ReadHeadWords(Stop);
   HeadWords.Encoding = GetEncoding();
-  HeadWords.SaveToFile(IndexFileName());
+  HeadWords.SaveTable(IndexFileName());
   StampIndex();
 }
 
