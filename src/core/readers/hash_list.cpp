@@ -50,6 +50,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 template <typename T>
 bool ReadNumbers(std::FILE* file, std::vector<T>& values, std::size_t count) {
   values.resize(count);
+  if (count == 0) return true;
   if (std::fread(values.data(), sizeof(T), count, file) != count) return false;
   if constexpr (std::endian::native == std::endian::big) {
     for (T& v : values) {
