@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <fmt/format.h>
@@ -46,10 +47,26 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Sizes a large array about to be filled at once, asking the kernel for huge pages first: faulting
+// tens of megabytes in 4 KiB pages costs more than reading them. Advice only; errors are ignored.
+template <typename Array>
+void SizeLargeArray(Array& array, std::size_t count) {
+  array.reserve(count);
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const std::size_t bytes = count * sizeof(array[0]);
+  if (bytes >= 2 * kHuge) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(array.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+  array.resize(count);
+}
+
 // Reads Count numbers stored little-endian into Values; false when the file ends first.
 template <typename T>
 bool ReadNumbers(std::FILE* file, std::vector<T>& values, std::size_t count) {
-  values.resize(count);
+  SizeLargeArray(values, count);
   if (count == 0) return true;
   if (std::fread(values.data(), sizeof(T), count, file) != count) return false;
   if constexpr (std::endian::native == std::endian::big) {
@@ -135,8 +152,12 @@ void THashList::AdoptKeys(std::string Keys, std::vector<std::uint64_t> KeyEnds) 
   m_order.reset();
   m_linked = 0;
   m_capacity = static_cast<std::uint32_t>(std::max<std::size_t>(n, 1));
-  m_buckets.assign(m_capacity, kNone);
-  m_next.assign(n, kNone);
+  m_buckets = {};
+  m_next = {};
+  SizeLargeArray(m_buckets, m_capacity);
+  SizeLargeArray(m_next, n);
+  std::fill(m_buckets.begin(), m_buckets.end(), kNone);
+  std::fill(m_next.begin(), m_next.end(), kNone);
 }
 
 void THashList::ReleaseStorage() {
@@ -409,7 +430,8 @@ bool THeadWords::ReadTable(std::FILE* File, const std::filesystem::path& Name) {
   std::vector<std::uint64_t> keyEnds;
   std::vector<std::int64_t> offsets, sizes;
   std::vector<std::uint32_t> reserved;
-  std::string keys(keyBytes, '\0');
+  std::string keys;
+  SizeLargeArray(keys, keyBytes);
   const bool complete = ReadNumbers(File, keyEnds, n) && ReadNumbers(File, offsets, n) &&
                         ReadNumbers(File, sizes, n) && ReadNumbers(File, reserved, 2 * m) &&
                         std::fread(keys.data(), 1, keys.size(), File) == keys.size();
