@@ -1,5 +1,8 @@
 #include "readers/hash_list.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "common/error.h"
@@ -129,6 +132,90 @@ TEST(HashList, CacheEdgeCases) {
   }
   THeadWords missing;
   EXPECT_THROW(missing.LoadFromFile(dir / "nope.idx"), Error);
+}
+
+// The readers' own layout holds the table exactly: sizes and reserved values as they were, an empty
+// last key kept, and a filtered table saved as its remaining positions.
+TEST(HashList, TableLayoutRoundTripIsExact) {
+  test::TempDir dir;
+  THeadWords table;
+  table.Encoding = "UTF-8";
+  table.SetCapacity(5);
+  table.AddRecord("one", {0, 99, 0});
+  table.AddRecord("two", {120, -1, 7});
+  table.AddRecord("gone", {200, 5, 0});
+  table.AddRecord("three", {300, 12, 0});
+  table.AddRecord("", {400, 3, 0});
+  table.SaveTable(dir / "all.idx");
+  table.Delete(2);
+  table.SaveTable(dir / "kept.idx");
+
+  for (const auto* name : {"all.idx", "kept.idx"}) {
+    SCOPED_TRACE(name);
+    THeadWords loaded;
+    loaded.SetCapacity(1);
+    loaded.AddRecord("stale", {1, 1, 1});
+    ASSERT_TRUE(loaded.LoadTable(dir / name));
+    EXPECT_EQ(loaded.Encoding, "UTF-8");
+    ASSERT_EQ(loaded.Count(), table.Count() + (std::string(name) == "all.idx" ? 1 : 0));
+    std::vector<THeadWord> expected = {{"one", 0, 99, 0}, {"two", 120, -1, 7}, {"three", 300, 12, 0}, {"", 400, 3, 0}};
+    if (std::string(name) == "all.idx") expected.insert(expected.begin() + 2, THeadWord{"gone", 200, 5, 0});
+    for (std::int64_t i = 0; i < loaded.Count(); ++i)
+      EXPECT_EQ(loaded.GetWord(i), expected[static_cast<std::size_t>(i)]) << i;
+    EXPECT_FALSE(loaded.FindRecord("stale"));
+    EXPECT_EQ(loaded.FindRecord("two")->Reserved, 7u);
+  }
+
+  THeadWords empty;
+  empty.SetCapacity(1);
+  empty.SaveTable(dir / "empty.idx");
+  THeadWords loaded;
+  ASSERT_TRUE(loaded.LoadTable(dir / "empty.idx"));
+  EXPECT_EQ(loaded.Count(), 0);
+  loaded.AddRecord("x", {});  // still usable
+  EXPECT_TRUE(loaded.FindRecord("x"));
+}
+
+// Anything but a whole file of this layout and version is refused (the reader rebuilds it), and
+// no damaged count makes the load allocate beyond the file.
+TEST(HashList, TableLayoutRefusesOtherAndDamagedFiles) {
+  test::TempDir dir;
+  THeadWords table;
+  table.SetCapacity(2);
+  table.AddRecord("ab", {0, 4, 0});
+  table.AddRecord("cd", {4, -1, 3});
+  table.SaveTable(dir / "good.idx");
+  table.SaveToFile(dir / "older.idx");
+  const std::string good = test::ReadFile(dir / "good.idx");
+  ASSERT_EQ(good.size(), 32u + 2 * 24 + 8 + 4);
+
+  auto patched = [&](std::size_t at, std::string bytes) {
+    std::string copy = good;
+    copy.replace(at, bytes.size(), bytes);
+    return copy;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"older layout", test::ReadFile(dir / "older.idx")},
+      {"other version", patched(4, std::string("\3\0\0\0", 4))},
+      {"cut short", good.substr(0, good.size() - 1)},
+      {"longer", good + "x"},
+      {"header only", good.substr(0, 32)},
+      {"tiny", "LXIX"},
+      {"huge count", patched(12, "\xFF\xFF\xFF\x7F")},
+      {"huge key bytes", patched(16, "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F")},
+      {"key ends fall", patched(32, std::string("\5\0\0\0\0\0\0\0", 8))},
+      {"reserved of no headword", patched(32 + 2 * 24, std::string("\2\0\0\0", 4))},
+  };
+  for (const auto& [what, bytes] : cases) {
+    test::WriteFile(dir / "bad.idx", bytes);
+    THeadWords loaded;
+    EXPECT_FALSE(loaded.LoadTable(dir / "bad.idx")) << what;
+    EXPECT_EQ(loaded.Count(), 0) << what;
+  }
+  THeadWords loaded;
+  ASSERT_TRUE(loaded.LoadTable(dir / "good.idx"));
+  EXPECT_EQ(loaded.GetWord(1), (THeadWord{"cd", 4, -1, 3}));
+  EXPECT_THROW(loaded.LoadTable(dir / "nope.idx"), Error);
 }
 
 }  // namespace

@@ -399,6 +399,27 @@ TEST(MDictCacheTest, CacheWithMissingWordsIsRebuilt) {
   EXPECT_EQ(second.Words, first.Words);
 }
 
+// A cache in an older layout whose stamp still matches is rebuilt, not misread.
+TEST(MDictCacheTest, CacheOfAnOlderLayoutIsRebuilt) {
+  TempDir dir;
+  const auto file = WriteDictionary(dir, "old.mdx", MDictWriterOptions{},
+                                    {{"apple", "a\r\n"}, {"pear", "p\r\n"}, {"plum", "q\r\n"}});
+  const OpenResult first = OpenCounting(file);
+  ASSERT_TRUE(first.Rebuilt);
+  EXPECT_FALSE(OpenCounting(file).Rebuilt);
+
+  const std::string stamp = ReadFile(first.Index.string() + ".stamp");
+  THeadWords older;
+  older.SetCapacity(3);
+  for (const auto& word : first.Words) older.AddWord(word);
+  older.SaveToFile(first.Index);
+  WriteFile(first.Index.string() + ".stamp", stamp);
+  const OpenResult second = OpenCounting(file);
+  EXPECT_TRUE(second.Rebuilt);
+  EXPECT_EQ(second.Words, first.Words);
+  EXPECT_FALSE(OpenCounting(file).Rebuilt);
+}
+
 TEST(MDictCacheTest, FailedPassWritesNoCacheAndLeavesTheReaderEmpty) {
   REQUIRE_REAL_DATA();
   TempDir dir;

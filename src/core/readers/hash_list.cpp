@@ -1,8 +1,13 @@
 #include "readers/hash_list.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -17,6 +22,62 @@ namespace {
 
 [[noreturn]] void ThrowIndexError(std::int64_t index, std::int64_t count) {
   throw Error(ErrorKind::Index, fmt::format("list index out of bounds ({} of {})", index, count));
+}
+
+// The readers' cache layout, all numbers little-endian:
+//   0  "LXIX"             magic (the older layout starts with EF BB BF or three zero bytes)
+//   4  u32 version        kTableVersion; any other version is rebuilt, never read
+//   8  u32 flags          bit 0: the table's Encoding is "UTF-8"
+//  12  u32 N              headwords
+//  16  u64 K              key bytes
+//  24  u32 M              headwords with a non-zero Reserved
+//  28  u32 0
+//  32  N x u64            end of each key in the key bytes
+//      N x i64            Offset of each headword
+//      N x i64            Size of each headword
+//      M x (u32, u32)     headword number and its Reserved
+//      K bytes            the keys, back to back
+// The file's size must be exactly 32 + 24 N + 8 M + K.
+constexpr char kTableMagic[4] = {'L', 'X', 'I', 'X'};
+constexpr std::uint32_t kTableVersion = 2;
+constexpr std::size_t kTableHeader = 32;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Sizes a large array about to be filled at once, asking the kernel for huge pages first: faulting
+// tens of megabytes in 4 KiB pages costs more than reading them. Advice only; errors are ignored.
+template <typename Array>
+void SizeLargeArray(Array& array, std::size_t count) {
+  array.reserve(count);
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const std::size_t bytes = count * sizeof(array[0]);
+  if (bytes >= 2 * kHuge) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(array.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+  array.resize(count);
+}
+
+// Reads Count numbers stored little-endian into Values; false when the file ends first.
+template <typename T>
+bool ReadNumbers(std::FILE* file, std::vector<T>& values, std::size_t count) {
+  SizeLargeArray(values, count);
+  if (count == 0) return true;
+  if (std::fread(values.data(), sizeof(T), count, file) != count) return false;
+  if constexpr (std::endian::native == std::endian::big) {
+    for (T& v : values) {
+      if constexpr (sizeof(T) == 8)
+        SwapBytes8(&v);
+      else
+        SwapBytes4(&v);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -82,6 +143,30 @@ std::uint32_t THashList::AddKey(std::string_view Key) {
   m_next.push_back(kNone);
   if (m_order) m_order->push_back(item);
   return item;
+}
+
+void THashList::AdoptKeys(std::string Keys, std::vector<std::uint64_t> KeyEnds) {
+  const std::size_t n = KeyEnds.size();
+  m_keys = std::move(Keys);
+  m_keyEnds = std::move(KeyEnds);
+  m_order.reset();
+  m_linked = 0;
+  m_capacity = static_cast<std::uint32_t>(std::max<std::size_t>(n, 1));
+  m_buckets = {};
+  m_next = {};
+  SizeLargeArray(m_buckets, m_capacity);
+  SizeLargeArray(m_next, n);
+  std::fill(m_buckets.begin(), m_buckets.end(), kNone);
+  std::fill(m_next.begin(), m_next.end(), kNone);
+}
+
+void THashList::ReleaseStorage() {
+  Clear();
+  m_keys = std::string();
+  m_keyEnds = {};
+  m_next = {};
+  m_buckets = {};
+  m_capacity = 0;
 }
 
 void THashList::LinkPending() const {
@@ -242,6 +327,135 @@ void THeadWords::LoadFromBytes(std::string_view data) {
     if (!pendingKey.empty()) AddRecord(pendingKey, pending);
   }
   Seal();
+}
+
+void THeadWords::SaveTable(const std::filesystem::path& Name) const {
+  const std::int64_t count = Count();
+  if (count >= static_cast<std::int64_t>(kNone)) throw Error(ErrorKind::Usage, "headword table too large to cache");
+  const auto n = static_cast<std::size_t>(count);
+  // No position deleted: items and positions coincide and the arrays are written as they are.
+  const bool whole = ItemCount() == n;
+  auto itemAt = [&](std::size_t i) { return whole ? static_cast<std::uint32_t>(i) : ItemAt(static_cast<std::int64_t>(i)); };
+
+  std::uint64_t keyBytes = whole ? KeyBytes().size() : 0;
+  std::vector<std::uint32_t> reserved;  // position, value: only the non-zero ones
+  for (std::size_t i = 0; i < n && (!whole || !m_reserved.empty()); ++i) {
+    const std::uint32_t item = itemAt(i);
+    if (!whole) keyBytes += ItemKey(item).size();
+    if (const auto r = m_reserved.find(item); r != m_reserved.end()) {
+      reserved.push_back(static_cast<std::uint32_t>(i));
+      reserved.push_back(r->second);
+    }
+  }
+
+  AtomicFile out(Name);
+  std::string buffer(kTableMagic, sizeof kTableMagic);
+  buffer.reserve(std::size_t{1} << 16);
+  AppendLittleEndian(buffer, kTableVersion, 4);
+  AppendLittleEndian(buffer, Encoding == "UTF-8" ? 1 : 0, 4);
+  AppendLittleEndian(buffer, n, 4);
+  AppendLittleEndian(buffer, keyBytes, 8);
+  AppendLittleEndian(buffer, reserved.size() / 2, 4);
+  AppendLittleEndian(buffer, 0, 4);
+  auto flush = [&](bool always) {
+    if (always || buffer.size() >= (std::size_t{1} << 16)) {
+      out.Write(buffer);
+      buffer.clear();
+    }
+  };
+  // One section of n numbers, streamed through the buffer (memory stays flat).
+  auto section = [&](const auto& array, auto value) {
+    if (whole && std::endian::native == std::endian::little) {
+      flush(true);
+      out.Write(array.data(), array.size() * sizeof(array[0]));
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      AppendLittleEndian(buffer, static_cast<std::uint64_t>(value(itemAt(i))), 8);
+      flush(false);
+    }
+  };
+  std::uint64_t end = 0;
+  section(KeyEnds(), [&](std::uint32_t item) { return end += ItemKey(item).size(); });
+  section(m_offsets, [&](std::uint32_t item) { return m_offsets[item]; });
+  section(m_sizes, [&](std::uint32_t item) { return m_sizes[item]; });
+  for (const std::uint32_t v : reserved) AppendLittleEndian(buffer, v, 4);
+  flush(true);
+  if (whole) {
+    out.Write(KeyBytes());
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      buffer.append(ItemKey(itemAt(i)));
+      flush(false);
+    }
+    flush(true);
+  }
+  out.Commit();
+}
+
+bool THeadWords::LoadTable(const std::filesystem::path& Name) {
+  FilePtr file(std::fopen(Name.c_str(), "rb"));
+  if (!file) ThrowIoError("cannot open index cache", Name);
+  const std::uint32_t capacity = Capacity();
+  // The arrays come from the file: room reserved beforehand would only raise the peak.
+  Clear();
+  ReleaseStorage();
+  m_offsets = {};
+  m_sizes = {};
+  if (ReadTable(file.get(), Name)) return true;
+  // Refused: an empty table with its bucket count, ready to be filled by a rebuild.
+  Clear();
+  SetCapacity(std::max<std::uint32_t>(capacity, 1));
+  return false;
+}
+
+bool THeadWords::ReadTable(std::FILE* File, const std::filesystem::path& Name) {
+  // The size of the open file itself, so a cache replaced meanwhile cannot pass for this one.
+  struct stat st {};
+  if (::fstat(::fileno(File), &st) != 0) ThrowIoError("cannot read index cache", Name);
+  const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+  if (fileSize < kTableHeader) return false;
+  char head[kTableHeader];
+  if (std::fread(head, 1, kTableHeader, File) != kTableHeader) {
+    if (std::ferror(File)) ThrowIoError("cannot read index cache", Name);
+    return false;
+  }
+  if (std::string_view(head, 4) != std::string_view(kTableMagic, 4) || LittleEndian32(head + 4) != kTableVersion)
+    return false;
+  const std::uint32_t flags = LittleEndian32(head + 8);
+  const std::uint64_t n = LittleEndian32(head + 12);
+  const std::uint64_t keyBytes = LittleEndian64(head + 16);
+  const std::uint64_t m = LittleEndian32(head + 24);
+  // Checked before anything is allocated: a damaged count must not make us allocate beyond the file.
+  if (n >= kNone || m > n || keyBytes > fileSize || fileSize - keyBytes != kTableHeader + 24 * n + 8 * m)
+    return false;
+
+  std::vector<std::uint64_t> keyEnds;
+  std::vector<std::int64_t> offsets, sizes;
+  std::vector<std::uint32_t> reserved;
+  std::string keys;
+  SizeLargeArray(keys, keyBytes);
+  const bool complete = ReadNumbers(File, keyEnds, n) && ReadNumbers(File, offsets, n) &&
+                        ReadNumbers(File, sizes, n) && ReadNumbers(File, reserved, 2 * m) &&
+                        std::fread(keys.data(), 1, keys.size(), File) == keys.size();
+  if (std::ferror(File)) ThrowIoError("cannot read index cache", Name);
+  if (!complete) return false;
+  std::uint64_t previous = 0;
+  for (const std::uint64_t end : keyEnds) {
+    if (end < previous) return false;
+    previous = end;
+  }
+  if (previous != keyBytes) return false;
+  for (std::size_t i = 0; i < reserved.size(); i += 2)
+    if (reserved[i] >= n || reserved[i + 1] == 0) return false;
+
+  AdoptKeys(std::move(keys), std::move(keyEnds));
+  m_offsets = std::move(offsets);
+  m_sizes = std::move(sizes);
+  for (std::size_t i = 0; i < reserved.size(); i += 2) m_reserved[reserved[i]] = reserved[i + 1];
+  if (flags & 1) Encoding = "UTF-8";
+  Seal();
+  return true;
 }
 
 }  // namespace lexiscribe

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -89,6 +90,14 @@ class THashList {
   std::string_view ItemKey(std::uint32_t Item) const;
   // Called with the reserve count so subclasses can size their arrays alike.
   virtual void ReserveItems(std::size_t) {}
+  // Replaces the contents with KeyEnds.size() items whose keys lie back to back in Keys (item i ends
+  // at KeyEnds[i]; the caller has checked that the ends rise and the last is Keys.size()). The bucket
+  // count becomes the item count (at least 1); chains are linked on the first lookup or Seal.
+  void AdoptKeys(std::string Keys, std::vector<std::uint64_t> KeyEnds);
+  // Clear, and gives back the memory reserved for items (before a load that brings its own arrays).
+  void ReleaseStorage();
+  const std::string& KeyBytes() const { return m_keys; }
+  const std::vector<std::uint64_t>& KeyEnds() const { return m_keyEnds; }
 
  private:
   std::string m_keys;                        // all keys, back to back
@@ -141,10 +150,21 @@ class THeadWords : public THashList {
   // The same from the bytes of a cache held in memory (a table built without a cache folder).
   void LoadFromBytes(std::string_view Data);
 
+  // The readers' own cache layout: the table's arrays as they lie in memory, so loading is a few
+  // bulk reads with no work per headword. Holds exactly the table (sizes and reserved values too)
+  // and starts with a magic and a layout version. SaveTable writes through a temporary file and renames.
+  void SaveTable(const std::filesystem::path& Name) const;
+  // Replaces the contents with the file's table and returns true. Returns false, leaving the table
+  // empty, when the file has another layout or version or its parts do not add up (a file cut short,
+  // say): the caller then rebuilds it. Throws Error(Io) when the file cannot be opened or read.
+  bool LoadTable(const std::filesystem::path& Name);
+
  protected:
   void ReserveItems(std::size_t N) override;
 
  private:
+  // LoadTable's reading, into an emptied table; false when the file is refused.
+  bool ReadTable(std::FILE* File, const std::filesystem::path& Name);
   std::vector<std::int64_t> m_offsets;
   std::vector<std::int64_t> m_sizes;
   std::unordered_map<std::uint32_t, std::uint32_t> m_reserved;  // only the non-zero ones

@@ -99,9 +99,8 @@ void TMDict::LoadHeadWords(std::stop_token Stop) {
   ThrowIfStopped(Stop);
   if (IndexIsCurrent()) {
     try {
-      HeadWords.LoadFromFile(IndexFileName());
-      // A cache that does not hold every key is not this file's cache after all.
-      if (static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
+      // A cache of an older layout, or one that does not hold every key, is rebuilt.
+      if (HeadWords.LoadTable(IndexFileName()) && static_cast<std::uint64_t>(HeadWords.Count()) == KeyEntryCount) {
         HeadWords.Encoding = GetEncoding();
         return;
       }
@@ -115,7 +114,7 @@ void TMDict::LoadHeadWords(std::stop_token Stop) {
 void TMDict::BuildIndex(std::stop_token Stop) {
   ReadHeadWords(Stop);
   HeadWords.Encoding = GetEncoding();
-  SaveIndex([this](const std::filesystem::path& Name) { HeadWords.SaveToFile(Name); });
+  SaveIndex([this](const std::filesystem::path& Name) { HeadWords.SaveTable(Name); });
 }
 
 std::uint64_t TMDict::FileSize() const { return m_file ? m_file->Size() : 0; }

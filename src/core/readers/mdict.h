@@ -62,7 +62,8 @@ class TMDict : public TCustomMDict {
   std::uint64_t RecordBlocksSize = 0;
 
   void Clear() override;
-  // ReadHeadWords, then saves the table as the index cache and stamps it. Writes nothing on error.
+  // ReadHeadWords, then saves the table as the index cache (THeadWords::SaveTable) and stamps it.
+  // Writes nothing on error.
   void BuildIndex(std::stop_token Stop = {}) override;
   // The entry text (.mdx: without its terminator, UTF-8 for UTF-16 files) or the resource bytes
   // (.mdd: whole). Size -1 runs to the end of the record block. An offset past the last record
@@ -72,8 +73,8 @@ class TMDict : public TCustomMDict {
   bool LoadFile(const std::filesystem::path& Name, std::stop_token Stop = {}) override;
   // LoadFile, then LoadHeadWords; HeadWords.Encoding := the reader's encoding.
   void Open(const std::filesystem::path& Name, std::stop_token Stop = {}) override;
-  // The table from the index cache when it is current (and holds the expected number of words),
-  // else rebuilt by BuildIndex.
+  // The table from the index cache when it is current, of the current layout and holds the expected
+  // number of words; else rebuilt by BuildIndex.
   void LoadHeadWords(std::stop_token Stop = {}) override;
 
   // Opens FileName and reads the header and both section headers; checks every size against the file.
