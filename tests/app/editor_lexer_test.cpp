@@ -34,6 +34,7 @@ private slots:
   void editingAnEndLineRestylesTheNextHeadword();
   void entriesFold();
   void largeTextIsStyledAcrossChunks();
+  void typingRestylesOnlyFromTheChange();
   void endLineRule_data();
   void endLineRule();
 };
@@ -179,6 +180,31 @@ void EditorLexerTest::largeTextIsStyledAcrossChunks() {
   QCOMPARE(styleString(v, lines - 4), QStringLiteral("111111111"));  // head19999
   QCOMPARE(styleString(v, lines - 3), QStringLiteral("333" "0000" "3333"));
   QCOMPARE(styleString(v, lines - 2), QStringLiteral("222"));
+}
+
+// Regression: marking the split view's visible lines asked Scintilla to colourise from the top of the
+// text, which with our own lexer marks everything below as unstyled, so every keystroke at the end of
+// a large text restyled all of it.
+void EditorLexerTest::typingRestylesOnlyFromTheChange() {
+  QByteArray text;
+  for (int i = 0; i < 3000; ++i)
+    text += "head" + QByteArray::number(i) + "\r\n<b>body</b>\r\n</>\r\n";
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text, QStringLiteral("d.txt"));
+  frame->setSplit(true);
+  QsciScintilla *v = frame->lowerView();
+  v->SendScintilla(Sci::SCI_DOCUMENTEND);
+  QApplication::processEvents();
+  long lowest = -1;
+  for (QsciScintilla *view : {frame->lowerView(), frame->upperView()})
+    connect(view, &QsciScintillaBase::SCN_STYLENEEDED, this, [&lowest, view](int) {
+      const long from = view->SendScintilla(Sci::SCI_GETENDSTYLED);
+      lowest = lowest < 0 ? from : std::min(lowest, from);
+    });
+  QTest::keyClicks(v, "x");
+  QApplication::processEvents();
+  QVERIFY(lowest >= 0);
+  QVERIFY2(lowest > text.size() - 100, qPrintable(QString::number(lowest)));
 }
 
 void EditorLexerTest::endLineRule_data() {

@@ -246,7 +246,7 @@ void TEditorFrame::copyAsRtf() {
   const long end = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
   if (end <= start)
     return;
-  view->SendScintilla(Sci::SCI_COLOURISE, start, end);
+  ensureStyled(view, end);
   QByteArray cells(2 * (end - start) + 2, '\0');
   view->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, cells.data());
   QByteArray text(end - start, '\0'), styles(end - start, '\0');

@@ -78,14 +78,14 @@ QString TEditorFrame::tokenHint(long position) const {
     const long len = v->SendScintilla(Sci::SCI_GETLENGTH);
     if (position < 0 || position >= len)
       return {};
-    v->SendScintilla(Sci::SCI_COLOURISE, 0L, position + 1);
+    ensureStyled(v, position + 1);
     const int style = static_cast<int>(v->SendScintilla(Sci::SCI_GETSTYLEAT, position));
     constexpr long kMaxToken = 1 << 16;
     long start = position;
     while (start > 0 && position - start < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, start - 1) == style)
       --start;
     long end = position + 1;
-    v->SendScintilla(Sci::SCI_COLOURISE, 0L, std::min(len, position + kMaxToken));
+    ensureStyled(v, std::min(len, position + kMaxToken));
     while (end < len && end - position < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, end) == style)
       ++end;
 

@@ -257,14 +257,9 @@ void TSourceTextLexer::styleText(int start, int end) {
         break;
     }
 
-    // Runs of one style go to Scintilla in one call each, carrying on where the last chunk ended.
-    qsizetype runStart = 0;
-    for (qsizetype i = 1; i <= styles.size(); ++i) {
-      if (i == styles.size() || styles[i] != styles[runStart]) {
-        setStyling(static_cast<int>(i - runStart), styles[runStart]);
-        runStart = i;
-      }
-    }
+    // The chunk's styles go to Scintilla in one call, carrying on where the last chunk ended.
+    if (!styles.isEmpty())
+      ed->SendScintilla(QsciScintilla::SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
     chunkFirst = chunkLast + 1;
   }
 }

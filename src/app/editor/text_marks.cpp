@@ -74,7 +74,7 @@ void TTextMarks::markVisibleLines(QsciScintilla *v, TSpellDictionary *dictionary
   const long to = v->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last);
   if (to < from)
     return;
-  v->SendScintilla(Sci::SCI_COLOURISE, from, to);
+  ensureStyled(v, to);
   for (int ind : {gutter::kSpellIndicator, gutter::kLinkIndicator, gutter::kLinkTextIndicator}) {
     v->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
     v->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, from, to - from);

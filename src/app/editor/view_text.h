@@ -14,4 +14,13 @@ inline QByteArray textBytes(QsciScintilla *view, long start, long end) {
   return bytes;
 }
 
+// Makes sure the view's text is styled up to position `to`. Only what is not styled yet is styled:
+// asking Scintilla to colourise a range would, with a lexer of our own, mark everything after the
+// range's start as unstyled again, and a large text would be styled anew on every keystroke.
+inline void ensureStyled(QsciScintilla *view, long to) {
+  const long styled = view->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+  if (styled < to)
+    view->SendScintilla(QsciScintillaBase::SCI_COLOURISE, styled, to);
+}
+
 }  // namespace lexiscribe::app
