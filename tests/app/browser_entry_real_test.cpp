@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 class EntryRealTest : public QObject {
   Q_OBJECT
 
-  static fs::path realFolder() { return fs::path(LEXISCRIBE_TESTDATA) / "real"; }
+  static fs::path realFolder() {
+    const QString folder = qEnvironmentVariable("LEXISCRIBE_TESTDATA", QStringLiteral(LEXISCRIBE_TESTDATA));
+    return fs::path(folder.toStdString()) / "real";
+  }
 
  private slots:
   void realDictionariesShowTheirEntries_data() {
