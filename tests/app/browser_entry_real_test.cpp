@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "browser/entry_view.h"
 #include "browser/resource_set.h"
@@ -19,7 +20,10 @@ namespace fs = std::filesystem;
 class EntryRealTest : public QObject {
   Q_OBJECT
 
-  static fs::path realFolder() { return fs::path(LEXISCRIBE_TESTDATA) / "real"; }
+  static fs::path realFolder() {
+    const QString folder = qEnvironmentVariable("LEXISCRIBE_TESTDATA", QStringLiteral(LEXISCRIBE_TESTDATA));
+    return fs::path(folder.toStdString()) / "real";
+  }
 
  private slots:
   void realDictionariesShowTheirEntries_data() {
@@ -51,7 +55,8 @@ class EntryRealTest : public QObject {
     view.setDictionary(reader);
     const std::int64_t count = reader->Count();
     QVERIFY(count > 0);
-    for (const std::int64_t row : {std::int64_t{0}, count / 2, count - 1}) {
+    // The first, middle and last rows (one and the same in a dictionary of one entry).
+    for (const std::int64_t row : std::set<std::int64_t>{0, count / 2, count - 1}) {
       QSignalSpy finished(&view, &TEntryView::loadFinished);
       view.showEntry(row);
       if (finished.isEmpty()) QVERIFY(finished.wait(20000));
@@ -60,13 +65,12 @@ class EntryRealTest : public QObject {
       // Resources the page asks for are found (the companion .mdd opens and holds them).
       QTest::qWait(300);
       QVERIFY2(!view.message().contains(QStringLiteral("Cannot open")), qPrintable(view.message()));
-    }
-    const QString folder = qEnvironmentVariable("LEXISCRIBE_SCREENSHOTS");
-    if (!folder.isEmpty()) {
-      view.showEntry(0);
-      QTest::qWait(1500);
-      QDir().mkpath(folder);
-      view.grab().save(QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
+      const QString folder = qEnvironmentVariable("LEXISCRIBE_SCREENSHOTS");
+      if (!folder.isEmpty()) {
+        QTest::qWait(1000);
+        QDir().mkpath(folder);
+        view.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(file).completeBaseName()).arg(row)));
+      }
     }
   }
 };

@@ -23,7 +23,7 @@ inline QVariant runScript(QWebEngineView *view, const QString &script) {
     result = value;
     done = true;
   });
-  for (int i = 0; i < 1000 && !done; ++i) QTest::qWait(10);
+  for (int i = 0; i < 300 && !done; ++i) QTest::qWait(10);
   return result;
 }
 

@@ -76,6 +76,14 @@ class EntryViewTest : public QObject {
     return finished.wait(20000) && finished.last().at(0).toBool();
   }
 
+  static bool waitForText(TEntryView &view, const QString &text) {
+    for (int i = 0; i < 100; ++i) {
+      if (entry_test::bodyText(view.webView()).contains(text)) return true;
+      QTest::qWait(100);
+    }
+    return false;
+  }
+
   static bool waitForImage(TEntryView &view, const QString &id) {
     const QString script = QStringLiteral("(function(){var e=document.getElementById('%1');"
                                           "return e && e.complete ? e.naturalWidth : -1;})()")
@@ -221,7 +229,8 @@ class EntryViewTest : public QObject {
     QVERIFY(back && forward && back->isEnabled() && !forward->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(view->currentHeadword(), QStringLiteral("links"));
-    QTRY_VERIFY_WITH_TIMEOUT(entry_test::bodyText(view->webView()).contains(QStringLiteral("nowhere")), 20000);
+    QVERIFY2(waitForText(*view, QStringLiteral("nowhere")),
+             qPrintable(view->webView()->url().toString() + QLatin1Char(' ') + entry_test::bodyText(view->webView())));
     QVERIFY(forward->isEnabled() && !back->isEnabled());
     // Alt+Right in the page goes forward again.
     view->activateWindow();
@@ -235,6 +244,20 @@ class EntryViewTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(entry_test::bodyText(view->webView()).contains(QStringLiteral("nowhere")), 20000);
     QVERIFY(showAndWait(*view, rowOf(*reader, "C#")));
     QVERIFY(!view->canGoForward());
+  }
+
+  void aDisabledViewLooksNothingUp() {
+    auto view = makeView(m_linksMdx);
+    QVERIFY(view);
+    auto reader = openReader(m_linksMdx);
+    QVERIFY(showAndWait(*view, rowOf(*reader, "links")));
+    view->setEnabled(false);
+    // What a page script's navigation to an entry comes down to.
+    view->followLink(QStringLiteral("entry://target word"));
+    QCOMPARE(view->currentHeadword(), QStringLiteral("links"));
+    view->setEnabled(true);
+    view->followLink(QStringLiteral("entry://target word"));
+    QCOMPARE(view->currentHeadword(), QStringLiteral("target word"));
   }
 
   void anchorLinksScrollThePage() {

@@ -319,6 +319,9 @@ void TEntryView::followLink(const QString &href) {
     scrollTo(target.mid(1));
     return;
   }
+  // While the owner rewrites the reader's table (a filter running), the view is disabled and reads
+  // no entries; a page script's navigation then does nothing.
+  if (!isEnabled()) return;
   TShown shown;
   Lookup found = lookUp(target, QString(), shown);
   if (found == Lookup::Missing && target.contains(QLatin1Char('#'))) {

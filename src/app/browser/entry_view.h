@@ -54,7 +54,8 @@ class TEntryView : public QWidget {
   void setTag(int tag) { m_tag = tag; }
 
   // Follows a link as a click on it does; href as written in the page ("entry://word", "word",
-  // "sound://a.mp3", "entry://#anchor").
+  // "sound://a.mp3", "entry://#anchor"). A disabled view looks up no entries (its owner is changing
+  // the reader's table).
   void followLink(const QString &href);
   bool canGoBack() const;
   bool canGoForward() const;
