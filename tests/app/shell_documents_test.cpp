@@ -1,5 +1,6 @@
 // Documents of the Editor page: opening, saving, closing with their questions, captions, status bar.
 
+#include <QPointer>
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -230,10 +231,13 @@ private slots:
     QCOMPARE(page().documents(), QList<TEditorFrame *>{doc});
     QVERIFY(doc->isModified());
 
+    // The new frame may take the freed frame's address, so the old one is followed by a QPointer.
+    const QPointer<TEditorFrame> closed(doc);
     shell_test::answerQuestions({QStringLiteral("No")});
     actions().close->trigger();
     QCOMPARE(page().documents().size(), 1);
-    QVERIFY(page().documents().first() != doc);
+    QTRY_VERIFY(closed.isNull());
+    QVERIFY(!page().documents().first()->isModified());
     QCOMPARE(page().caption(page().documents().first()), QStringLiteral("Untitled"));
   }
 
