@@ -190,9 +190,18 @@ void TEditorFrame::setText(const QByteArray &utf8) {
   const bool readOnly = isReadOnly();
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, 0L);
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0L);
+  // Nothing listens for the replacement of the whole text (everything that depends on the text is
+  // reset below), and each view's change notification would carry a copy of the old and the new
+  // text: the views do not report it.
+  const long eventMask = m_lower->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
   m_lower->SendScintilla(Sci::SCI_CLEARALL);
   m_lower->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 1);
   m_lower->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+  ++m_textVersion;
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1L);
   m_lower->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
