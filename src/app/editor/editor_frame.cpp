@@ -277,7 +277,12 @@ void TEditorFrame::applyLexer() {
       lexer->setDefaultFont(m_font);
       tools()->applyLexerStyles(lexer);
     }
+    // Setting a lexer asks for the whole text to be styled at once; with signals held back the
+    // request is dropped, and the text is styled as it comes into view (everything that needs
+    // styles further on asks for them first).
+    const bool blocked = v->blockSignals(true);
     v->setLexer(lexer);
+    v->blockSignals(blocked);
     if (!lexer)
       v->setFont(m_font);
     if (old)
