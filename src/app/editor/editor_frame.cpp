@@ -1,6 +1,7 @@
 #include "editor/editor_frame.h"
 
 #include "editor/editor_tools.h"
+#include "editor/editor_view.h"
 #include "editor/gutter.h"
 #include "editor/hyperlinks.h"
 #include "editor/incremental_search.h"
@@ -48,9 +49,9 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
   m_splitter->setOpaqueResize(true);  // resizes live while dragged
   layout->addWidget(m_splitter);
 
-  m_upper = new QsciScintilla(m_splitter);
+  m_upper = new TEditorView(m_splitter);
   m_upper->setObjectName(QStringLiteral("EditorSlave"));
-  m_lower = new QsciScintilla(m_splitter);
+  m_lower = new TEditorView(m_splitter);
   m_lower->setObjectName(QStringLiteral("EditorMaster"));
   m_splitter->addWidget(m_upper);
   m_splitter->addWidget(m_lower);
