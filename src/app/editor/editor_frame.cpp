@@ -107,13 +107,6 @@ void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
   view->setCaretLineVisible(false);
   view->setEolMode(QsciScintilla::EolWindows);
   gutter::setUpMargins(view, lower);
-  // Styling sets a fold level and a state on every line. Scintilla keeps fold points expanded as
-  // levels change by itself, so those changes are not reported: each report reached both views
-  // through Qt signals, millions of them for a large text.
-  view->SendScintilla(Sci::SCI_SETAUTOMATICFOLD, static_cast<unsigned long>(Sci::SC_AUTOMATICFOLD_CHANGE));
-  view->SendScintilla(Sci::SCI_SETMODEVENTMASK,
-                      static_cast<unsigned long>(Sci::SC_MODEVENTMASKALL & ~(Sci::SC_MOD_CHANGEFOLD | Sci::SC_MOD_CHANGEMARKER |
-                                                                             Sci::SC_MOD_CHANGELINESTATE)));
   view->setContextMenuPolicy(Qt::NoContextMenu);
   view->installEventFilter(this);
   view->viewport()->installEventFilter(this);
