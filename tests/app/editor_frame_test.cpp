@@ -25,6 +25,9 @@ private slots:
   void sparseLineNumbers();
   void caretSignalIsOneBased();
   void readOnlyRefusesTyping();
+  void inputMethodSeesTheCaretLine_data();
+  void inputMethodSeesTheCaretLine();
+  void inputMethodTextOfALongLineIsCut();
 };
 
 void EditorFrameTest::splitViewsShareOneText() {
@@ -239,6 +242,57 @@ void EditorFrameTest::readOnlyRefusesTyping() {
   frame->setText("new text");  // loading still works
   QCOMPARE(frame->text(), QByteArray("new text"));
   QVERIFY(frame->isReadOnly());
+}
+
+void EditorFrameTest::inputMethodSeesTheCaretLine_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<int>("line");
+  QTest::addColumn<int>("column");  // bytes into the line
+  QTest::addColumn<QString>("surrounding");
+  QTest::addColumn<int>("cursor");  // characters into the surrounding text
+  QTest::newRow("middle line") << QByteArray("head\r\n<b>body</b>\r\n</>\r\n") << 1 << 3 << "<b>body</b>" << 3;
+  QTest::newRow("after a two-byte character") << QByteArray("w\r\ncaf\xc3\xa9 au lait\r\n</>\r\n") << 1 << 5
+                                              << QString::fromUtf8("caf\xc3\xa9 au lait") << 4;
+  QTest::newRow("first line") << QByteArray("one\ntwo") << 0 << 0 << "one" << 0;
+  QTest::newRow("empty last line") << QByteArray("one\r\n") << 1 << 0 << "" << 0;
+}
+
+void EditorFrameTest::inputMethodSeesTheCaretLine() {
+  QFETCH(QByteArray, text);
+  QFETCH(int, line);
+  QFETCH(int, column);
+  QFETCH(QString, surrounding);
+  QFETCH(int, cursor);
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text);
+  QsciScintilla *v = frame->lowerView();
+  caretTo(v, line, column);
+  QInputMethodQueryEvent query(Qt::ImSurroundingText | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+  QApplication::sendEvent(v, &query);
+  QCOMPARE(query.value(Qt::ImSurroundingText).toString(), surrounding);
+  QCOMPARE(query.value(Qt::ImCursorPosition).toInt(), cursor);
+  QCOMPARE(query.value(Qt::ImAnchorPosition).toInt(), cursor);
+}
+
+void EditorFrameTest::inputMethodTextOfALongLineIsCut() {
+  // One line of 100,000 bytes: the input method gets a stretch around the caret, cut at whole
+  // characters, with the caret in the right place.
+  QByteArray text;
+  while (text.size() < 100000)
+    text += "ab\xc3\xa9";  // "abé"
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text);
+  QsciScintilla *v = frame->lowerView();
+  v->SendScintilla(Sci::SCI_GOTOPOS, 50000L);  // before an "a"
+  QApplication::processEvents();
+  QInputMethodQueryEvent query(Qt::ImSurroundingText | Qt::ImCursorPosition);
+  QApplication::sendEvent(v, &query);
+  const QString around = query.value(Qt::ImSurroundingText).toString();
+  const int cursor = query.value(Qt::ImCursorPosition).toInt();
+  QVERIFY2(around.size() < 5000, qPrintable(QString::number(around.size())));
+  QVERIFY(around.startsWith(u'a') || around.startsWith(u'b') || around.startsWith(QChar(0xe9)));
+  QCOMPARE(around.mid(cursor, 3), QString::fromUtf8("ab\xc3\xa9"));
+  QCOMPARE(around.size() - cursor, 1024);
 }
 
 QTEST_MAIN(EditorFrameTest)

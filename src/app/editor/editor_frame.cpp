@@ -1,6 +1,7 @@
 #include "editor/editor_frame.h"
 
 #include "editor/editor_tools.h"
+#include "editor/editor_view.h"
 #include "editor/gutter.h"
 #include "editor/hyperlinks.h"
 #include "editor/incremental_search.h"
@@ -48,9 +49,9 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
   m_splitter->setOpaqueResize(true);  // resizes live while dragged
   layout->addWidget(m_splitter);
 
-  m_upper = new QsciScintilla(m_splitter);
+  m_upper = new TEditorView(m_splitter);
   m_upper->setObjectName(QStringLiteral("EditorSlave"));
-  m_lower = new QsciScintilla(m_splitter);
+  m_lower = new TEditorView(m_splitter);
   m_lower->setObjectName(QStringLiteral("EditorMaster"));
   m_splitter->addWidget(m_upper);
   m_splitter->addWidget(m_lower);
@@ -190,9 +191,18 @@ void TEditorFrame::setText(const QByteArray &utf8) {
   const bool readOnly = isReadOnly();
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, 0L);
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0L);
+  // Nothing listens for the replacement of the whole text (everything that depends on the text is
+  // reset below), and each view's change notification would carry a copy of the old and the new
+  // text: the views do not report it.
+  const long eventMask = m_lower->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
   m_lower->SendScintilla(Sci::SCI_CLEARALL);
   m_lower->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 1);
   m_lower->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+  ++m_textVersion;
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1L);
   m_lower->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
@@ -268,7 +278,12 @@ void TEditorFrame::applyLexer() {
       lexer->setDefaultFont(m_font);
       tools()->applyLexerStyles(lexer);
     }
+    // Setting a lexer asks for the whole text to be styled at once; with signals held back the
+    // request is dropped, and the text is styled as it comes into view (everything that needs
+    // styles further on asks for them first).
+    const bool blocked = v->blockSignals(true);
     v->setLexer(lexer);
+    v->blockSignals(blocked);
     if (!lexer)
       v->setFont(m_font);
     if (old)

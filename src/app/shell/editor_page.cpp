@@ -195,8 +195,10 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
     doc = docs.first();
   else
     doc = NewDocument();
-  doc->setText(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  // The lexer is chosen while the document is still empty: choosing it for a text restyles all of
+  // it. The bytes go to the editor without another copy of a possibly very large text.
   doc->setFilePath(fullPath);
+  doc->setText(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
   refreshCaption(doc);
   CurrentDocumentChanged();
   if (!doc->lowerView()->hasFocus()) doc->lowerView()->setFocus();
