@@ -165,36 +165,39 @@ void ExportCommands::ExportResourcesToFolder(TDict &dict) {
       });
 }
 
-void ExportCommands::exportMdx() {
-  const QString input = pickOpenFile(m_window, QStringLiteral("ExportMdxDialog"), QStringLiteral("Mdx files (*.mdx)"));
-  if (input.isEmpty()) return;
-  const QString target = pickTextSaveFile(m_window);
-  if (target.isEmpty()) return;
+void ExportCommands::runInProgressWindow(Job::Work work,
+                                         const QString &result) {
   TfrmProgress *progress = progressWindow();
   if (progress->job().isRunning()) {
     progress->raise();
     return;
   }
   progress->BeginProgress(QStringLiteral("Exporting ..."));
-  const std::filesystem::path in = toPath(input);
-  const std::filesystem::path out = toPath(target);
-  progress->run(
-      [in, out](const TProgressProc &report, std::stop_token stop) {
+  progress->run(std::move(work), [this, progress, result](Job::Outcome outcome, const QString &error) {
+    if (outcome != Job::Outcome::Done) {
+      failed(outcome == Job::Outcome::Failed ? error : QString());
+      return;
+    }
+    progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
+    progress->addResult(result);
+    Q_EMIT exportFinished(true);
+  });
+}
+
+void ExportCommands::exportMdx() {
+  const QString input = pickOpenFile(m_window, QStringLiteral("ExportMdxDialog"), QStringLiteral("Mdx files (*.mdx)"));
+  if (input.isEmpty()) return;
+  const QString target = pickTextSaveFile(m_window);
+  if (target.isEmpty()) return;
+  runInProgressWindow(
+      [in = toPath(input), out = toPath(target)](const TProgressProc &report, std::stop_token stop) {
         TMdx reader;
         reader.SetProgressHandler(report, nullptr);
         reader.Open(in, stop);
         std::string notFound;
         reader.Export(out, nullptr, notFound, true, stop);
       },
-      [this, progress, target](Job::Outcome outcome, const QString &error) {
-        if (outcome != Job::Outcome::Done) {
-          failed(outcome == Job::Outcome::Failed ? error : QString());
-          return;
-        }
-        progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
-        progress->addResult(QStringLiteral("Exported to file: ") + target);
-        Q_EMIT exportFinished(true);
-      });
+      QStringLiteral("Exported to file: ") + target);
 }
 
 void ExportCommands::exportMdd() {
@@ -202,30 +205,14 @@ void ExportCommands::exportMdd() {
   if (input.isEmpty()) return;
   const QString folder = pickExportFolder(m_window);
   if (folder.isEmpty()) return;
-  TfrmProgress *progress = progressWindow();
-  if (progress->job().isRunning()) {
-    progress->raise();
-    return;
-  }
-  progress->BeginProgress(QStringLiteral("Exporting ..."));
-  const std::filesystem::path in = toPath(input);
-  const std::filesystem::path out = toPath(folder);
-  progress->run(
-      [in, out](const TProgressProc &report, std::stop_token stop) {
+  runInProgressWindow(
+      [in = toPath(input), out = toPath(folder)](const TProgressProc &report, std::stop_token stop) {
         TMdd reader;
         reader.SetProgressHandler(report, nullptr);
         reader.Open(in, stop);
         reader.ExportResources(out, stop);
       },
-      [this, progress, folder](Job::Outcome outcome, const QString &error) {
-        if (outcome != Job::Outcome::Done) {
-          failed(outcome == Job::Outcome::Failed ? error : QString());
-          return;
-        }
-        progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
-        progress->addResult(QStringLiteral("Exported to path: ") + folder);
-        Q_EMIT exportFinished(true);
-      });
+      QStringLiteral("Exported to path: ") + folder);
 }
 
 }  // namespace lexiscribe::app

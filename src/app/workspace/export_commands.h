@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include "jobs/job.h"
 
 class QWidget;
 
@@ -44,6 +45,8 @@ private:
   void ShowNotFound(const QString &notFound);
   void done(const QString &text);
   void failed(const QString &error);
+  // "Mdx" and "Mdd": Work runs in the progress window; Result is its results line when it succeeds.
+  void runInProgressWindow(Job::Work work, const QString &result);
 
   DictionaryWorkspace &m_workspace;
   QWidget *m_window;
