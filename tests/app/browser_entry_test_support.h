@@ -4,27 +4,31 @@
 // and click in it as a person would.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <memory>
 #include <unistd.h>
 
 #include "browser/resource_scheme.h"
 
 namespace entry_test {
 
-// Runs script in the page and returns its result (an invalid QVariant when the page does not answer).
+// Runs script in the page and returns its result (an invalid QVariant when the page does not answer
+// within 20 seconds; a loaded machine can take seconds to answer).
 inline QVariant runScript(QWebEngineView *view, const QString &script) {
-  QVariant result;
-  bool done = false;
-  view->page()->runJavaScript(script, [&](const QVariant &value) {
-    result = value;
-    done = true;
+  auto result = std::make_shared<QVariant>();
+  auto done = std::make_shared<bool>(false);
+  view->page()->runJavaScript(script, [result, done](const QVariant &value) {
+    *result = value;
+    *done = true;
   });
-  for (int i = 0; i < 300 && !done; ++i) QTest::qWait(10);
-  return result;
+  QDeadlineTimer deadline(20000);
+  while (!*done && !deadline.hasExpired()) QTest::qWait(10);
+  return *result;
 }
 
 inline QString bodyText(QWebEngineView *view) {

@@ -77,7 +77,8 @@ class EntryViewTest : public QObject {
   }
 
   static bool waitForText(TEntryView &view, const QString &text) {
-    for (int i = 0; i < 100; ++i) {
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
       if (entry_test::bodyText(view.webView()).contains(text)) return true;
       QTest::qWait(100);
     }
@@ -201,13 +202,12 @@ class EntryViewTest : public QObject {
     auto reader = openReader(m_linksMdx);
     QVERIFY(showAndWait(*view, rowOf(*reader, "links")));
     QSignalSpy activated(view.get(), &TEntryView::headwordActivated);
-    QSignalSpy finished(view.get(), &TEntryView::loadFinished);
     QVERIFY(entry_test::clickElement(view->webView(), link));
     if (!headword.isEmpty()) {
       QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, 10000);
       QCOMPARE(activated.at(0).at(0).toString(), headword);
-      QVERIFY(finished.wait(20000) || !finished.isEmpty());
-      QVERIFY(entry_test::bodyText(view->webView()).contains(headword == "C#" ? "A language." : headword == "target word" ? "The target." : "A city."));
+      const QString text = headword == "C#" ? "A language." : headword == "target word" ? "The target." : "A city.";
+      QTRY_VERIFY_WITH_TIMEOUT(entry_test::bodyText(view->webView()).contains(text), 20000);
       QVERIFY(view->canGoBack());
     } else {
       QTRY_VERIFY_WITH_TIMEOUT(view->message().contains(message), 10000);
