@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "browser/dict.h"
+#include "browser/entry_view.h"
 #include "browser/headword_list.h"
 #include "browser_dict_test_support.h"
 #include "readers/custom_mdict.h"
@@ -123,6 +124,29 @@ private Q_SLOTS:
     QVERIFY(filtered.wait(10000));
     QCOMPARE(dict_test::rows(dict.get()), (QStringList{"Abc", "xab", "ab"}));
     QCOMPARE(dict->panelText(1), QStringLiteral("3"));
+  }
+
+  // When the page goes to another headword by a link, the list selects that headword's row (a
+  // headword the filter left out leaves it where it is); the redirect of a chosen row does not move it.
+  void theListFollowsTheShownHeadword() {
+    auto dict = openText({{"apple", "@@@LINK=cherry"}, {"banana", "B"}, {"cherry", "C"}});
+    QVERIFY(dict);
+    auto *view = dict->findChild<lexiscribe::app::TEntryView *>();
+    QVERIFY(view);
+    QCOMPARE(view->currentHeadword(), QStringLiteral("cherry"));
+    QCOMPARE(currentRow(dict.get()), 0);
+    Q_EMIT view->headwordActivated(QStringLiteral("banana"));
+    QCOMPARE(currentRow(dict.get()), 1);
+    QCOMPARE(view->currentHeadword(), QStringLiteral("cherry"));  // the page is not shown again
+    typeInBox(dict.get(), QStringLiteral("^a|^c"));
+    QSignalSpy filtered(dict.get(), &TDict::filtered);
+    QTest::mouseClick(dict->findChild<QToolButton *>(QStringLiteral("spbtnRegEx")), Qt::LeftButton);
+    QVERIFY(filtered.wait(10000));
+    QCOMPARE(dict_test::rows(dict.get()), (QStringList{"apple", "cherry"}));
+    Q_EMIT view->headwordActivated(QStringLiteral("banana"));
+    QCOMPARE(currentRow(dict.get()), 0);
+    Q_EMIT view->headwordActivated(QStringLiteral("cherry"));
+    QCOMPARE(currentRow(dict.get()), 1);
   }
 
   // A pattern that does not compile: the library's reason is shown, the list stays empty, the count

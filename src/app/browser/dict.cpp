@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -102,6 +103,7 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   connect(m_regEx, &QToolButton::clicked, this, &TDict::filter);
   connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &current) { showRow(current); });
+  connect(m_view, &TEntryView::headwordActivated, this, &TDict::selectShownHeadword);
   connect(m_job, &Job::progressChanged, m_pb, &QProgressBar::setValue);
   connect(m_job, &Job::finished, this, [this] {
     m_pb->hide();
@@ -301,8 +303,22 @@ void TDict::filter() {
 }
 
 void TDict::showRow(const QModelIndex &index) {
-  if (!index.isValid() || !isReady()) return;
+  if (!index.isValid() || !isReady() || m_inStep) return;
+  const QScopedValueRollback<bool> inStep(m_inStep, true);
   runGuarded(window(), [this, &index] { m_view->showEntry(index.row()); });
+}
+
+// The page went to another headword by a link: the list selects its row, without showing the entry
+// again. A headword the list does not hold (filtered out) leaves the list as it is, and so does a
+// redirect of the row just chosen (the arrow keys go on from the row the user chose).
+void TDict::selectShownHeadword(const QString &headword) {
+  if (!isReady() || m_inStep) return;
+  const std::optional<std::int64_t> row = m_reader->HeadWords.IndexOf(encodeTyped(headword));
+  if (!row || *row >= m_model->rowCount()) return;
+  const QModelIndex found = m_model->index(static_cast<int>(*row));
+  const QScopedValueRollback<bool> inStep(m_inStep, true);
+  m_list->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
+  m_list->scrollTo(found);
 }
 
 void TDict::popMenuUTF8Click(bool checked) { m_model->setShowUtf8(checked); }

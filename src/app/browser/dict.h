@@ -90,6 +90,7 @@ private:
   void buildPopupMenu();
   void edEntryChange(const QString &text);
   void showRow(const QModelIndex &index);
+  void selectShownHeadword(const QString &headword);
   void popMenuUTF8Click(bool checked);
   void popExternalCssClick();
   int matchTyped(int row, const QString &typed) const;
@@ -102,6 +103,7 @@ private:
   std::int64_t m_wordCount = 0;
   std::string m_pattern;
   bool m_open = false;
+  bool m_inStep = false;  // the list and the page are being brought in step: neither echoes the other
   std::function<void()> m_jobDone;
   mutable QString m_typed;             // the type-ahead text last matched
   mutable std::string m_typedBytes;    // ... in the dictionary's encoding

@@ -190,6 +190,15 @@ std::uint32_t THashList::FindItem(std::string_view Key) const {
   return kNone;
 }
 
+std::optional<std::int64_t> THashList::IndexOf(std::string_view Key) const {
+  const std::uint32_t item = FindItem(Key);
+  if (item == kNone) return std::nullopt;
+  if (!m_order) return static_cast<std::int64_t>(item);
+  const auto found = std::find(m_order->begin(), m_order->end(), item);
+  if (found == m_order->end()) return std::nullopt;
+  return static_cast<std::int64_t>(found - m_order->begin());
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 void THeadWords::ReserveItems(std::size_t N) {

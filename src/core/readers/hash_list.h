@@ -63,6 +63,10 @@ class THashList {
   // Key at a position of the ordered list; throws Error(Index) outside 0..Count-1.
   std::string_view GetKey(std::int64_t Index) const;
   void GetKey(std::int64_t Index, std::string& Key) const { Key = GetKey(Index); }
+  // Position in the ordered list of the latest-added item with this key; nullopt when the key is
+  // not in the table or its item was deleted from the list. Constant time on a whole table, a pass
+  // over the kept positions on a filtered one.
+  std::optional<std::int64_t> IndexOf(std::string_view Key) const;
   // Removes a position from the ordered list only.
   void Delete(std::int64_t Index);
   // Keeps the positions for which keep(position) is true, in order; like Delete on all others.
