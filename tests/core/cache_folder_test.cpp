@@ -60,7 +60,9 @@ TEST(CacheFolder, ReadsNeverDependOnIt) {
   std::filesystem::permissions(dir / "open", std::filesystem::perms(0777));
   std::filesystem::create_directory(dir / "foreign");
   const bool root = ::geteuid() == 0;
-  if (root) EXPECT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);
+  if (root) {
+    EXPECT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);
+  }
 
   struct Case {
     std::filesystem::path folder;
@@ -101,8 +103,12 @@ TEST(CacheFolder, ReadsNeverDependOnIt) {
       txt.GetEntryByKey("pear", text);
       EXPECT_EQ(text, "p\r\n</>\r\n");
     }
-    if (!c.usable && std::filesystem::is_directory(c.folder)) EXPECT_EQ(FilesBelow(c.folder), 0u);
-    if (c.usable) EXPECT_EQ(FilesBelow(index), 4u);  // two caches, two stamps
+    if (!c.usable && std::filesystem::is_directory(c.folder)) {
+      EXPECT_EQ(FilesBelow(c.folder), 0u);
+    }
+    if (c.usable) {
+      EXPECT_EQ(FilesBelow(index), 4u);  // two caches, two stamps
+    }
   }
 }
 
