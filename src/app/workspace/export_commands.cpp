@@ -63,6 +63,15 @@ void ExportCommands::failed(const QString &error) {
   Q_EMIT exportFinished(false);
 }
 
+std::function<void(Job::Outcome, const QString &)> ExportCommands::onEnd(std::function<void()> succeeded) {
+  return [this, succeeded = std::move(succeeded)](Job::Outcome outcome, const QString &error) {
+    if (outcome == Job::Outcome::Done)
+      succeeded();
+    else
+      failed(outcome == Job::Outcome::Failed ? error : QString());
+  };
+}
+
 void ExportCommands::exportCurrent() {
   TDict *dict = m_workspace.currentDict();
   if (!dict || !dict->isReady()) return;
@@ -78,12 +87,7 @@ void ExportCommands::exportCurrent() {
         std::string notFound;
         reader.Export(path, nullptr, notFound, true, stop);
       },
-      [this, target](Job::Outcome outcome, const QString &error) {
-        if (outcome == Job::Outcome::Done)
-          done(QStringLiteral("Exported to file: \n") + target);
-        else
-          failed(outcome == Job::Outcome::Failed ? error : QString());
-      });
+      onEnd([this, target] { done(QStringLiteral("Exported to file: \n") + target); }));
 }
 
 void ExportCommands::exportCustom() {
@@ -115,14 +119,10 @@ void ExportCommands::exportCustom() {
         }
         reader.Export(path, list.get(), *notFound, include, stop);
       },
-      [this, target, notFound, encoding](Job::Outcome outcome, const QString &error) {
-        if (outcome != Job::Outcome::Done) {
-          failed(outcome == Job::Outcome::Failed ? error : QString());
-          return;
-        }
+      onEnd([this, target, notFound, encoding] {
         if (!notFound->empty()) ShowNotFound(QString::fromUtf8(ToUtf8(*notFound, encoding)));
         done(QStringLiteral("Exported to file: \n") + target);
-      });
+      }));
 }
 
 void ExportCommands::ShowNotFound(const QString &notFound) {
@@ -140,12 +140,7 @@ void ExportCommands::exportHeadwords() {
   if (target.isEmpty()) return;
   const std::filesystem::path path = toPath(target);
   dict->runJob([path](TCustomMDict &reader, std::stop_token stop) { ExportHeadWordList(reader.HeadWords, path, stop); },
-               [this](Job::Outcome outcome, const QString &error) {
-                 if (outcome == Job::Outcome::Done)
-                   Q_EMIT exportFinished(true);
-                 else
-                   failed(outcome == Job::Outcome::Failed ? error : QString());
-               });
+               onEnd([this] { Q_EMIT exportFinished(true); }));
 }
 
 void ExportCommands::ExportResourcesToFolder(TDict &dict) {
@@ -157,12 +152,7 @@ void ExportCommands::ExportResourcesToFolder(TDict &dict) {
         std::string notFound;
         reader.Export(path, nullptr, notFound, false, stop);
       },
-      [this, folder](Job::Outcome outcome, const QString &error) {
-        if (outcome == Job::Outcome::Done)
-          done(QStringLiteral("Exported to path: \n") + folder);
-        else
-          failed(outcome == Job::Outcome::Failed ? error : QString());
-      });
+      onEnd([this, folder] { done(QStringLiteral("Exported to path: \n") + folder); }));
 }
 
 void ExportCommands::runInProgressWindow(Job::Work work,
@@ -173,15 +163,11 @@ void ExportCommands::runInProgressWindow(Job::Work work,
     return;
   }
   progress->BeginProgress(QStringLiteral("Exporting ..."));
-  progress->run(std::move(work), [this, progress, result](Job::Outcome outcome, const QString &error) {
-    if (outcome != Job::Outcome::Done) {
-      failed(outcome == Job::Outcome::Failed ? error : QString());
-      return;
-    }
-    progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
-    progress->addResult(result);
-    Q_EMIT exportFinished(true);
-  });
+  progress->run(std::move(work), onEnd([this, progress, result] {
+                  progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
+                  progress->addResult(result);
+                  Q_EMIT exportFinished(true);
+                }));
 }
 
 void ExportCommands::exportMdx() {

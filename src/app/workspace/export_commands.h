@@ -45,6 +45,9 @@ private:
   void ShowNotFound(const QString &notFound);
   void done(const QString &text);
   void failed(const QString &error);
+  // The end of an export job: Succeeded runs when it is done; a failure's reason is shown, a cancel
+  // says nothing.
+  std::function<void(Job::Outcome, const QString &)> onEnd(std::function<void()> succeeded);
   // "Mdx" and "Mdd": Work runs in the progress window; Result is its results line when it succeeds.
   void runInProgressWindow(Job::Work work, const QString &result);
 
