@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "browser/dict.h"
+#include "browser/entry_view.h"
 #include "browser/headword_list.h"
 #include "browser/headword_model.h"
 #include "readers/custom_mdict.h"
@@ -71,13 +73,23 @@ void print(const char *what, const std::vector<double> &ms) {
               ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()), ms.size());
 }
 
-// Opens the file in a fresh view; the time from the call until the first row's entry is shown.
-double openAndShowFirst(const QString &path, std::unique_ptr<TDict> &dict) {
+// CPU time of the whole process (every thread) in milliseconds: on a busy machine it shows what the
+// work costs when wall time also holds waiting for a core.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Opens the file in a fresh view; the time from the call until the first row's entry is shown (and
+// the CPU time of that span in Cpu).
+double openAndShowFirst(const QString &path, std::unique_ptr<TDict> &dict, double *cpu = nullptr) {
   dict = std::make_unique<TDict>();
   dict->resize(900, 700);
   dict->show();
   QElapsedTimer timer;
   timer.start();
+  const double cpuStart = processCpuMs();
   QSignalSpy opened(dict.get(), &TDict::opened);
   dict->OpenDictionary(path);
   if (!opened.wait(120000) || !opened.first().first().toBool()) {
@@ -86,6 +98,7 @@ double openAndShowFirst(const QString &path, std::unique_ptr<TDict> &dict) {
   }
   // The view shows the first row's entry as part of opening.
   QApplication::processEvents();
+  if (cpu) *cpu = processCpuMs() - cpuStart;
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -108,9 +121,14 @@ int main(int argc, char **argv) {
       if (entry.path().filename().string().rfind(std::filesystem::path(path.toStdString()).filename().string(), 0) == 0)
         std::filesystem::remove(entry.path(), ec);
     print("open without a cache, first entry shown", {openAndShowFirst(path, dict)});
-    std::vector<double> cached;
-    for (int i = 0; i < 5; ++i) cached.push_back(openAndShowFirst(path, dict));
+    std::vector<double> cached, cachedCpu;
+    for (int i = 0; i < 5; ++i) {
+      double cpu = 0;
+      cached.push_back(openAndShowFirst(path, dict, &cpu));
+      cachedCpu.push_back(cpu);
+    }
     print("open with a current cache, first entry shown", cached);
+    print("  the same, CPU time of the process", cachedCpu);
   }
   const int rows = dict->VTree()->model()->rowCount();
   std::printf("rows: %d\n", rows);
@@ -160,21 +178,42 @@ int main(int argc, char **argv) {
     print("type-ahead, nothing matches (whole table)", misses);
   }
   {
-    std::vector<double> filter, restore;
+    std::vector<double> filter, restore, filterCpu;
     for (int i = 0; i < 5; ++i) {
       for (const auto &[pattern, into] : {std::pair{QStringLiteral("^ba"), &filter}, std::pair{QString(), &restore}}) {
         dict->edEntry()->setText(pattern);
         QSignalSpy filtered(dict.get(), &TDict::filtered);
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processCpuMs();
         dict->filter();
         filtered.wait(60000);
         QApplication::processEvents();
         into->push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (into == &filter) filterCpu.push_back(processCpuMs() - cpuStart);
       }
     }
     print("\"RegEx\" ^ba, until the kept rows are listed", filter);
+    print("  the same, CPU time of the process", filterCpu);
     print("\"RegEx\" with an empty box (whole table back)", restore);
+  }
+  {
+    // A link in the page to a word anywhere: from the click's URL until the list has selected the
+    // word and the entry is handed to the page, and until the page has loaded it.
+    auto *view = dict->findChild<lexiscribe::app::TEntryView *>();
+    std::vector<double> handed, loaded;
+    for (int i = 0; i < 20; ++i) {
+      const QString word = keyAt(static_cast<int>(random() % rows));
+      QSignalSpy finished(view, &lexiscribe::app::TEntryView::loadFinished);
+      QElapsedTimer timer;
+      timer.start();
+      view->followLink(QStringLiteral("entry://") + word);
+      handed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      finished.wait(20000);
+      loaded.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    print("follow a link, entry handed to the page", handed);
+    print("follow a link, page loaded", loaded);
   }
   {
     std::vector<double> pages;

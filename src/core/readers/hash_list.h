@@ -69,6 +69,8 @@ class THashList {
   std::optional<std::int64_t> IndexOf(std::string_view Key) const;
   // Removes a position from the ordered list only.
   void Delete(std::int64_t Index);
+  // Brings every item back into the ordered list, in the order added (undoes Delete and Retain).
+  void RestoreOrder() { m_order.reset(); }
   // Keeps the positions for which keep(position) is true, in order; like Delete on all others.
   template <typename Pred>
   void Retain(Pred keep);

@@ -51,7 +51,10 @@ std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_vi
 }
 
 void FilterHeadWords(TCustomMDict& Reader, std::string_view Pattern, std::stop_token Stop) {
-  Reader.LoadHeadWords();
+  // A filter only narrows the ordered list, so the full table comes back without reading the file
+  // again; a table never filled is loaded.
+  Reader.HeadWords.RestoreOrder();
+  if (Reader.HeadWords.Count() == 0) Reader.LoadHeadWords();
   if (Pattern.empty()) return;
   const std::vector<std::int64_t> rows = MatchHeadWords(Reader.HeadWords, Pattern, Stop);
   // Retain visits the rows in order, so one cursor over the kept rows answers it.

@@ -38,7 +38,8 @@ std::int64_t LowerBound(const THeadWords& Table, std::string_view Key, const TKe
 std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_view Pattern,
                                          std::stop_token Stop = {});
 
-// The "RegEx" filter of the dictionary view: restores the reader's full table (LoadHeadWords), then,
+// The "RegEx" filter of the dictionary view: restores the reader's full table (every row a previous
+// filter left out; LoadHeadWords when the table is empty), then,
 // when Pattern is not empty, keeps only the rows MatchHeadWords keeps. Every later use of the reader
 // (lookups by row, exports) sees the kept rows until the next call. On an error the full table stays.
 // Needs the reader to itself while it runs.
