@@ -1,5 +1,7 @@
 #include "readers/detail/block_codec.h"
 
+#include <algorithm>
+
 #include <libdeflate.h>
 #include <lzo/lzo1x.h>
 #include <zlib.h>
@@ -8,12 +10,26 @@
 
 #include "common/byte_order.h"
 #include "common/error.h"
+#include "readers/detail/salsa20.h"
 
 namespace lexiscribe::detail {
 
 namespace {
 
 [[noreturn]] void Damaged(const std::string& message) { throw Error(ErrorKind::Format, message); }
+
+// The MDict XOR scheme (also used on the key-block info of Encrypted="2" files, with another key):
+// each byte is nibble-swapped and XORed with the previous stored byte (0x36 at first), its index and
+// the key.
+void XorDecipher(const std::array<std::uint8_t, 16>& key, char* data, std::size_t size) {
+  unsigned char previous = 0x36;
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    const auto swapped = static_cast<unsigned char>((c >> 4) | (c << 4));
+    data[i] = static_cast<char>(swapped ^ previous ^ static_cast<unsigned char>(i) ^ key[i % 16]);
+    previous = c;
+  }
+}
 
 bool LzoReady() {
   static const bool ready = lzo_init() == LZO_E_OK;
@@ -43,26 +59,55 @@ TBlockDecoder::TBlockDecoder() : m_inflater(libdeflate_alloc_decompressor()) {
 
 TBlockDecoder::~TBlockDecoder() { libdeflate_free_decompressor(m_inflater); }
 
-void TBlockDecoder::Decode(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out) {
+void TBlockDecoder::Decode(std::string_view Block, std::uint64_t DecompressedSize, std::string& Out,
+                           const TEnvelopeRules& Rules) {
   if (Block.size() < kEnvelopeSize) Damaged(fmt::format("block is too short ({} bytes)", Block.size()));
   const std::uint32_t type = BigEndian32(Block.data());
   const std::uint32_t stored = BigEndian32(Block.data() + 4);
-  const std::string_view payload = Block.substr(kEnvelopeSize);
-  if ((type & 0x00FFFFFFu) != 0 || (type >> 24 & 0x0F) > 2)
-    Damaged(fmt::format("unknown block type {:08x}", type));
-  if ((type >> 28) != 0)
-    throw Error(ErrorKind::Unsupported,
-                fmt::format("block is enciphered (method {}), which is not supported", type >> 28));
+  std::string_view payload = Block.substr(kEnvelopeSize);
+  const unsigned compression = type >> 24 & 0x0F;
+  const unsigned cipher = type >> 28;
   if (DecompressedSize > MaxDecompressedSize(Block.size()))
     Damaged(fmt::format("block claims {} decompressed bytes from {} stored bytes", DecompressedSize, Block.size()));
 
-  const auto compression = static_cast<TCompression>(type >> 24);
-  switch (compression) {
+  if (!Rules.Engine3) {
+    if ((type & 0x00FFFFFFu) != 0 || compression > 2) Damaged(fmt::format("unknown block type {:08x}", type));
+    if (cipher != 0)
+      throw Error(ErrorKind::Unsupported,
+                  fmt::format("block is enciphered (method {}), which is not supported", cipher));
+    Decompress(static_cast<TCompression>(compression), payload, DecompressedSize, Out, stored);
+    return;
+  }
+
+  if ((type & 0x0000FFFFu) != 0 || cipher > 2) Damaged(fmt::format("unknown block type {:08x}", type));
+  static constexpr const char* kOtherKinds[] = {"LZMA", "bzip2", "LZ4"};
+  if (compression >= 3 && compression <= 5)
+    throw Error(ErrorKind::Unsupported,
+                fmt::format("block is {}-compressed (type {:08x}), which is not supported", kOtherKinds[compression - 3], type));
+  if (compression > 5) Damaged(fmt::format("unknown block type {:08x}", type));
+  if (cipher != 0) {
+    if (!Rules.Key)
+      throw Error(ErrorKind::Unsupported, "block is enciphered and the header has no UUID to derive its key from");
+    m_deciphered.assign(payload);
+    const std::size_t count = std::min<std::size_t>(type >> 16 & 0xFF, m_deciphered.size());
+    if (cipher == 1)
+      XorDecipher(*Rules.Key, m_deciphered.data(), count);
+    else
+      Salsa20Xor(*Rules.Key, 8, m_deciphered.data(), count);
+    payload = m_deciphered;
+  }
+  CheckSum(stored, Adler32(payload));
+  Decompress(static_cast<TCompression>(compression), payload, DecompressedSize, Out, std::nullopt);
+}
+
+void TBlockDecoder::Decompress(TCompression Compression, std::string_view payload, std::uint64_t DecompressedSize,
+                               std::string& Out, std::optional<std::uint32_t> StoredSum) {
+  switch (Compression) {
     case TCompression::Stored:
       if (payload.size() != DecompressedSize)
         Damaged(fmt::format("stored block holds {} bytes, {} expected", payload.size(), DecompressedSize));
       Out.assign(payload);
-      CheckSum(stored, Adler32(Out));
+      if (StoredSum) CheckSum(*StoredSum, Adler32(Out));
       return;
 
     case TCompression::Zlib: {
@@ -77,7 +122,7 @@ void TBlockDecoder::Decode(std::string_view Block, std::uint64_t DecompressedSiz
       if (produced != DecompressedSize)
         Damaged(fmt::format("zlib data inflates to {} bytes, {} expected", produced, DecompressedSize));
       // libdeflate has checked the stream's own adler32 trailer; the envelope must carry the same.
-      CheckSum(stored, BigEndian32(payload.data() + consumed - 4));
+      if (StoredSum) CheckSum(*StoredSum, BigEndian32(payload.data() + consumed - 4));
       return;
     }
 
@@ -92,7 +137,7 @@ void TBlockDecoder::Decode(std::string_view Block, std::uint64_t DecompressedSiz
       if (rc != LZO_E_OK && rc != LZO_E_INPUT_NOT_CONSUMED) Damaged(fmt::format("LZO data is damaged (error {})", rc));
       if (produced != DecompressedSize)
         Damaged(fmt::format("LZO data decompresses to {} bytes, {} expected", produced, DecompressedSize));
-      CheckSum(stored, Adler32(Out));
+      if (StoredSum) CheckSum(*StoredSum, Adler32(Out));
       return;
     }
   }
