@@ -12,7 +12,7 @@ namespace lexiscribe {
 // exported to source text first; every other file is source text.
 struct TCombineSource {
   std::filesystem::path FileName;
-  TRegistration Registration;  // for an entry file locked to its owner
+  TRegistration Registration = {};  // for an entry file locked to its owner
 };
 
 // Whether the source is an MDict entry file (extension ".mdx" without regard to case).

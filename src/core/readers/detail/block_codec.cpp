@@ -47,6 +47,14 @@ std::uint32_t Adler32(std::string_view Data) {
   return static_cast<std::uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(Data.data()), Data.size()));
 }
 
+void DecipherPayload(std::uint32_t Type, const std::array<std::uint8_t, 16>& Key, std::string& Payload) {
+  const std::size_t count = std::min<std::size_t>(Type >> 16 & 0xFF, Payload.size());
+  if (Type >> 28 == 1)
+    XorDecipher(Key, Payload.data(), count);
+  else if (Type >> 28 == 2)
+    Salsa20Xor(Key, 8, Payload.data(), count);
+}
+
 std::uint64_t MaxDecompressedSize(std::uint64_t CompressedSize) {
   // 1032:1 is deflate's limit (258 bytes per 2-bit code); the slack covers tiny blocks.
   if (CompressedSize > (std::uint64_t{1} << 50)) return std::uint64_t{1} << 60;
@@ -89,11 +97,7 @@ void TBlockDecoder::Decode(std::string_view Block, std::uint64_t DecompressedSiz
     if (!Rules.Key)
       throw Error(ErrorKind::Unsupported, "block is enciphered and the header has no UUID to derive its key from");
     m_deciphered.assign(payload);
-    const std::size_t count = std::min<std::size_t>(type >> 16 & 0xFF, m_deciphered.size());
-    if (cipher == 1)
-      XorDecipher(*Rules.Key, m_deciphered.data(), count);
-    else
-      Salsa20Xor(*Rules.Key, 8, m_deciphered.data(), count);
+    DecipherPayload(type, *Rules.Key, m_deciphered);
     payload = m_deciphered;
   }
   CheckSum(stored, Adler32(payload));

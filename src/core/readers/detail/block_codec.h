@@ -34,6 +34,10 @@ std::uint32_t Adler32(std::string_view Data);
 // refused before anything is allocated.
 std::uint64_t MaxDecompressedSize(std::uint64_t CompressedSize);
 
+// Engine 3.0: deciphers in place the leading payload bytes an envelope's type word marks as
+// enciphered (method 1 the MDict XOR scheme, 2 Salsa20/8). Other methods leave Payload as it is.
+void DecipherPayload(std::uint32_t Type, const std::array<std::uint8_t, 16>& Key, std::string& Payload);
+
 // Decodes blocks: stored, zlib (through libdeflate, since every block states its decompressed size)
 // and LZO1X. Problems throw Error(Format) with a message and no file name (the caller adds it and
 // the block's position). A block enciphered or compressed in a way the rules do not allow (or that
