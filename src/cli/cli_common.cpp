@@ -26,7 +26,8 @@ void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration) {
                      "header's RegisterBy says)");
   Command.add_option("--regcode", Registration.Code,
                      "the owner's registration code (32 hexadecimal digits); without it the code is read from\n"
-                     "--key-file, else from NAME.key beside the dictionary, else from its RegCode attribute");
+                     "--key-file, else from NAME.key beside the dictionary, else from its RegCode attribute\n"
+                     "(other users can see a command line in the process list: --key-file keeps it private)");
   Command.add_option("--key-file", Registration.KeyFile, "a file holding the owner's registration code");
 }
 

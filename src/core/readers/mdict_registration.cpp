@@ -28,8 +28,7 @@ bool ReadKeyFile(const std::filesystem::path& Name, std::string& Text) {
 }  // namespace
 
 detail::TBlockKey TMDict::RegistrationKey() const {
-  std::string registerBy = Header.Value("RegisterBy");
-  const bool device = EqualsIgnoreAsciiCase(registerBy, "DeviceID");
+  const bool device = EqualsIgnoreAsciiCase(Header.Value("RegisterBy"), "DeviceID");
   const std::string userWord = device ? "device id" : "e-mail address";
 
   std::string code;

@@ -107,8 +107,10 @@ void TMDict::ReadUnits() {
     ReadAt(unit.Pos, kBlockListHead, bytes, fmt::format("the {} unit", name));
     count = BigEndian32(bytes.data());
     length = BigEndian64(bytes.data() + 4);
-    if (unit.Length < kBlockListHead || length > unit.Length - kBlockListHead)
-      Fail(fmt::format("the {} unit's blocks ({} bytes) do not fit its {} bytes", name, length, unit.Length), unit.Pos);
+    if (unit.Length < kBlockListHead || length > unit.Length - kBlockListHead ||
+        count > length / (kBlockSizesSize + detail::kEnvelopeSize))
+      Fail(fmt::format("the {} unit's {} blocks of {} bytes do not fit its {} bytes", name, count, length, unit.Length),
+           unit.Pos);
   };
   std::uint32_t keyBlocks = 0;
   std::uint32_t contentBlocks = 0;

@@ -18,19 +18,6 @@ namespace {
 
 [[noreturn]] void Damaged(const std::string& message) { throw Error(ErrorKind::Format, message); }
 
-// The MDict XOR scheme (also used on the key-block info of Encrypted="2" files, with another key):
-// each byte is nibble-swapped and XORed with the previous stored byte (0x36 at first), its index and
-// the key.
-void XorDecipher(const std::array<std::uint8_t, 16>& key, char* data, std::size_t size) {
-  unsigned char previous = 0x36;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    const auto swapped = static_cast<unsigned char>((c >> 4) | (c << 4));
-    data[i] = static_cast<char>(swapped ^ previous ^ static_cast<unsigned char>(i) ^ key[i % 16]);
-    previous = c;
-  }
-}
-
 bool LzoReady() {
   static const bool ready = lzo_init() == LZO_E_OK;
   return ready;
@@ -45,6 +32,16 @@ void CheckSum(std::uint32_t stored, std::uint32_t computed) {
 
 std::uint32_t Adler32(std::string_view Data) {
   return static_cast<std::uint32_t>(adler32_z(1, reinterpret_cast<const Bytef*>(Data.data()), Data.size()));
+}
+
+void XorDecipher(const std::array<std::uint8_t, 16>& Key, char* Data, std::size_t Size) {
+  unsigned char previous = 0x36;
+  for (std::size_t i = 0; i < Size; ++i) {
+    const auto c = static_cast<unsigned char>(Data[i]);
+    const auto swapped = static_cast<unsigned char>((c >> 4) | (c << 4));
+    Data[i] = static_cast<char>(swapped ^ previous ^ static_cast<unsigned char>(i) ^ Key[i % 16]);
+    previous = c;
+  }
 }
 
 void DecipherPayload(std::uint32_t Type, const std::array<std::uint8_t, 16>& Key, std::string& Payload) {

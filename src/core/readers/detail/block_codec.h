@@ -34,6 +34,11 @@ std::uint32_t Adler32(std::string_view Data);
 // refused before anything is allocated.
 std::uint64_t MaxDecompressedSize(std::uint64_t CompressedSize);
 
+// The MDict XOR scheme, in place (engine 3.0 blocks, and the key-block info of Encrypted="2" files):
+// each byte is nibble-swapped and XORed with the previous stored byte (0x36 at first), its index and
+// the key.
+void XorDecipher(const std::array<std::uint8_t, 16>& Key, char* Data, std::size_t Size);
+
 // Engine 3.0: deciphers in place the leading payload bytes an envelope's type word marks as
 // enciphered (method 1 the MDict XOR scheme, 2 Salsa20/8). Other methods leave Payload as it is.
 void DecipherPayload(std::uint32_t Type, const std::array<std::uint8_t, 16>& Key, std::string& Payload);

@@ -12,14 +12,7 @@ void UnscrambleKeyBlockInfo(std::string& Block) {
   if (Block.size() <= kEnvelopeSize) return;
   std::string seed = Block.substr(4, 4);
   seed.append("\x95\x36\x00\x00", 4);
-  const auto key = Ripemd128(seed);
-  unsigned char previous = 0x36;
-  for (std::size_t i = 0; i + kEnvelopeSize < Block.size(); ++i) {
-    const auto c = static_cast<unsigned char>(Block[kEnvelopeSize + i]);
-    const auto swapped = static_cast<unsigned char>((c >> 4) | (c << 4));
-    Block[kEnvelopeSize + i] = static_cast<char>(swapped ^ previous ^ static_cast<unsigned char>(i) ^ key[i % 16]);
-    previous = c;
-  }
+  XorDecipher(Ripemd128(seed), Block.data() + kEnvelopeSize, Block.size() - kEnvelopeSize);
 }
 
 namespace {
