@@ -20,6 +20,17 @@ extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
 }  // namespace
 
+void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration) {
+  Command.add_option("--user", Registration.UserId,
+                     "for a dictionary locked to its owner: the owner's e-mail address or device id (as the\n"
+                     "header's RegisterBy says)");
+  Command.add_option("--regcode", Registration.Code,
+                     "the owner's registration code (32 hexadecimal digits); without it the code is read from\n"
+                     "--key-file, else from NAME.key beside the dictionary, else from its RegCode attribute\n"
+                     "(other users can see a command line in the process list: --key-file keeps it private)");
+  Command.add_option("--key-file", Registration.KeyFile, "a file holding the owner's registration code");
+}
+
 void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;

@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/progress.h"
+#include "readers/registration.h"
 
 namespace lexiscribe::cli {
 
@@ -46,6 +47,9 @@ void WritingTo(const std::filesystem::path& Output, Work&& work) {
     throw Error(ErrorKind::Cancelled, "cancelled; the output was not changed", Output);
   }
 }
+
+// --user, --regcode and --key-file: what opens a dictionary locked to its owner.
+void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration);
 
 // Installs the SIGINT handler that ProgressBar and InterruptRequested() read.
 void InstallInterruptHandler();

@@ -25,6 +25,7 @@ namespace {
 struct CombineArgs {
   std::string output;
   std::vector<std::string> inputs;
+  TRegistration registration;  // for every locked input
   std::string settingsFile;
   std::string deletePatterns;
   std::string replacements;
@@ -149,12 +150,12 @@ TCombineContext BuildContext(const CombineArgs& args) {
 TCombineJob BuildJob(const CombineArgs& args) {
   TCombineJob job;
   job.Output = args.output;
-  for (const std::string& input : args.inputs) job.Sources.push_back(TCombineSource{input});
+  for (const std::string& input : args.inputs) job.Sources.push_back(TCombineSource{input, args.registration});
   if (!args.host.empty()) {
     const auto it = std::find_if(job.Sources.begin(), job.Sources.end(),
                                  [&args](const TCombineSource& source) { return SamePath(source.FileName, args.host); });
     if (it == job.Sources.end()) {
-      job.Sources.insert(job.Sources.begin(), TCombineSource{args.host});
+      job.Sources.insert(job.Sources.begin(), TCombineSource{args.host, args.registration});
       job.Host = args.host;
     } else {
       job.Host = it->FileName;
@@ -189,6 +190,7 @@ void AddCombineCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_option("-o,--output", args->output, "The combined source text (replaced only when the run completes)")
       ->required();
   cmd->add_option("INPUT", args->inputs, "Dictionaries to combine, in order (.mdx, or source text)")->required();
+  AddRegistrationOptions(*cmd, args->registration);
   cmd->add_option("--settings", args->settingsFile,
                   "Settings file: Name=Value lines named like the settings below (BigHeadword=true,\n"
                   "HeadColor=Navy); options given here override it");

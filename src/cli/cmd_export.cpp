@@ -21,6 +21,7 @@ struct ExportOptions {
   std::string refList;
   bool exclude = false;
   std::string notFoundFile;
+  TRegistration registration;
 };
 
 // Counts the CR LF-ended lines of a not-found report.
@@ -67,6 +68,7 @@ int RunExport(const ExportOptions& options) {
         options.output.empty() ? DefaultExportTarget(options.file) : std::filesystem::path(options.output);
     WritingTo(folder, [&] {
       TMddVolumes volumes;
+      volumes.Registration = options.registration;
       volumes.Open(options.file, bar.Proc());
       volumes.Export(folder, refList, notFound, includeListed);
     });
@@ -77,6 +79,7 @@ int RunExport(const ExportOptions& options) {
     bool styleLeftOut = false;
     WritingTo(target, [&] {
       const auto reader = CreateReader(options.file);
+      reader->Registration = options.registration;
       reader->SetProgressHandler(bar.Proc(), nullptr);
       reader->Open(options.file);
       reader->Export(target, refList, notFound, includeListed);
@@ -113,6 +116,7 @@ void AddExportCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_option("--not-found", options->notFoundFile,
                   "with --ref: write the reference words that matched no headword to this file")
       ->needs(ref);
+  AddRegistrationOptions(*cmd, options->registration);
   cmd->callback([&run, options] { run = [options] { return RunExport(*options); }; });
 }
 

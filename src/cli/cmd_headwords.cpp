@@ -20,6 +20,7 @@ struct HeadwordsOptions {
   std::string output;
   std::string pattern;
   bool utf8 = false;
+  TRegistration registration;
 };
 
 int RunHeadwords(const HeadwordsOptions& options) {
@@ -33,6 +34,7 @@ int RunHeadwords(const HeadwordsOptions& options) {
   WritingTo(written, [&] {
     ProgressBar bar("Reading headwords");
     const auto reader = CreateReader(options.file);
+    reader->Registration = options.registration;
     reader->SetProgressHandler(bar.Proc(), nullptr);
     reader->Open(options.file);
     bar.Finish();
@@ -76,6 +78,7 @@ void AddHeadwordsCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_flag("--utf8", options->utf8,
                 "convert headwords of 8-bit dictionaries (GBK, Big5, ...) to UTF-8 for a terminal; by\n"
                 "default they are written as the dictionary stores them");
+  AddRegistrationOptions(*cmd, options->registration);
   cmd->callback([&run, options] { run = [options] { return RunHeadwords(*options); }; });
 }
 

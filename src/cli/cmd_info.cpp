@@ -41,11 +41,13 @@ std::string EncodingText(const TMDict& reader) {
 void AddInfoCommand(CLI::App& app, CommandRunner& run) {
   auto* cmd = app.add_subcommand("info", "Show the header and layout of an .mdx or .mdd file");
   auto file = std::make_shared<std::string>();
+  auto registration = std::make_shared<TRegistration>();
   cmd->add_option("FILE", *file, "dictionary file (.mdx or .mdd)")->required();
-  cmd->callback([&run, file] {
-    run = [file] {
+  AddRegistrationOptions(*cmd, *registration);
+  cmd->callback([&run, file, registration] {
+    run = [file, registration] {
       ProgressBar bar("Reading headwords");
-      const auto reader = OpenContainer(*file, bar.Proc());
+      const auto reader = OpenContainer(*file, bar.Proc(), *registration);
       bar.Finish();
       std::string out;
       for (const auto& [name, value] : reader->StoredHeader().Items())

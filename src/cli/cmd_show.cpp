@@ -27,6 +27,7 @@ struct ShowOptions {
   std::optional<std::int64_t> index;
   bool follow = false;
   std::string wordsFrom;
+  TRegistration registration;
 };
 
 [[noreturn]] void NotAHeadword(const ShowOptions& options) {
@@ -37,6 +38,7 @@ struct ShowOptions {
 // percent escapes, letter case as a fallback), or a position.
 std::string ShowResource(const ShowOptions& options, const TProgressProc& progress) {
   TMddVolumes volumes;
+  volumes.Registration = options.registration;
   volumes.Open(options.file, progress);
   std::string data;
   if (options.index) {
@@ -140,6 +142,7 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
   auto* cmd = app.add_subcommand("show", "Print one entry (or one resource's bytes) of a dictionary");
   auto options = std::make_shared<ShowOptions>();
   cmd->add_option("FILE", options->file, "dictionary file (.mdx, .mdd or source text)")->required();
+  AddRegistrationOptions(*cmd, options->registration);
   auto* word = cmd->add_option("WORD", options->word,
                                "the headword (for .mdd: the resource path, as a page names it: "
                                "/img/a.png, img\\a.png, percent escapes; letter case is a fallback)");
@@ -169,6 +172,7 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
         return 0;
       }
       const auto reader = CreateReader(options->file);
+      reader->Registration = options->registration;
       reader->SetProgressHandler(bar.Proc(), nullptr);
       reader->Open(options->file);
       bar.Finish();

@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
   } catch (const Error& e) {
     const bool ok = flushed();
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+    if (e.Kind() == ErrorKind::Locked)
+      fmt::print(stderr,
+                 "lexiscribe-cli: give the owner's user id with --user and the registration code with --regcode "
+                 "or --key-file (or as NAME.key beside the dictionary)\n");
     if (e.Kind() == ErrorKind::Cancelled && InterruptRequested()) return kExitInterrupted;
     if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;

@@ -6,7 +6,8 @@
 
 namespace lexiscribe::cli {
 
-std::unique_ptr<TMDict> OpenContainer(const std::filesystem::path& Name, TProgressProc Progress) {
+std::unique_ptr<TMDict> OpenContainer(const std::filesystem::path& Name, TProgressProc Progress,
+                                      const TRegistration& Registration) {
   std::unique_ptr<TMDict> reader;
   const TDictionaryKind kind = DictionaryKindOf(Name);
   if (kind == TDictionaryKind::Entries)
@@ -15,6 +16,7 @@ std::unique_ptr<TMDict> OpenContainer(const std::filesystem::path& Name, TProgre
     reader = std::make_unique<TMdd>();
   else
     throw Error(ErrorKind::Usage, "not an MDict file: expected the extension .mdx or .mdd", Name);
+  reader->Registration = Registration;
   reader->SetProgressHandler(std::move(Progress), nullptr);
   reader->Open(Name);
   return reader;

@@ -65,8 +65,7 @@ TEST(CliInfo, ErrorsNameTheFile) {
       {(dir / "words.txt").string(), 2, "not an MDict file"},
       {(dir / "missing.mdx").string(), 1, "cannot open"},
       {(dir / "empty.mdx").string(), 1, "the file is empty"},
-      {Real("wm_v2.0_enc1_hdrkey.mdx"), 1, "registration key required"},
-      {Real("mb_utf8_v3.0.mdx"), 1, "engine version 3.0"},
+      {Real("wm_v2.0_enc1_hdrkey.mdx"), 1, "locked to its owner"},
   };
   for (const auto& c : cases) {
     const CliResult r = RunCli(dir, {"info", c.file});

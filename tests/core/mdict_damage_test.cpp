@@ -33,6 +33,7 @@ std::unique_ptr<TMDict> MakeReader(const std::filesystem::path& name) {
 // an Error fails the test.
 std::optional<Error> OpenAndReadAll(const std::filesystem::path& name) {
   auto reader = MakeReader(name);
+  reader->Registration = test::OwnerOf(name.filename().string());
   try {
     reader->Open(name);
     std::string text;
@@ -71,6 +72,7 @@ TEST(MDictDamageTest, EachDamageGivesAClearError) {
   REQUIRE_REAL_DATA();
   const char* v2 = "mb_utf8_v2.0.mdx";
   const char* v1 = "wm_v1.2_utf8.mdx";
+  const char* v3 = "mb_utf8_v3.0.mdx";
   const auto header = [](std::string& bytes, const char* attribute, const char* value) {
     bytes = test::WithHeader(bytes, test::SetAttribute(test::HeaderText(bytes), attribute, value));
   };
@@ -127,6 +129,20 @@ TEST(MDictDamageTest, EachDamageGivesAClearError) {
        true, ErrorKind::Format, "record block 0 claims"},
       {"record block unknown type", v2, [](std::string& b, const TMDict& l) { b[l.RecordDataPos] = 7; }, false,
        ErrorKind::Format, "record block 0: unknown block type"},
+      {"engine 3.0: missing unit", v3, [](std::string& b, const TMDict& l) { b.resize(l.KeyInfoPos - 12); }, true,
+       ErrorKind::Format, "the file has no key index unit"},
+      {"engine 3.0: unknown unit", v3, [](std::string& b, const TMDict& l) { b[l.RecordSectionPos - 12] = 9; }, true,
+       ErrorKind::Format, "unknown unit type 09000000"},
+      {"engine 3.0: unit past the end", v3, [](std::string& b, const TMDict& l) { PutBigEndian(b, l.KeyInfoPos - 8, 1000000, 8); },
+       true, ErrorKind::Format, "the key index unit (1000000 bytes) runs past the end of the file"},
+      {"engine 3.0: block sizes differ from the index", v3,
+       [](std::string& b, const TMDict& l) { b[l.RecordDataPos + 3] ^= 1; }, false, ErrorKind::Format,
+       "record block 0: its sizes (376 stored, 748 decompressed) differ from its index"},
+      {"engine 3.0: enciphered byte changed", v3,
+       [](std::string& b, const TMDict& l) { b[l.RecordDataPos + 16] ^= 1; }, false, ErrorKind::Format,
+       "record block 0: checksum mismatch"},
+      {"engine 3.0: LZMA block", v3, [](std::string& b, const TMDict& l) { b[l.RecordDataPos + 8] = 0x23; }, false,
+       ErrorKind::Unsupported, "record block 0: block is LZMA-compressed"},
       {"record block enciphered", v2, [](std::string& b, const TMDict& l) { b[l.RecordDataPos] = 0x22; }, false,
        ErrorKind::Unsupported, "record block 0: block is enciphered"},
       {"record block checksum", v2, [](std::string& b, const TMDict& l) { b[l.RecordDataPos + 4] ^= 1; }, false,
@@ -168,7 +184,8 @@ TEST(MDictDamageTest, EachDamageGivesAClearError) {
 TEST(MDictDamageTest, TruncatedFilesAreRefusedAtOpen) {
   REQUIRE_REAL_DATA();
   TempDir dir;
-  for (const char* name : {"mb_utf8_v2.0.mdx", "wm_v1.2_utf16.mdx", "mdu_v2.0.mdd", "en-irish_v1.2_utf16_lzo.mdx"}) {
+  for (const char* name : {"mb_utf8_v2.0.mdx", "wm_v1.2_utf16.mdx", "mdu_v2.0.mdd", "en-irish_v1.2_utf16_lzo.mdx",
+                           "mb_utf8_v3.0.mdx", "mb_utf8_v3.0.mdd", "wm_v2.0_enc1_hdrkey.mdx"}) {
     const std::string bytes = ReadFile(RealFile(name));
     const auto file = dir / name;
     // Every byte of the small files; for the large one, its first 2000 bytes and 40 points after.
@@ -188,7 +205,7 @@ TEST(MDictDamageTest, FlippedBytesNeverCrash) {
   REQUIRE_REAL_DATA();
   TempDir dir;
   for (const char* name : {"wm_v2.0_utf8.mdx", "wm_v1.2_utf16.mdx", "wm_v2.0_lzo.mdx", "wm_v2.0_enc2.mdx",
-                           "mdu_v2.0.mdd"}) {
+                           "mdu_v2.0.mdd", "demo_v3.0_utf8.mdx", "wm_v2.0_enc1_hdrkey.mdx"}) {
     const std::string bytes = ReadFile(RealFile(name));
     const auto file = dir / name;
     int failures = 0;

@@ -69,19 +69,19 @@ std::unique_ptr<TMDict> MakeReader(const std::filesystem::path& name) {
 
 std::unique_ptr<TMDict> OpenReader(const std::filesystem::path& name) {
   auto reader = MakeReader(name);
+  reader->Registration = test::OwnerOf(name.filename().string());
   reader->Open(name);
   return reader;
 }
 
-// The real files of engine 1.2/2.0 that need no registration code.
+// The real files of every engine version, the locked ones with their owner's code, but for the one
+// whose code we do not have.
 std::vector<std::string> ReadableRealFiles() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(test::RealDataDir())) {
     const std::string name = entry.path().filename().string();
     const std::string ext = entry.path().extension().string();
-    if ((ext == ".mdx" || ext == ".mdd") && name.find("_v3.0") == std::string::npos &&
-        name.find("enc1") == std::string::npos && name.find("enc3") == std::string::npos)
-      names.push_back(name);
+    if ((ext == ".mdx" || ext == ".mdd") && test::OpensWithoutGuessing(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -93,7 +93,7 @@ std::vector<std::string> ReadableRealFiles() {
 TEST(MDictRealFilesTest, ListExpectedHeadwordsAndRecords) {
   REQUIRE_REAL_DATA();
   const auto names = ReadableRealFiles();
-  ASSERT_GE(names.size(), 29u);
+  ASSERT_GE(names.size(), 35u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const auto reader = OpenReader(RealFile(name));
@@ -103,8 +103,12 @@ TEST(MDictRealFilesTest, ListExpectedHeadwordsAndRecords) {
     std::vector<std::string> keys;
     if (resources || reader->StoredAsUtf16()) {
       keys = Lines(expectedDir / (resources ? "keys.txt" : "headwords.txt"));
+      // Resource keys are held without their leading separator, with "\\" between folders.
       if (resources)
-        for (auto& key : keys) key.erase(0, key.front() == '\\' ? 1 : 0);
+        for (auto& key : keys) {
+          if (reader->IsEngine3()) std::replace(key.begin(), key.end(), '/', '\\');
+          key.erase(0, key.front() == '\\' ? 1 : 0);
+        }
     } else {
       for (const auto& hex : Lines(expectedDir / "headwords.hex")) keys.push_back(FromHex(hex));
     }
@@ -195,32 +199,125 @@ TEST(MDictRealFilesTest, SectionMembers) {
   EXPECT_EQ(static_cast<std::uint64_t>(v20.RecordDataPos) + stored, std::filesystem::file_size(RealFile("mb_utf8_v2.0.mdx")));
 }
 
-TEST(MDictRealFilesTest, RefusedFilesSayWhy) {
+// A locked dictionary opens only with its owner's user id and code; everything else is refused as
+// Locked (or Io for an unreadable key file), naming the dictionary and saying what is needed.
+TEST(MDictLockedFilesTest, MissingOrWrongCodesAreRefused) {
   REQUIRE_REAL_DATA();
+  TempDir dir;
+  WriteFile(dir / "short.key", "0123");
+  const std::string keyText = ReadFile(RealFile("wm_v2.0_enc1_keyfile.key"));
   const struct {
     const char* file;
+    TRegistration registration;
+    ErrorKind kind;
     const char* fragment;
   } cases[] = {
-      {"wm_v2.0_enc1_hdrkey.mdx", "registration key required"},
-      {"wm_v2.0_enc1_keyfile.mdx", "registration key required"},
-      {"demo_v2.0_utf8_enc3.mdx", "registration key required"},
-      {"mb_utf8_v3.0.mdx", "engine version 3.0"},
-      {"mb_utf8_v3.0.mdd", "engine version 3.0"},
-      {"demo_v3.0_utf8.mdx", "engine version 3.0"},
+      {"demo_v2.0_utf8_enc3.mdx", {}, ErrorKind::Locked, "opens only with the owner's e-mail address and registration code"},
+      {"wm_v2.0_enc1_keyfile.mdx", {}, ErrorKind::Locked, "the owner's e-mail address is needed"},
+      {"wm_v2.0_enc1_hdrkey.mdx", {"someone@example.com", "", {}}, ErrorKind::Locked, "code or the user id is wrong"},
+      {"wm_v2.0_enc1_keyfile.mdx", {"example@example.com", "00112233445566778899aabbccddeeff", {}}, ErrorKind::Locked,
+       "code or the user id is wrong"},
+      // The e-mail address as typed: another letter case is another user.
+      {"wm_v2.0_enc1_keyfile.mdx", {"Example@example.com", keyText, {}}, ErrorKind::Locked, "wrong"},
+      {"wm_v2.0_enc1_keyfile.mdx", {"example@example.com", "not hex", {}}, ErrorKind::Locked,
+       "the registration code given is not a registration code"},
+      {"wm_v2.0_enc1_hdrkey.mdx", {"example@example.com", "", dir / "short.key"}, ErrorKind::Locked,
+       "short.key is not a registration code"},
+      {"wm_v2.0_enc1_hdrkey.mdx", {"example@example.com", "", dir / "missing.key"}, ErrorKind::Io, "missing.key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     auto reader = MakeReader(c.file);
+    reader->Registration = c.registration;
     try {
       reader->Open(RealFile(c.file));
       ADD_FAILURE() << "opened";
     } catch (const Error& e) {
-      EXPECT_EQ(e.Kind(), ErrorKind::Unsupported);
+      EXPECT_EQ(e.Kind(), c.kind) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+      // An unreadable key file is named itself; everything else names the dictionary.
+      if (c.kind != ErrorKind::Io) EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
     }
     EXPECT_EQ(reader->Count(), 0);
-    EXPECT_TRUE(reader->FileName.empty());
+  }
+}
+
+// The owner's code opens the file from each place it may come from, and reads what the unlocked
+// copy holds.
+TEST(MDictLockedFilesTest, CodeFromEachSourceOpensTheFile) {
+  REQUIRE_REAL_DATA();
+  TempDir dir;
+  const std::string code = ReadFile(RealFile("wm_v2.0_enc1_keyfile.key"));
+  WriteFile(dir / "owner.txt", code + "\r\n");
+  // The keyfile sample copied without its .key file, so only the given code can open it.
+  std::filesystem::copy_file(RealFile("wm_v2.0_enc1_keyfile.mdx"), dir / "copy.mdx");
+  const auto plain = OpenReader(RealFile("wm_v2.0_utf8.mdx"));
+  const struct {
+    std::filesystem::path file;
+    TRegistration registration;
+  } cases[] = {
+      {RealFile("wm_v2.0_enc1_keyfile.mdx"), {"example@example.com", "", {}}},  // .key beside
+      {RealFile("wm_v2.0_enc1_hdrkey.mdx"), {"example@example.com", "", {}}},   // RegCode attribute
+      {dir / "copy.mdx", {"example@example.com", code, {}}},
+      {dir / "copy.mdx", {"example@example.com", "", dir / "owner.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TMdx reader;
+    reader.Registration = c.registration;
+    reader.Open(c.file);
+    ASSERT_EQ(reader.Count(), plain->Count());
+    for (std::int64_t i = 0; i < reader.Count(); ++i) {
+      std::string text, expected;
+      reader.GetEntryByIndex(i, text);
+      plain->GetEntryByIndex(i, expected);
+      EXPECT_EQ(reader.HeadWords.GetKey(i), plain->HeadWords.GetKey(i));
+      EXPECT_EQ(text, expected);
+    }
+  }
+}
+
+// The index cache of a locked file holds its headwords, but opening still needs the code: the cache
+// is only trusted once the deciphered key section says how many words there are.
+TEST(MDictLockedFilesTest, TheCacheDoesNotOpenTheLock) {
+  REQUIRE_REAL_DATA();
+  TempDir dir;
+  std::filesystem::copy_file(RealFile("wm_v2.0_enc1_hdrkey.mdx"), dir / "locked.mdx");
+  TMdx owner;
+  owner.Registration.UserId = "example@example.com";
+  owner.Open(dir / "locked.mdx");
+  ASSERT_TRUE(owner.CacheEnabled());
+  ASSERT_TRUE(std::filesystem::exists(owner.IndexFileName()));
+  TMdx other;
+  EXPECT_THROW(other.Open(dir / "locked.mdx"), Error);
+  other.Registration.UserId = "someone@example.com";
+  EXPECT_THROW(other.Open(dir / "locked.mdx"), Error);
+  EXPECT_EQ(other.Count(), 0);
+}
+
+// Engine 3.0: the units fill the same members as the older sections, and a second opening takes the
+// table from the index cache.
+TEST(MDictEngine3Test, UnitsAndIndexCache) {
+  REQUIRE_REAL_DATA();
+  TempDir dir;
+  std::filesystem::copy_file(RealFile("mb_utf8_v3.0.mdx"), dir / "v3.mdx");
+  TMdx first(dir / "v3.mdx");
+  EXPECT_TRUE(first.IsEngine3());
+  EXPECT_EQ(first.EngineVersion(), "3.0");
+  EXPECT_EQ(first.GetEncoding(), "UTF-8");
+  EXPECT_EQ(first.KeyEntryCount, 47u);
+  EXPECT_EQ(first.KeyBlockCount, 1u);
+  EXPECT_EQ(first.RecordBlockCount(), 3u);
+  ASSERT_TRUE(std::filesystem::exists(first.IndexFileName()));
+  TMdx second;
+  second.SetProgressHandler([](void*, int, bool&) { ADD_FAILURE() << "the key blocks were read again"; }, nullptr);
+  second.Open(dir / "v3.mdx");
+  ASSERT_EQ(second.Count(), first.Count());
+  std::string a, b;
+  for (std::int64_t i = 0; i < first.Count(); ++i) {
+    first.GetEntryByIndex(i, a);
+    second.GetEntryByIndex(i, b);
+    EXPECT_EQ(a, b);
   }
 }
 

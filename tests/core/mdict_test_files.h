@@ -11,11 +11,23 @@
 #include <string_view>
 
 #include "common/byte_order.h"
+#include "readers/registration.h"
 #include "test_support.h"
 
 namespace lexiscribe::test {
 
 inline std::filesystem::path RealFile(const std::string& name) { return RealDataDir() / name; }
+
+// The owner's registration of the real samples locked to their owner whose code we have (a .key
+// file beside, or the RegCode attribute): the user "example@example.com". Others get none.
+inline TRegistration OwnerOf(const std::string& name) {
+  TRegistration registration;
+  if (name.find("wm_v2.0_enc1_") != std::string::npos) registration.UserId = "example@example.com";
+  return registration;
+}
+
+// Whether a real sample opens: everything but the locked one whose code we do not have.
+inline bool OpensWithoutGuessing(const std::string& name) { return name.find("enc3") == std::string::npos; }
 
 // The header text of an MDict file whose header is ASCII stored as UTF-16LE (NUL terminator dropped).
 inline std::string HeaderText(const std::string& file) {

@@ -1,5 +1,6 @@
-// Every real .mdx/.mdd sample that the readers accept (engine 1.x/2.0, no registration-code
-// encryption): records and resources must match the expected hashes, through lookups and exports.
+// Every real .mdx/.mdd sample (every engine version; the locked ones with their owner's code, but for
+// the one whose code we do not have): records and resources must match the expected hashes, through
+// lookups and exports.
 #include <iconv.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "readers/mdd_volumes.h"
 #include "readers/mdict_txt.h"
 #include "readers/mdx.h"
+#include "mdict_test_files.h"
 #include "test_support.h"
 
 namespace lexiscribe {
@@ -41,7 +43,7 @@ std::vector<Row> ReadTsv(const std::filesystem::path& name) {
   return rows;
 }
 
-// Samples the readers accept: engine below 3.0 and Encrypted bit 1 clear.
+// Samples the readers accept: all but a locked one whose code we do not have.
 std::vector<std::string> Samples(std::string_view extension) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(test::RealExpectedDir())) {
@@ -54,7 +56,7 @@ std::vector<std::string> Samples(std::string_view extension) {
       ADD_FAILURE() << "no engine version or Encrypted flag in the summary of " << name;
       continue;
     }
-    if (std::stod(engine[1]) >= 3.0 || (std::stoi(encrypted[1]) & 1) != 0) continue;
+    if ((std::stoi(encrypted[1]) & 1) != 0 && test::OwnerOf(name).UserId.empty()) continue;
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -78,11 +80,12 @@ std::string Utf8ToUtf16Le(const std::string& text) {
 TEST(RealSamples, EntryRecordsMatchThroughLookupAndExport) {
   REQUIRE_REAL_DATA();
   const std::vector<std::string> samples = Samples(".mdx");
-  EXPECT_GE(samples.size(), 15u);
+  EXPECT_GE(samples.size(), 19u);
   test::TempDir dir;
   for (const std::string& name : samples) {
     SCOPED_TRACE(name);
     TMdx dict;
+    dict.Registration = test::OwnerOf(name);
     dict.Open(test::RealDataDir() / name);
     const std::vector<Row> rows = ReadTsv(test::RealExpectedDir() / name / "records.tsv");
     ASSERT_EQ(dict.Count(), static_cast<std::int64_t>(rows.size()));
@@ -115,7 +118,7 @@ TEST(RealSamples, EntryRecordsMatchThroughLookupAndExport) {
 TEST(RealSamples, ResourcesMatchAfterExtraction) {
   REQUIRE_REAL_DATA();
   const std::vector<std::string> samples = Samples(".mdd");
-  EXPECT_GE(samples.size(), 10u);
+  EXPECT_GE(samples.size(), 12u);
   for (const std::string& name : samples) {
     SCOPED_TRACE(name);
     test::TempDir dir;
@@ -125,7 +128,8 @@ TEST(RealSamples, ResourcesMatchAfterExtraction) {
     const std::vector<Row> rows = ReadTsv(test::RealExpectedDir() / name / "resources.tsv");
     ASSERT_EQ(dict.Count(), static_cast<std::int64_t>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      std::string path = rows[i].key.substr(rows[i].key.starts_with("\\") ? 1 : 0);
+      // "\\img\\a.png" (engine 3.0: "/img/a.png") is written to img/a.png.
+      std::string path = rows[i].key.substr(rows[i].key.starts_with("\\") || rows[i].key.starts_with("/") ? 1 : 0);
       std::replace(path.begin(), path.end(), '\\', '/');
       EXPECT_EQ(Sha256Hex(ReadFile(dir / "out" / path)), rows[i].sha256) << rows[i].key;
       std::string data;

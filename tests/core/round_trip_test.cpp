@@ -70,8 +70,8 @@ TEST(RoundTrip, RealDictionaries) {
   int tried = 0;
   for (const auto& entry : std::filesystem::directory_iterator(test::RealDataDir())) {
     const std::string name = entry.path().filename().string();
-    if (!name.ends_with(".mdx") || name.find("_v3.0") != std::string::npos || name.find("enc1") != std::string::npos ||
-        name.find("enc3") != std::string::npos)
+    // Engine 3.0 files come back as 2.0 ones; the locked samples are covered where codes are given.
+    if (!name.ends_with(".mdx") || name.find("enc1") != std::string::npos || name.find("enc3") != std::string::npos)
       continue;
     SCOPED_TRACE(name);
     TMdx dict;

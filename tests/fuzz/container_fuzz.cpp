@@ -4,7 +4,9 @@
 //
 // Checksums guard nearly every byte of a file, so most mutations would stop at the first one. For
 // inputs of odd length the target first repairs them (header, key section, stored and LZO blocks;
-// zlib envelopes get their stream's trailer) so that mutations reach the parsers behind them.
+// zlib envelopes get their stream's trailer; engine 3.0 blocks the checksum of their deciphered
+// payload; the key section of a file locked to kFuzzUser with its code in the header is checked
+// deciphered) so that mutations reach the parsers behind them.
 #include <lzo/lzo1x.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -18,13 +20,19 @@
 
 #include "common/byte_order.h"
 #include "common/error.h"
+#include "readers/detail/block_codec.h"
+#include "readers/detail/dictionary_key.h"
 #include "readers/detail/key_index.h"
+#include "readers/detail/salsa20.h"
 #include "readers/mdd.h"
 #include "readers/mdx.h"
 
 namespace {
 
 std::filesystem::path g_dir;
+
+// The user id every run gives, so inputs locked to that user with their code in the header open.
+constexpr const char* kFuzzUser = "example@example.com";
 
 void RemoveWorkDir() {
   std::error_code ignored;
@@ -82,6 +90,37 @@ void RepairBlock(std::string& bytes, std::uint64_t pos, std::uint64_t size, std:
   }
 }
 
+// The value of attribute Name in header text, or empty.
+std::string Attribute(const std::string& text, const std::string& name) {
+  const auto start = text.find(name + "=\"");
+  if (start == std::string::npos) return {};
+  const auto from = start + name.size() + 2;
+  const auto end = text.find('"', from);
+  return end == std::string::npos ? std::string() : text.substr(from, end - from);
+}
+
+// Engine 3.0: every block's checksum is of its deciphered payload; the key comes from the UUID.
+void RepairUnits(std::string& b, std::uint64_t pos, const std::string& header) {
+  using lexiscribe::BigEndian32;
+  using lexiscribe::BigEndian64;
+  const auto key = lexiscribe::detail::KeyFromUuid(Attribute(header, "UUID"));
+  while (Fits(b, pos, 24)) {
+    const std::uint64_t length = BigEndian64(b.data() + pos + 4);
+    const std::uint64_t end = pos + 12 + std::min<std::uint64_t>(length, b.size() - pos - 12);
+    std::uint64_t block = pos + 24;
+    // The blocks, then the unit's description block.
+    while (block + 8 + 8 <= end) {
+      const std::uint64_t stored = BigEndian32(b.data() + block + 4);
+      if (stored < 8 || !Fits(b, block + 8, stored)) break;
+      std::string payload = b.substr(block + 16, stored - 8);
+      lexiscribe::detail::DecipherPayload(BigEndian32(b.data() + block + 8), key, payload);
+      PutBigEndian32(b, block + 12, Adler(payload));
+      block += 8 + stored;
+    }
+    pos = end;
+  }
+}
+
 void RepairChecksums(std::string& b) {
   using lexiscribe::BigEndian32;
   using lexiscribe::BigEndian64;
@@ -91,6 +130,11 @@ void RepairChecksums(std::string& b) {
   const std::uint32_t headerSum = Adler(std::string_view(b.data() + 4, length));
   for (int i = 0; i < 4; ++i) b[4 + length + i] = static_cast<char>(headerSum >> (8 * i));
 
+  const std::uint64_t keySection = 4 + length + 4;
+  if (length >= 2 && b[5] != '\0') {  // a UTF-8 header: engine 3.0
+    RepairUnits(b, keySection, b.substr(4, length));
+    return;
+  }
   std::string ascii;
   for (std::uint64_t i = 0; i + 1 < length; i += 2) ascii.push_back(b[4 + i]);
   const auto version = ascii.find("GeneratedByEngineVersion=\"");
@@ -99,13 +143,28 @@ void RepairChecksums(std::string& b) {
   const int w = v2 ? 8 : 4;
   const auto number = [&](std::uint64_t pos) { return w == 8 ? BigEndian64(b.data() + pos) : BigEndian32(b.data() + pos); };
 
-  const std::uint64_t keySection = 4 + length + 4;
   const std::uint64_t numbers = v2 ? 40 : 16;
   if (!Fits(b, keySection, numbers + (v2 ? 4 : 0))) return;
-  if (v2) PutBigEndian32(b, keySection + 40, Adler(std::string_view(b.data() + keySection, 40)));
-  const std::uint64_t infoDecompressed = v2 ? number(keySection + 16) : 0;
-  const std::uint64_t infoSize = number(keySection + (v2 ? 24 : 8));
-  const std::uint64_t blocksSize = number(keySection + (v2 ? 32 : 12));
+  // A file locked to its owner (Encrypted bit 1) whose header carries the code, for the user every
+  // run gives: its key-section numbers are read deciphered.
+  const std::string encrypted = Attribute(ascii, "Encrypted");
+  const auto code = lexiscribe::detail::ParseRegistrationCode(Attribute(ascii, "RegCode"));
+  std::string plainNumbers = b.substr(keySection, numbers);
+  if (encrypted == "1" || encrypted == "3") {
+    if (!code) return;
+    const auto key = lexiscribe::detail::KeyFromRegistration(kFuzzUser, *code);
+    lexiscribe::detail::Salsa20Xor(key, 8, plainNumbers.data(), plainNumbers.size());
+  }
+  if (v2) PutBigEndian32(b, keySection + 40, Adler(plainNumbers));
+  // The key-section numbers, deciphered when the file is locked.
+  const auto keyNumber = [&](std::uint64_t pos) {
+    const char* p = plainNumbers.data() + (pos - keySection);
+    return w == 8 ? BigEndian64(p) : BigEndian32(p);
+  };
+
+  const std::uint64_t infoDecompressed = v2 ? keyNumber(keySection + 16) : 0;
+  const std::uint64_t infoSize = keyNumber(keySection + (v2 ? 24 : 8));
+  const std::uint64_t blocksSize = keyNumber(keySection + (v2 ? 32 : 12));
   const std::uint64_t infoPos = keySection + numbers + (v2 ? 4 : 0);
   if (!Fits(b, infoPos, infoSize) || !Fits(b, infoPos + infoSize, blocksSize)) return;
 
@@ -156,6 +215,7 @@ void RepairChecksums(std::string& b) {
 }
 
 void Exercise(lexiscribe::TMDict& reader, const std::filesystem::path& file) {
+  reader.Registration.UserId = kFuzzUser;
   try {
     reader.Open(file);
     std::string text;

@@ -52,6 +52,7 @@ std::string ReadAs(const std::string& stored) {
 std::string DeclaredEncoding(const TCombineSource& Source) {
   if (IsMdxSource(Source.FileName)) {
     TMdx reader;
+    reader.Registration = Source.Registration;
     reader.LoadFile(Source.FileName);  // header and section headers only
     return ReadAs(reader.StoredHeader().Value("Encoding"));
   }
@@ -71,6 +72,7 @@ void CheckCombineInputs(const std::vector<TCombineSource>& Sources) {
                   "a resource file (.mdd) holds no entries to combine; give .mdx files or source texts", name);
     if (IsMdxSource(name)) {
       TMdx reader;
+      reader.Registration = source.Registration;
       reader.LoadFile(name);
       if (reader.KeyEntryCount == 0) throw Error(ErrorKind::Format, "the dictionary holds no entry", name);
     } else if (!HasEndLine(name)) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "readers/registration.h"
+
 namespace lexiscribe {
 
 // One dictionary to combine, by its file. The engine opens readers of its own (on its own thread,
@@ -10,6 +12,7 @@ namespace lexiscribe {
 // exported to source text first; every other file is source text.
 struct TCombineSource {
   std::filesystem::path FileName;
+  TRegistration Registration = {};  // for an entry file locked to its owner
 };
 
 // Whether the source is an MDict entry file (extension ".mdx" without regard to case).

@@ -12,7 +12,8 @@ namespace lexiscribe {
 enum class ErrorKind {
   Io,           // a file could not be opened, read, written or renamed
   Format,       // the file's bytes do not make a valid dictionary (damaged, truncated, sizes out of range)
-  Unsupported,  // a valid file we decline to read (registration-code encryption, engine 3.0, ...)
+  Unsupported,  // a valid file we decline to read (a block kind we cannot decode, ...)
+  Locked,       // a dictionary locked to its owner: the registration code or user id is missing or wrong
   Index,        // a position outside a list
   NotFound,     // a key or word that is not there
   Cancelled,    // the user asked to stop

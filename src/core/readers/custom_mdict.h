@@ -12,6 +12,7 @@
 
 #include "common/progress.h"
 #include "readers/hash_list.h"
+#include "readers/registration.h"
 
 namespace lexiscribe {
 
@@ -59,6 +60,8 @@ class TCustomMDict {
   TProgressProc OnProgress;
   void* ProgressData = nullptr;
   TStatusEvent OnStatus;
+  // The owner's code and user id for dictionaries locked to one owner; set before Open. Kept by Clear.
+  TRegistration Registration;
 
   virtual void Clear();
   // Builds the headword table from the file and saves it as the index cache.

@@ -8,7 +8,8 @@
 
 namespace lexiscribe {
 
-// Reader of an MDict resource file (.mdd). Keys are relative paths, decoded from UTF-16LE to UTF-8,
+// Reader of an MDict resource file (.mdd). Keys are relative paths, decoded from UTF-16LE (engine 3.0:
+// UTF-8, "/" separators turned into "\") to UTF-8,
 // without the leading backslash, with backslashes kept as separators (images\a.png). Records are
 // the resources' bytes, handed over whole (there is no terminator). The export walk uses the same
 // TMDict members as TMdx (see mdx.h).

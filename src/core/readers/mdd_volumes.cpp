@@ -94,6 +94,7 @@ void TMddVolumes::Open(const std::filesystem::path& Name, TProgressProc Progress
   m_volumes.clear();
   for (const std::filesystem::path& name : VolumeNames(Name)) {
     auto volume = std::make_unique<TMdd>();
+    volume->Registration = Registration;
     volume->SetProgressHandler(Progress, ProgressData);
     volume->Open(name, Stop);
     m_volumes.push_back(std::move(volume));

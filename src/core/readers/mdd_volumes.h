@@ -36,6 +36,8 @@ std::string ResourceKeyOfUrlPath(std::string_view UrlPath);
 // export writes every volume in turn, so there a later resource of the same path replaces an earlier.
 class TMddVolumes {
  public:
+  // Set on every volume before it opens (see TCustomMDict::Registration).
+  TRegistration Registration;
   // Opens Name and every further volume; the handler is set on each reader before it opens.
   void Open(const std::filesystem::path& Name, TProgressProc Progress = {}, void* ProgressData = nullptr,
             std::stop_token Stop = {});

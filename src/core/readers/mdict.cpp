@@ -13,6 +13,7 @@
 #include "readers/detail/key_index.h"
 #include "readers/detail/mdict_header.h"
 #include "readers/detail/random_access_file.h"
+#include "readers/detail/salsa20.h"
 
 namespace lexiscribe {
 
@@ -68,6 +69,10 @@ void TMDict::Clear() {
   m_storedEncoding.clear();
   m_engineVersion = 0;
   m_encrypted = 0;
+  m_engine3 = false;
+  m_envelope = {};
+  m_dictionaryKey.reset();
+  m_unitKeyBlocks.clear();
   m_keyInfoDecompressedSize = 0;
   m_keysUtf16 = m_recordsUtf16 = m_encodingSettled = false;
   m_blockStart.clear();
@@ -135,7 +140,7 @@ void TMDict::ReadAt(std::uint64_t Pos, std::uint64_t Size, std::string& Out, std
 void TMDict::DecodeBlock(detail::TBlockDecoder& Decoder, std::string_view Block, std::uint64_t DecompressedSize,
                          std::string& Out, std::string_view What, std::uint64_t Pos) const {
   try {
-    Decoder.Decode(Block, DecompressedSize, Out);
+    Decoder.Decode(Block, DecompressedSize, Out, m_envelope);
   } catch (const Error& e) {
     throw Error(e.Kind(), fmt::format("{}: {}", What, e.Message()), FileName, Pos);
   }
@@ -144,8 +149,12 @@ void TMDict::DecodeBlock(detail::TBlockDecoder& Decoder, std::string_view Block,
 void TMDict::ReadSections() {
   m_file = std::make_unique<detail::TRandomAccessFile>(FileName);
   ReadHeader();
-  ReadKeySectionHeader();
-  ReadRecordSectionHeader();
+  if (m_engine3) {
+    ReadUnits();
+  } else {
+    ReadKeySectionHeader();
+    ReadRecordSectionHeader();
+  }
   // Files that do not say how their keys are stored are settled by the key-block info now, because
   // the record texts depend on it too and a current cache skips the pass.
   if (!m_encodingSettled) {
@@ -179,24 +188,30 @@ void TMDict::ReadHeader() {
   m_version = Header.Value("GeneratedByEngineVersion");
   if (!detail::ParseEngineVersion(m_version, m_engineVersion))
     Fail(fmt::format("GeneratedByEngineVersion \"{}\" is not a number", m_version), 4);
-  if (m_engineVersion >= 3.0)
-    throw Error(ErrorKind::Unsupported,
-                fmt::format("MDict engine version {} files are not supported (only 1.x and 2.0)", m_version),
-                FileName);
   if (storedSum != detail::Adler32(text))
     Fail(fmt::format("header checksum mismatch (stored {:08x}, computed {:08x})", storedSum, detail::Adler32(text)),
          4 + length);
 
   m_encrypted = ParseEncrypted(Header.Value("Encrypted"));
   if (m_encrypted < 0) Fail(fmt::format("unknown Encrypted value \"{}\"", Header.Value("Encrypted")), 4);
-  if (m_encrypted & 1)
-    throw Error(ErrorKind::Unsupported,
-                "registration key required: the dictionary is enciphered for one user's registration code "
-                "(Encrypted=" + Header.Value("Encrypted") + "), which is not supported",
-                FileName);
+  if (m_encrypted & 1) m_dictionaryKey = RegistrationKey();
 
   NumberWidth = m_engineVersion >= 2.0 ? 8 : 4;
   KeySectionPos = 4 + length + 4;
+
+  if (m_engineVersion >= 3.0) {
+    // Always UTF-8; blocks are enciphered with a key from the UUID (or, when the file is locked to
+    // its owner, with the owner's key).
+    m_engine3 = true;
+    m_envelope.Engine3 = true;
+    if (m_dictionaryKey)
+      m_envelope.Key = m_dictionaryKey;
+    else if (Header.Has("UUID"))
+      m_envelope.Key = detail::KeyFromUuid(Header.Value("UUID"));
+    m_storedEncoding.clear();
+    SettleEncoding(false);
+    return;
+  }
 
   // Entry files say how their text is stored; missing or empty means UTF-16 unless the key-block
   // info shows otherwise. Resource files store their keys as UTF-16 whatever they say.
@@ -224,6 +239,8 @@ void TMDict::ReadKeySectionHeader() {
   const std::uint64_t numbersSize = version2 ? 5 * 8 : 4 * 4;
   std::string bytes;
   ReadAt(KeySectionPos, numbersSize + (version2 ? 4 : 0), bytes, "the key section header");
+  // A file locked to its owner enciphers these numbers with the owner's key.
+  if (m_dictionaryKey) detail::Salsa20Xor(*m_dictionaryKey, 8, bytes.data(), numbersSize);
   const char* p = bytes.data();
   KeyBlockCount = ReadNumber(p, w);
   KeyEntryCount = ReadNumber(p + w, w);
@@ -238,6 +255,11 @@ void TMDict::ReadKeySectionHeader() {
   if (version2) {
     const std::uint32_t stored = BigEndian32(p + numbersSize);
     const std::uint32_t computed = detail::Adler32(std::string_view(p, numbersSize));
+    if (stored != computed && m_dictionaryKey)
+      throw Error(ErrorKind::Locked,
+                  "the registration code or the user id is wrong: the key section does not decipher (its "
+                  "checksum does not match)",
+                  FileName);
     if (stored != computed)
       Fail(fmt::format("key section header checksum mismatch (stored {:08x}, computed {:08x})", stored, computed),
            KeySectionPos);
@@ -245,6 +267,14 @@ void TMDict::ReadKeySectionHeader() {
   }
 
   const std::uint64_t fileSize = FileSize();
+  // Below version 2.0 there is no checksum: numbers that do not fit the file are all that shows a
+  // wrong code.
+  if (m_dictionaryKey && !version2 &&
+      (KeyInfoSize > fileSize - KeyInfoPos || KeyBlocksSize > fileSize - KeyInfoPos - KeyInfoSize))
+    throw Error(ErrorKind::Locked,
+                "the registration code or the user id is wrong (or the file is damaged): the deciphered key "
+                "section does not fit the file",
+                FileName);
   if (KeyInfoSize > fileSize - KeyInfoPos)
     Fail(fmt::format("the key-block info size {} runs past the end of the file", KeyInfoSize), KeySectionPos);
   if (KeyBlocksSize > fileSize - KeyInfoPos - KeyInfoSize)
@@ -319,10 +349,9 @@ void TMDict::DecodeRecordBlock(std::size_t Block, std::string& Data) const {
     throw Error(ErrorKind::Index, fmt::format("record block {} of {}", Block, RecordBlocks.size()), FileName);
   // Own buffer and decoder: several threads may decode at once.
   const std::string what = fmt::format("record block {}", Block);
-  std::string raw;
-  ReadAt(m_blockPos[Block], RecordBlocks[Block].CompressedSize, raw, what);
   detail::TBlockDecoder decoder;
-  DecodeBlock(decoder, raw, RecordBlocks[Block].DecompressedSize, Data, what, m_blockPos[Block]);
+  ReadBlock(decoder, m_blockPos[Block], RecordBlocks[Block].CompressedSize, RecordBlocks[Block].DecompressedSize,
+            Data, what);
 }
 
 std::shared_ptr<const std::string> TMDict::CachedBlock(std::size_t Block) const {

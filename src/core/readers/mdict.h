@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "readers/custom_mdict.h"
+#include "readers/detail/block_codec.h"
+#include "readers/detail/dictionary_key.h"
+#include "readers/detail/key_index.h"
 
 namespace lexiscribe {
 
 namespace detail {
 class TBlockCache;
-class TBlockDecoder;
 class TRandomAccessFile;
-struct TKeyBlockInfo;
 }  // namespace detail
 
 // Compressed size (envelope included) and decompressed size of one record block.
@@ -25,16 +26,22 @@ struct TRecordBlock {
   std::uint64_t DecompressedSize = 0;
 };
 
-// Reader of the MDict container (.mdx entry files, .mdd resource files) of engine versions 1.x and
-// 2.0. Keeps the file open and reads by position, so entry lookups cost one block read.
+// Reader of the MDict container (.mdx entry files, .mdd resource files) of engine versions 1.x, 2.0
+// and 3.0. Keeps the file open and reads by position, so entry lookups cost one block read.
+//
+// Engine 3.0 files hold four units after their UTF-8 header (content, content index, key, key
+// index) instead of the key and record sections; they fill the same members (the key index stands
+// for the key-block info, the content index for the record-block info) and are always UTF-8.
+// Dictionaries locked to their owner (Encrypted bit 1) open with Registration (see registration.h).
 //
 // Text: keys and entries stay in the dictionary's own encoding, except UTF-16 ones, which are
 // converted to UTF-8 as they are read; `Header` then says "Encoding=UTF-8" (`StoredHeader()` keeps
 // the attributes as the file has them). Resource (.mdd) keys are always UTF-16 and come out as UTF-8.
 //
 // Errors: every problem with the file (truncated, sizes out of range, damaged blocks, checksum
-// mismatches) throws Error(Format) naming the file; registration-code encryption and engine 3.0
-// throw Error(Unsupported). A failed pass over the key blocks fails Open and writes no index cache.
+// mismatches) throws Error(Format) naming the file; a locked dictionary without its owner's code and
+// user id, or with a wrong one, throws Error(Locked); block kinds we cannot decode throw
+// Error(Unsupported). A failed pass over the key blocks fails Open and writes no index cache.
 //
 // Threads: once Open has returned, every read (GetEntry, GetEntryByIndex/Key, DecodeRecordBlock,
 // Export, the table's const members) may run on several threads at once. Open, Clear, LoadHeadWords
@@ -114,6 +121,8 @@ class TMDict : public TCustomMDict {
   const std::string& EngineVersion() const { return m_version; }
   // Whether keys (and, for entry files, records) are stored as UTF-16LE and converted on reading.
   bool StoredAsUtf16() const { return m_keysUtf16; }
+  // Whether the file has the engine 3.0 layout.
+  bool IsEngine3() const { return m_engine3; }
   // Whether this is a resource file (.mdd): records have no terminator.
   virtual bool IsResourceFile() const { return false; }
 
@@ -123,6 +132,17 @@ class TMDict : public TCustomMDict {
 
  private:
   void ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks);
+  // Engine 3.0: finds the four units and reads the key index and the content index.
+  void ReadUnits();
+  // Decodes every block of the unit whose blocks start at Pos (its block count and data length
+  // first) and appends their data to Out.
+  void ReadUnitData(std::uint64_t Pos, std::uint64_t Length, std::string& Out, std::string_view What);
+  // Reads the block of Size stored bytes at Pos (engine 3.0: checking the two sizes in front of it)
+  // and decodes it into Out.
+  void ReadBlock(detail::TBlockDecoder& Decoder, std::uint64_t Pos, std::uint64_t Size,
+                 std::uint64_t DecompressedSize, std::string& Out, std::string_view What) const;
+  // The dictionary key of a locked file from Registration; throws Error(Locked) without one.
+  detail::TBlockKey RegistrationKey() const;
   bool TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>& Blocks, std::string& Problem);
   void DecodeBlock(detail::TBlockDecoder& Decoder, std::string_view Block, std::uint64_t DecompressedSize,
                    std::string& Out, std::string_view What, std::uint64_t Pos) const;
@@ -138,6 +158,10 @@ class TMDict : public TCustomMDict {
   std::string m_storedEncoding;
   double m_engineVersion = 0;
   int m_encrypted = 0;
+  bool m_engine3 = false;
+  detail::TEnvelopeRules m_envelope;
+  std::optional<detail::TBlockKey> m_dictionaryKey;  // a locked file's key, from its owner's code
+  std::vector<detail::TKeyBlockInfo> m_unitKeyBlocks;  // engine 3.0: the key blocks, from the key index
   std::uint64_t m_keyInfoDecompressedSize = 0;
   bool m_keysUtf16 = false;
   bool m_recordsUtf16 = false;

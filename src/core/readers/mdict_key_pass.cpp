@@ -44,6 +44,10 @@ bool TMDict::TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>&
 }
 
 void TMDict::ReadKeyBlockInfo(std::vector<detail::TKeyBlockInfo>& Blocks) {
+  if (m_engine3) {  // read with the units
+    Blocks = m_unitKeyBlocks;
+    return;
+  }
   std::string raw;
   ReadAt(KeyInfoPos, KeyInfoSize, raw, "the key-block info");
   if (NumberWidth == 8) {
@@ -89,13 +93,11 @@ bool TMDict::ReadHeadWords(std::stop_token Stop) {
   }
   HeadWords.ReserveKeyBytes(static_cast<std::size_t>(StoredAsUtf16() ? keyBytes / 2 : keyBytes));
 
-  std::string raw;
   std::string data;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const detail::TKeyBlockInfo& block = blocks[i];
     const std::string what = fmt::format("key block {}", i);
-    ReadAt(block.Pos, block.CompressedSize, raw, what);
-    DecodeBlock(*m_decoder, raw, block.DecompressedSize, data, what, block.Pos);
+    ReadBlock(*m_decoder, block.Pos, block.CompressedSize, block.DecompressedSize, data, what);
     ParseKeyBlock(data, block.EntryCount, i, Stop);
   }
   if (m_havePending) {

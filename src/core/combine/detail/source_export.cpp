@@ -19,6 +19,7 @@ TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Sour
   TempFile target = CreateTempFile();
   if (IsMdxSource(Source.FileName)) {
     TMdx reader;
+    reader.Registration = Source.Registration;
     reader.SetProgressHandler(progress, nullptr);
     reader.Open(Source.FileName, Context.Stop);
     WriteMdxSourceText(Context, reader, target.Path(), RefList, IncludeListed);

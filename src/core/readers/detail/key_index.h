@@ -26,4 +26,9 @@ void UnscrambleKeyBlockInfo(std::string& Block);
 bool ParseKeyBlockInfo(std::string_view Data, bool Version2, bool Utf16, std::vector<TKeyBlockInfo>& Blocks,
                        std::string& Problem);
 
+// Parses the decoded key index of an engine 3.0 file: per key block a u32 entry count, the first and
+// the last key (u16 length, UTF-8 bytes, terminator), the u32 stored size (the block's two u32 sizes
+// included; CompressedSize gets the block alone) and the u32 decompressed size. Same checks as above.
+bool ParseKeyIndex3(std::string_view Data, std::vector<TKeyBlockInfo>& Blocks, std::string& Problem);
+
 }  // namespace lexiscribe::detail
