@@ -168,16 +168,16 @@ private Q_SLOTS:
     QVERIFY(previewShows(wizard()->wbsingle(), QStringLiteral("apple one")));
     QCOMPARE(pageHtml(wizard()->wbsingle()).count(QStringLiteral("apple one")), 1);
     QVERIFY(!find<QCheckBox>("cxcbxFilesOnly")->isEnabled());
-    shot(QStringLiteral("combine-page3-big-head-word.png"));
+    shot(QStringLiteral("screenshot-combine-page3-big-head-word.png"));
     next();
     QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Jumpers));
     QVERIFY(find<QPushButton>("cxbtnBack")->isEnabled());
-    shot(QStringLiteral("combine-page4-jumpers.png"));
+    shot(QStringLiteral("screenshot-combine-page4-jumpers.png"));
     next();
-    shot(QStringLiteral("combine-page5-subtitles.png"));
+    shot(QStringLiteral("screenshot-combine-page5-subtitles.png"));
     next();
     QCOMPARE(find<QPushButton>("cxbtnNext")->text(), QStringLiteral("&Combine"));
-    shot(QStringLiteral("combine-page6-other-settings.png"));
+    shot(QStringLiteral("screenshot-combine-page6-other-settings.png"));
     back();
     back();
     back();
@@ -215,7 +215,10 @@ private Q_SLOTS:
     QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
     QVERIFY(!find<QPushButton>("cxbtnBack")->isEnabled());
     clickCheck(files, 0);
-    shot(QStringLiteral("combine-page1-files.png"));
+    // The previews follow the checked files: both first entries, united on the left.
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple two")));
+    QVERIFY(pageHtml(wizard()->wb()).contains(QStringLiteral("apple one")));
+    shot(QStringLiteral("screenshot-combine-page1-files.png"));
     next();
     QCOMPARE(wizard()->currentPage(), int(TfrmUnite::HowToCombine));
     QCOMPARE(itemTexts(hosts), (QStringList{a, b}));
@@ -228,7 +231,7 @@ private Q_SLOTS:
     QCOMPARE(checkedTexts(hosts), QStringList{a});
     clickCheck(hosts, 0);  // clicking the host again keeps it
     QCOMPARE(checkedTexts(hosts), QStringList{a});
-    shot(QStringLiteral("combine-page2-how.png"));
+    shot(QStringLiteral("screenshot-combine-page2-how.png"));
     clickCheck(files, 2);  // another file: the host stays
     QCOMPARE(itemTexts(hosts), (QStringList{a, b, c}));
     QCOMPARE(checkedTexts(hosts), QStringList{a});
@@ -267,6 +270,8 @@ private Q_SLOTS:
     }
 
     auto *jumpers = find<QGroupBox>("dxgrpJumperAHead");
+    next();  // the page shown: its controls are usable before the group is checked
+    QVERIFY(parts->isEnabled() && find<QLineEdit>("cxedWithin")->isEnabled());
     jumpers->setChecked(true);
     QVERIFY(wizard()->settings().Jumpers);
     QVERIFY(parts->isEnabled());

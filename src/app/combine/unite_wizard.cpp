@@ -331,14 +331,14 @@ void TfrmUnite::cxbtnNextClick() {
   if (NextPage() && !m_back->isEnabled()) m_back->setEnabled(true);
 }
 
-void TfrmUnite::cxbtnBackClick() {
-  goToPage(currentPage(), -1);
+void TfrmUnite::cxbtnBackClick() { goToPage(currentPage(), -1); }
+
+void TfrmUnite::cxPageControlChange() {
+  // Back leads somewhere exactly when a page of the wizard lies before this one (also after page 1
+  // joined and was selected because another dictionary was opened).
   int first = 0;
   while (first < PageCount && !pageBelongs(first)) ++first;
   m_back->setEnabled(currentPage() != first);
-}
-
-void TfrmUnite::cxPageControlChange() {
   m_filesOnly->setEnabled(checkedFileCount() > 1);
   m_next->setText(currentPage() == PageCount - 1 ? QStringLiteral("&Combine") : QStringLiteral("&Next"));
 }
@@ -374,7 +374,6 @@ void TfrmUnite::UpdateCombineWizard() {
 void TfrmUnite::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   UpdateCombineWizard();
-  if (m_files->count() > 0) RefreshPreview();
 }
 
 // Previews.

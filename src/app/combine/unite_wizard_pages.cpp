@@ -39,8 +39,21 @@ T *named(T *widget, const char *objectName) {
   return widget;
 }
 
-QGroupBox *group(QWidget *parent, const char *objectName, const QString &caption, bool checkable, bool checked) {
-  auto *box = named(new QGroupBox(caption, parent), objectName);
+// A check group whose inner controls stay usable whatever its check says. A plain QGroupBox disables
+// them when they are polished (first shown) and at every toggle; the owner re-enables them after a
+// toggle, and this skips the polish step.
+class FreeCheckGroup : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void childEvent(QChildEvent *event) override { QWidget::childEvent(event); }
+};
+
+QGroupBox *group(QWidget *parent, const char *objectName, const QString &caption, bool checkable, bool checked,
+                 bool freeChildren = false) {
+  QGroupBox *box = freeChildren ? new FreeCheckGroup(caption, parent) : new QGroupBox(caption, parent);
+  named(box, objectName);
   box->setCheckable(checkable);
   if (checkable) box->setChecked(checked);
   return box;
@@ -155,7 +168,7 @@ QWidget *TfrmUnite::buildHeadPage() {
 }
 
 QWidget *TfrmUnite::buildJumpersPage() {
-  m_jumpersGroup = group(nullptr, "dxgrpJumperAHead", QStringLiteral("Put jumpers at the beginning"), true, false);
+  m_jumpersGroup = group(nullptr, "dxgrpJumperAHead", QStringLiteral("Put jumpers at the beginning"), true, false, true);
   auto *layout = new QGridLayout(m_jumpersGroup);
   m_parts = named(new QCheckBox(QStringLiteral("Parts of speech"), m_jumpersGroup), "cxcbxParts");
   m_subtitle = named(new QCheckBox(QStringLiteral("Subtitles"), m_jumpersGroup), "cxcbxSubtitle");
@@ -269,6 +282,9 @@ QWidget *TfrmUnite::buildPreviews() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel(QString::fromLatin1(caption), side));
     auto *view = named(new TEntryView(side), name);
+    // A preview is replaced at every change; going back to an older one would only mislead.
+    for (const char *button : {"entryBack", "entryForward"})
+      if (auto *navigation = view->findChild<QWidget *>(QString::fromLatin1(button))) navigation->hide();
     layout->addWidget(view, 1);
     (std::string_view(name) == "wb" ? m_wb : m_wbsingle) = view;
   }
