@@ -333,9 +333,29 @@ private Q_SLOTS:
     showWizard();
     auto *edit = find<QLineEdit>("cxedWithin");
     QCOMPARE(edit->text(), QStringLiteral("120"));
-    edit->selectAll();
-    edit->insert(typed);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
     QCOMPARE(wizard()->settings().Within, within);
+  }
+
+  // A delete pattern the expression engine rejects is reported when the preview first uses it, and
+  // again by "&Combine" before anything is asked or written.
+  void badPatternIsReported() {
+    openApple();
+    showWizard();
+    QTest::keyClicks(find<QPlainTextEdit>("mmDelOld"), QStringLiteral("(apple"));
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(2, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    find<QCheckBox>("cxcbDelOldHeadword")->click();
+    QTRY_COMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("RegexErrorBox"));
+    QCOMPARE(seen->at(0).text, QStringLiteral("There might be errors in your regular expression."));
+    while (wizard()->currentPage() != TfrmUnite::Other) next();
+    next();
+    QTRY_COMPARE(seen->size(), 2);
+    QCOMPARE(seen->at(1).objectName, QStringLiteral("RegexErrorBox"));
+    QVERIFY(wizard()->isVisible());
+    QVERIFY(!m_window->exports().progressWindow()->isVisible());
   }
 
   // A change marked for the preview shows at once: the big head word, then its colour.
