@@ -74,8 +74,9 @@ bool TfrmUnite::StartCombine() {
     // A pattern the run would reject is shown now, before the user waits for the merge.
     CheckPatterns(context.Memos, context.Settings);
   } catch (const Error &e) {
-    if (e.Kind() != ErrorKind::Regex) throw;
-    return regexError(QString::fromUtf8(e.what()));
+    if (e.Kind() == ErrorKind::Regex) return regexError(QString::fromUtf8(e.what()));
+    showError(this, QString::fromUtf8(e.what()));
+    return false;
   }
   const QString chosen = pickSaveFile(this, QStringLiteral("CombineSaveDialog"), QStringLiteral("Text files (*.txt)"),
                                       QStringLiteral("txt"), QString())

@@ -216,7 +216,6 @@ void TfrmUnite::RemoveFromCombineList(const QString &fileName) {
     if (m_files->item(i)->text().compare(fileName, Qt::CaseInsensitive) != 0) continue;
     const bool wasChecked = m_files->item(i)->checkState() == Qt::Checked;
     delete m_files->takeItem(i);
-    m_samples.erase(fileName);
     // The host list holds the checked files only.
     if (wasChecked) fillHosts();
     return;
@@ -383,19 +382,22 @@ bool TfrmUnite::sampleEntry(const QString &fileName, std::string &entry, std::st
   reader = m_readers ? m_readers(fileName) : nullptr;
   if (!reader) return false;
   encoding = reader->GetEncoding();
-  auto cached = m_samples.find(fileName);
-  if (cached == m_samples.end()) {
-    std::string text;
-    if (reader->Count() > 0) reader->GetEntryByIndex(0, text);
-    cached = m_samples.emplace(fileName, std::move(text)).first;
-  }
-  entry = cached->second;
+  // The first row of the table as the tab has it now (a "RegEx" filter changes it); an empty table
+  // gives an empty sample.
+  entry.clear();
+  if (reader->Count() > 0) reader->GetEntryByIndex(0, entry);
   return true;
 }
 
 void TfrmUnite::ClearPreview() {
   m_wb->clear();
   m_wbsingle->clear();
+  // A blank page needs no dictionary: let a closed tab's reader go.
+  if (m_previewReader) {
+    m_previewReader.reset();
+    m_wb->setDictionary(nullptr);
+    m_wbsingle->setDictionary(nullptr);
+  }
   Q_EMIT previewRefreshed();
 }
 
@@ -429,11 +431,11 @@ void TfrmUnite::RefreshPreview() {
       ClearPreview();
       return;
     }
-    for (TEntryView *view : {m_wbsingle, m_wb}) {
-      if (view->property("previewReader").value<quintptr>() != reinterpret_cast<quintptr>(last.get())) {
-        view->setDictionary(last);
-        view->setProperty("previewReader", QVariant::fromValue(reinterpret_cast<quintptr>(last.get())));
-      }
+    // The pages find their resources (pictures, style sheets) beside the last sample dictionary.
+    if (last != m_previewReader) {
+      m_previewReader = last;
+      m_wbsingle->setDictionary(last);
+      m_wb->setDictionary(last);
     }
     const QString name = QString::fromStdString(encoding);
     m_wbsingle->showHtml(QByteArray::fromStdString(texts->Single), name);

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -123,7 +122,7 @@ private:
   int checkedFileCount() const;
   void fillHosts();
   bool regexError(const QString &detail);
-  // The first entry of the dictionary's table as one sample (cached per file).
+  // The first entry of the open tab's table as one sample; false while the tab is busy or gone.
   bool sampleEntry(const QString &fileName, std::string &entry, std::string &encoding,
                    std::shared_ptr<TCustomMDict> &reader);
 
@@ -132,7 +131,7 @@ private:
   QPointer<TfrmProgress> m_ownProgress;
   bool FPreviewing = false;
   TUniteSettings FSettings;
-  std::map<QString, std::string> m_samples;  // file name -> its first entry
+  std::shared_ptr<TCustomMDict> m_previewReader;  // whose resources the previews' pages use
 
   QTabWidget *m_pages = nullptr;
   QPushButton *m_back = nullptr;
