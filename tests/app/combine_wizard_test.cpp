@@ -417,6 +417,26 @@ private Q_SLOTS:
     QCOMPARE(written, shell_test::readAll(expected));
   }
 
+  // A run that fails (an input gone since its tab opened) says why and keeps the previous output.
+  void failedRunKeepsPreviousOutput() {
+    const QString input = openCherry();
+    showWizard();
+    const QString output = m_dir.filePath(QStringLiteral("kept.txt"));
+    shell_test::writeFile(output, "previous\r\n");
+    QVERIFY(QFile::remove(input));
+    QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    combineInto(output);
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Failed);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("ErrorMessage"));
+    QVERIFY2(seen->at(0).text.contains(QStringLiteral("cherry.txt")), qPrintable(seen->at(0).text));
+    QVERIFY(seen->at(0).text.contains(QStringLiteral("previous output file was kept")));
+    QCOMPARE(shell_test::readAll(output), QByteArray("previous\r\n"));
+  }
+
   // "&Cancel" in the progress window stops the run; the previous output stays and the user is told.
   void cancelKeepsPreviousOutput() {
     openApple();
