@@ -189,7 +189,7 @@ private slots:
         {"dxBtnDtExportEx", "Custom", "MDictExportGroup", true},
         {"dxBtnDtExportHeadwords", "Headwords", "MDictExportGroup", true},
         {"dxBtnDtExportMdx", "Mdx", "MDictExportGroup", true}, {"dxBtnDtExportMdd", "Mdd", "MDictExportGroup", true},
-        {"dxBtnDtUnite", "Files&&Entries", "MDictCombineGroup", false},
+        {"dxBtnDtUnite", "Files&&Entries", "MDictCombineGroup", true},
         {"dxBtnEdSys1", "New Button", "QuickAccessToolbar", false},
         {"QuickAccessExit", "E&xit", "QuickAccessToolbar", true}, {"dxBtnEdExit", "E&xit", "BackstageMenu", true},
     };

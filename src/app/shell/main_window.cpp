@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "combine/combine_wiring.h"
 #include "editor/editor_frame.h"
 #include "shell/backstage.h"
 #include "shell/command_guard.h"
@@ -177,7 +178,9 @@ void TfrmMain::connectActions() {
   connect(a.exportHeadwords, &QAction::triggered, this, guarded([exports] { exports->exportHeadwords(); }));
   connect(a.exportMdx, &QAction::triggered, this, guarded([exports] { exports->exportMdx(); }));
   connect(a.exportMdd, &QAction::triggered, this, guarded([exports] { exports->exportMdd(); }));
-  for (QAction *action : {a.dictOpen, a.exportCurrent, a.exportCustom, a.exportHeadwords, a.exportMdx, a.exportMdd})
+  connect(a.combine, &QAction::triggered, this, guarded([this] { dxBtnDtUniteqClick(); }));
+  for (QAction *action :
+       {a.dictOpen, a.exportCurrent, a.exportCustom, a.exportHeadwords, a.exportMdx, a.exportMdd, a.combine})
     action->setEnabled(true);
   connect(a.exit, &QAction::triggered, this, &QWidget::close);
   connect(a.escClose, &QAction::triggered, this, &QWidget::close);
@@ -245,6 +248,12 @@ void TfrmMain::setHyperlinkHlt(bool value) { m_editorPage->setHyperlinkHlt(value
 
 TEditorFrame *TfrmMain::NewDocument() { return m_editorPage->NewDocument(); }
 TEditorFrame *TfrmMain::OpenDocument(const QString &path) { return m_editorPage->OpenDocument(path); }
+
+void TfrmMain::dxBtnDtUniteqClick() {
+  // Made on first use and kept, so its choices last for the run.
+  if (!m_unite) m_unite = createCombineWizard(*m_dictionaries, [this] { return m_exports->progressWindow(); }, this);
+  m_unite->ShowWizard();
+}
 bool TfrmMain::OpenDictionaryTab(const QString &path) { return m_dictionaries->OpenDictionaryTab(path); }
 void TfrmMain::SetCurrentView(QsciScintilla *view) { m_editorPage->SetCurrentView(view); }
 void TfrmMain::UpdateStatusBar(QsciScintilla *view) { m_editorPage->UpdateStatusBar(view); }

@@ -19,6 +19,7 @@ class MainActions;
 class Ribbon;
 class StatusPanels;
 class TEditorFrame;
+class TfrmUnite;
 
 // The main window: the ribbon with the application button "File", the tabs "Editor" and "MDict",
 // the page area whose front page follows the selected tab, and the status bar `SB`. It runs the
@@ -49,6 +50,8 @@ public:
   Ribbon &ribbon() const { return *m_ribbon; }
   DictionaryWorkspace &dictionaries() const { return *m_dictionaries; }
   ExportCommands &exports() const { return *m_exports; }
+  // The combine wizard; null until "Files&&Entries" is first used.
+  TfrmUnite *combineWizard() const { return m_unite; }
 
   // Operations other parts of the program call.
   TEditorFrame *NewDocument();
@@ -57,6 +60,8 @@ public:
   // Opens a dictionary in a tab of the MDict page (or activates its tab); see DictionaryWorkspace.
   bool OpenDictionaryTab(const QString &path);
   void UpdateStatusBar(QsciScintilla *view);
+  // "Files&&Entries": opens the combine wizard, making it on first use.
+  void dxBtnDtUniteqClick();
 
   // A request handed over by a later start (or another program): open the paths, come to the front.
   void openRequest(const QStringList &documents, const QStringList &dictionaries);
@@ -86,6 +91,7 @@ private:
   EditorPage *m_editorPage = nullptr;
   DictionaryWorkspace *m_dictionaries = nullptr;
   ExportCommands *m_exports = nullptr;
+  TfrmUnite *m_unite = nullptr;  // a child of the window
   StatusPanels *m_status = nullptr;
   bool m_started = false;
   bool m_readOnly = false;

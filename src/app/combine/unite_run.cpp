@@ -1,0 +1,125 @@
+// The wizard's combine run: the output file, the engine on a worker thread, the progress window.
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "browser/file_pickers.h"
+#include "combine/combine_context.h"
+#include "combine/start_combine.h"
+#include "combine/unite_patterns.h"
+#include "combine/unite_wizard.h"
+#include "common/error.h"
+#include "shell/command_guard.h"
+#include "workspace/progress_window.h"
+
+namespace lexiscribe::app {
+
+namespace {
+
+std::filesystem::path toPath(const QString &path) {
+  const QByteArray bytes = path.toUtf8();
+  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+QString fromBytes(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The engine's reports, forwarded from its thread to the progress window in the order they come. The
+// bar goes through the job's progress callback, which posts only changed percentages; the cancel
+// request reaches the engine through the job's stop token.
+class ProgressForwarder final : public ICombineProgress {
+ public:
+  ProgressForwarder(TfrmProgress *window, TProgressProc bar) : m_window(window), m_bar(std::move(bar)) {}
+  void SetLabel(std::string_view Text) override {
+    post([text = fromBytes(Text)](TfrmProgress &w) { w.msg()->setText(text); });
+  }
+  void AddMemoLine(std::string_view Text) override {
+    post([text = fromBytes(Text)](TfrmProgress &w) { w.addResult(text); });
+  }
+  void SetBar(int Percent) override {
+    bool abort = false;
+    m_bar(nullptr, Percent, abort);
+  }
+  void SetButtonCaption(std::string_view Text) override {
+    post([text = fromBytes(Text)](TfrmProgress &w) { w.button()->setText(text); });
+  }
+  bool Cancelled() override { return false; }
+
+ private:
+  void post(std::function<void(TfrmProgress &)> update) {
+    TfrmProgress *window = m_window;
+    QMetaObject::invokeMethod(window, [window, update = std::move(update)] { update(*window); }, Qt::QueuedConnection);
+  }
+  TfrmProgress *m_window;
+  TProgressProc m_bar;
+};
+
+}  // namespace
+
+bool TfrmUnite::StartCombine() {
+  TfrmProgress *progress = ProgressWindow();
+  if (progress->job().isRunning()) {
+    progress->raise();
+    return false;
+  }
+  TCombineContext context;
+  context.Settings = FSettings;
+  context.Memos = memos();
+  try {
+    // A pattern the run would reject is shown now, before the user waits for the merge.
+    CheckPatterns(context.Memos, context.Settings);
+  } catch (const Error &e) {
+    if (e.Kind() == ErrorKind::Regex) return regexError(QString::fromUtf8(e.what()));
+    showError(this, QString::fromUtf8(e.what()));
+    return false;
+  }
+  const QString chosen = pickSaveFile(this, QStringLiteral("CombineSaveDialog"), QStringLiteral("Text files (*.txt)"),
+                                      QStringLiteral("txt"), QString())
+                             .trimmed();
+  if (chosen.isEmpty()) return false;
+
+  TCombineJob job;
+  job.Output = toPath(chosen);
+  for (const QString &file : sampleFiles()) job.Sources.push_back(TCombineSource{toPath(file)});
+  if (!FSettings.AllTogether) job.Host = toPath(checkedHost());
+
+  hide();
+  progress->BeginProgress(QStringLiteral("Beginning combining processes..."));
+  progress->pg()->setValue(0);
+  const bool started = progress->run(
+      [progress, context, job](const TProgressProc &bar, std::stop_token stop) {
+        ProgressForwarder forwarder(progress, bar);
+        TCombineContext run = context;
+        run.Progress = &forwarder;
+        run.Stop = stop;
+        lexiscribe::StartCombine(run, job);
+      },
+      [this, progress, chosen](Job::Outcome outcome, const QString &error) {
+        switch (outcome) {
+          case Job::Outcome::Done:
+            break;
+          case Job::Outcome::Cancelled:
+            progress->EndProgress(QStringLiteral("Cancelled."), QStringLiteral("Close"));
+            progress->addResult(QStringLiteral("Combining cancelled; %1 was not changed.").arg(QDir::toNativeSeparators(chosen)));
+            QMessageBox::information(parentWidget() ? parentWidget() : this, QStringLiteral("Combine"),
+                                     QStringLiteral("Combining was cancelled; %1 was not changed.")
+                                         .arg(QDir::toNativeSeparators(chosen)));
+            break;
+          default:
+            progress->EndProgress(QStringLiteral("Combining failed."), QStringLiteral("Close"));
+            progress->addResult(error);
+            showError(progress->isVisible() ? static_cast<QWidget *>(progress) : this,
+                      error + QStringLiteral("\n\nAny previous output file was kept."));
+            break;
+        }
+        Q_EMIT combineFinished(outcome, error);
+      });
+  return started;
+}
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,474 @@
+// The combine wizard, driven as a person would from the main window: which pages belong to it, the
+// file and host lists following the tabs, the coupled controls, the previews after a change, and a
+// combine run (its output equal to the command line's, and a cancelled run keeping the old output).
+//
+// With LEXISCRIBE_SHOTS set to a folder, the run also saves a picture of every page there.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "browser/dict.h"
+#include "browser/entry_view.h"
+#include "browser_dict_test_support.h"
+#include "combine/unite_wizard.h"
+#include "shell/main_actions.h"
+#include "shell/main_window.h"
+#include "shell_test_support.h"
+#include "workspace/dictionary_workspace.h"
+#include "workspace/export_commands.h"
+#include "workspace/progress_window.h"
+
+using lexiscribe::app::Job;
+using lexiscribe::app::TfrmMain;
+using lexiscribe::app::TfrmUnite;
+
+namespace {
+
+// The page a preview shows, as the web view holds it.
+QString pageHtml(lexiscribe::app::TEntryView *view) {
+  QString html;
+  bool done = false;
+  view->webView()->page()->toHtml([&](const QString &text) {
+    html = text;
+    done = true;
+  });
+  QDeadlineTimer deadline(20000);
+  while (!done && !deadline.hasExpired()) QTest::qWait(10);
+  return html;
+}
+
+// Waits until the preview's page holds Text.
+bool previewShows(lexiscribe::app::TEntryView *view, const QString &text) {
+  QDeadlineTimer deadline(20000);
+  while (!deadline.hasExpired()) {
+    if (pageHtml(view).contains(text)) return true;
+    QTest::qWait(20);
+  }
+  return false;
+}
+
+QStringList itemTexts(QListWidget *list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
+  return texts;
+}
+
+QStringList checkedTexts(QListWidget *list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->checkState() == Qt::Checked) texts.append(list->item(i)->text());
+  return texts;
+}
+
+// Clicks an item's check box as a person would (the list's own check handling runs).
+void clickCheck(QListWidget *list, int row) {
+  QListWidgetItem *item = list->item(row);
+  item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+}  // namespace
+
+class CombineWizardTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<TfrmMain> m_window;
+
+  template <typename T>
+  T *find(const char *name) {
+    T *widget = wizard()->findChild<T *>(QString::fromLatin1(name));
+    if (!widget) qFatal("no %s in the wizard", name);
+    return widget;
+  }
+  TfrmUnite *wizard() { return m_window->combineWizard(); }
+
+  QString open(const QString &name, const dict_test::Entries &entries) {
+    const QString path = m_dir.filePath(name);
+    if (name.endsWith(QLatin1String(".txt")))
+      dict_test::makeSourceText(path, entries);
+    else
+      dict_test::makeMdict(path, entries);
+    m_window->dictionaries().OpenDictionaryTab(path);
+    if (!dict_test::waitOpened(m_window->dictionaries().currentDict())) qWarning("%s did not open", qPrintable(path));
+    return path;
+  }
+  QString openApple() { return open(QStringLiteral("apple.mdx"), {{"apple", "<p>apple one</p>"}, {"pear", "<p>p</p>"}}); }
+  QString openBanana() { return open(QStringLiteral("banana.mdx"), {{"apple", "<i>apple two</i>"}, {"kiwi", "k"}}); }
+  QString openCherry() { return open(QStringLiteral("cherry.txt"), {{"apple", "apple three"}, {"fig", "f"}}); }
+
+  void showWizard() {
+    m_window->actions().find(QStringLiteral("actDtUnite"))->trigger();
+    QVERIFY(wizard());
+    QVERIFY(QTest::qWaitForWindowExposed(wizard()));
+  }
+  void next() { find<QPushButton>("cxbtnNext")->click(); }
+  void back() { find<QPushButton>("cxbtnBack")->click(); }
+
+  void shot(const QString &name) {
+    const QString dir = qEnvironmentVariable("LEXISCRIBE_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(400);  // the previews paint
+    wizard()->grab().save(QDir(dir).filePath(name));
+  }
+
+  // Runs the wizard from its current page to the end, saving into Output.
+  void combineInto(const QString &output) {
+    // An existing file is confirmed past the replace question, as a person answering Yes would.
+    shell_test::answerDialogs(1, [output](QWidget *dialog, int) {
+      auto *files = qobject_cast<QFileDialog *>(dialog);
+      QVERIFY(files);
+      files->selectFile(output);
+      static_cast<QDialog *>(files)->done(QDialog::Accepted);
+    });
+    while (wizard()->currentPage() != TfrmUnite::Other) next();
+    QCOMPARE(find<QPushButton>("cxbtnNext")->text(), QStringLiteral("&Combine"));
+    next();
+  }
+
+private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void init() {
+    m_window = std::make_unique<TfrmMain>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  }
+  void cleanup() {
+    for (auto *dict : m_window->dictionaries().dicts()) QVERIFY(dict_test::waitIdle(dict));
+    m_window.reset();
+  }
+
+  // With one dictionary pages 1 and 2 never belong to the wizard; Next from page 3 goes to page 4,
+  // and the combination preview shows the one entry united with itself.
+  void oneDictionary() {
+    openApple();
+    showWizard();
+    QCOMPARE(wizard()->windowTitle(), QStringLiteral("Combine"));
+    QVERIFY(!wizard()->pageBelongs(TfrmUnite::Files));
+    QVERIFY(!wizard()->pageBelongs(TfrmUnite::HowToCombine));
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::BigHeadword));
+    QVERIFY(!find<QPushButton>("cxbtnBack")->isEnabled());
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple one")));
+    QCOMPARE(pageHtml(wizard()->wb()).count(QStringLiteral("apple one")), 2);
+    QVERIFY(previewShows(wizard()->wbsingle(), QStringLiteral("apple one")));
+    QCOMPARE(pageHtml(wizard()->wbsingle()).count(QStringLiteral("apple one")), 1);
+    QVERIFY(!find<QCheckBox>("cxcbxFilesOnly")->isEnabled());
+    shot(QStringLiteral("screenshot-combine-page3-big-head-word.png"));
+    next();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Jumpers));
+    QVERIFY(find<QPushButton>("cxbtnBack")->isEnabled());
+    shot(QStringLiteral("screenshot-combine-page4-jumpers.png"));
+    next();
+    shot(QStringLiteral("screenshot-combine-page5-subtitles.png"));
+    next();
+    QCOMPARE(find<QPushButton>("cxbtnNext")->text(), QStringLiteral("&Combine"));
+    shot(QStringLiteral("screenshot-combine-page6-other-settings.png"));
+    back();
+    back();
+    back();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::BigHeadword));
+    QVERIFY(!find<QPushButton>("cxbtnBack")->isEnabled());
+    QCOMPARE(find<QPushButton>("cxbtnNext")->text(), QStringLiteral("&Next"));
+  }
+
+  // Several dictionaries: page 1 joins and is shown first; Next without a checked file says so and
+  // stays; one checked file skips page 2; two bring it in. The host list holds the checked files in
+  // list order, at most one host is checked, and the chosen host survives other files' changes but not
+  // its own unchecking.
+  void severalDictionariesAndHost() {
+    const QString a = openApple();
+    showWizard();
+    const QString b = openBanana();  // opened while the wizard is open: page 1 joins and is shown
+    QVERIFY(wizard()->pageBelongs(TfrmUnite::Files));
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
+    const QString c = openCherry();
+    auto *files = find<QListWidget>("cxclbFileNames");
+    auto *hosts = find<QListWidget>("cxclbHost");
+    QCOMPARE(itemTexts(files), (QStringList{a, b, c}));
+
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    next();
+    QTRY_COMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).text, QStringLiteral("No file is selected. You need to select at least one file."));
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
+
+    clickCheck(files, 1);
+    next();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::BigHeadword));
+    back();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
+    QVERIFY(!find<QPushButton>("cxbtnBack")->isEnabled());
+    clickCheck(files, 0);
+    // The previews follow the checked files: both first entries, united on the left.
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple two")));
+    QVERIFY(pageHtml(wizard()->wb()).contains(QStringLiteral("apple one")));
+    shot(QStringLiteral("screenshot-combine-page1-files.png"));
+    next();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::HowToCombine));
+    QCOMPARE(itemTexts(hosts), (QStringList{a, b}));
+    QVERIFY(checkedTexts(hosts).isEmpty());
+
+    find<QRadioButton>("cxrbHostguest")->click();
+    QVERIFY(!wizard()->settings().AllTogether);
+    clickCheck(hosts, 1);
+    clickCheck(hosts, 0);
+    QCOMPARE(checkedTexts(hosts), QStringList{a});
+    clickCheck(hosts, 0);  // clicking the host again keeps it
+    QCOMPARE(checkedTexts(hosts), QStringList{a});
+    shot(QStringLiteral("screenshot-combine-page2-how.png"));
+    clickCheck(files, 2);  // another file: the host stays
+    QCOMPARE(itemTexts(hosts), (QStringList{a, b, c}));
+    QCOMPARE(checkedTexts(hosts), QStringList{a});
+    clickCheck(files, 0);  // the host's file: its item goes
+    QCOMPARE(itemTexts(hosts), (QStringList{b, c}));
+    clickCheck(files, 0);  // back, unchecked: no host until the user picks one
+    QCOMPARE(itemTexts(hosts), (QStringList{a, b, c}));
+    QVERIFY(checkedTexts(hosts).isEmpty());
+    next();
+    QVERIFY(find<QCheckBox>("cxcbxFilesOnly")->isEnabled());
+
+    // A closed tab leaves the list (compared without regard to case) and the wizard refreshes.
+    m_window->dictionaries().closeTab(1);
+    QCOMPARE(itemTexts(files), (QStringList{a, c}));
+    find<QPushButton>("cxbtnSelNone")->click();
+    QVERIFY(hosts->count() == 0);
+    find<QPushButton>("cxbtnSelAll")->click();
+    QCOMPARE(checkedTexts(hosts).size(), 0);
+    QCOMPARE(itemTexts(hosts), (QStringList{a, c}));
+  }
+
+  // "Parts of speech" and "Subtitles" mirror each other; typing in a pattern memo unchecks what it
+  // belongs to; "Space between" repeats the line break; a cancelled list dialog empties the list.
+  void coupledControls() {
+    openApple();
+    showWizard();
+    auto *parts = find<QCheckBox>("cxcbxParts");
+    auto *subtitle = find<QCheckBox>("cxcbxSubtitle");
+    for (int round = 0; round < 2; ++round) {
+      for (QCheckBox *box : {parts, subtitle}) {
+        box->click();
+        QVERIFY(parts->isChecked() != subtitle->isChecked());
+        QCOMPARE(wizard()->settings().JumperParts, parts->isChecked());
+        QCOMPARE(wizard()->settings().JumperSubtitles, subtitle->isChecked());
+      }
+    }
+
+    auto *jumpers = find<QGroupBox>("dxgrpJumperAHead");
+    next();  // the page shown: its controls are usable before the group is checked
+    QVERIFY(parts->isEnabled() && find<QLineEdit>("cxedWithin")->isEnabled());
+    jumpers->setChecked(true);
+    QVERIFY(wizard()->settings().Jumpers);
+    QVERIFY(parts->isEnabled());
+    QTest::keyClicks(find<QPlainTextEdit>("mmParts"), QStringLiteral("n\\."));
+    QVERIFY(!jumpers->isChecked());
+    QVERIFY(!wizard()->settings().Jumpers);
+    QVERIFY(parts->isEnabled());  // the group's inner controls stay usable
+    auto *delOld = find<QCheckBox>("cxcbDelOldHeadword");
+    delOld->click();
+    QVERIFY(wizard()->settings().DeleteOldHeadword);
+    QTest::keyClicks(find<QPlainTextEdit>("mmReplace"), QStringLiteral("x"));
+    QVERIFY(!delOld->isChecked());
+    QVERIFY(!wizard()->settings().DeleteOldHeadword);
+    QCOMPARE(wizard()->memos().Parts, std::vector<std::string>{"n\\."});
+
+    auto *space = find<QComboBox>("cxcbxSpaceBetween");
+    space->setCurrentText(QStringLiteral("0"));
+    QCOMPARE(wizard()->settings().SpaceBetween, std::string());
+    space->setCurrentText(QStringLiteral("4"));
+    QCOMPARE(wizard()->settings().SpaceBetween, std::string("<br><br><br><br>"));
+    QVERIFY(!space->isEditable());
+
+    find<QCheckBox>("cxcbAddLine")->click();
+    QVERIFY(!wizard()->settings().AddLine);
+    QCOMPARE(wizard()->settings().LineMarkup, std::string());
+
+    auto *list = find<QLineEdit>("cxbtnedCompareList");
+    const QString listFile = m_dir.filePath(QStringLiteral("list.txt"));
+    shell_test::writeFile(listFile, "apple\r\n");
+    auto *compare = find<QGroupBox>("dxgrpCompare");
+    QVERIFY(!find<QToolButton>("cxbtnedCompareListButton")->isEnabled());  // usable only while checked
+    compare->setChecked(true);
+    QVERIFY(wizard()->settings().UseReferenceList);
+    shell_test::answerDialogs(1, [listFile](QWidget *dialog, int) { shell_test::answerFileDialog(dialog, listFile); });
+    find<QToolButton>("cxbtnedCompareListButton")->click();
+    QCOMPARE(list->text(), listFile);
+    QCOMPARE(wizard()->settings().ReferenceListFile, listFile.toStdString());
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { shell_test::answerFileDialog(dialog, QString()); });
+    find<QToolButton>("cxbtnedCompareListButton")->click();
+    QVERIFY(list->text().isEmpty());
+    QVERIFY(wizard()->settings().ReferenceListFile.empty());
+  }
+
+  void charactorsWithin_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("within");
+    QTest::newRow("letters") << "abc" << 120;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("number") << "35" << 35;
+    QTest::newRow("blanks around") << " 7 " << 7;
+    QTest::newRow("empty") << "" << 120;
+    QTest::newRow("digits then letters") << "12a" << 120;
+    QTest::newRow("too large") << "99999999999" << 120;
+  }
+  void charactorsWithin() {
+    QFETCH(QString, typed);
+    QFETCH(int, within);
+    openApple();
+    showWizard();
+    auto *edit = find<QLineEdit>("cxedWithin");
+    QCOMPARE(edit->text(), QStringLiteral("120"));
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(wizard()->settings().Within, within);
+  }
+
+  // A delete pattern the expression engine rejects is reported when the preview first uses it, and
+  // again by "&Combine" before anything is asked or written.
+  void badPatternIsReported() {
+    openApple();
+    showWizard();
+    QTest::keyClicks(find<QPlainTextEdit>("mmDelOld"), QStringLiteral("(apple"));
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(2, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    find<QCheckBox>("cxcbDelOldHeadword")->click();
+    QTRY_COMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("RegexErrorBox"));
+    QCOMPARE(seen->at(0).text, QStringLiteral("There might be errors in your regular expression."));
+    while (wizard()->currentPage() != TfrmUnite::Other) next();
+    next();
+    QTRY_COMPARE(seen->size(), 2);
+    QCOMPARE(seen->at(1).objectName, QStringLiteral("RegexErrorBox"));
+    QVERIFY(wizard()->isVisible());
+    QVERIFY(!m_window->exports().progressWindow()->isVisible());
+  }
+
+  // A change marked for the preview shows at once: the big head word, then its colour.
+  void previewFollowsChanges() {
+    openApple();
+    showWizard();
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple one")));
+    QVERIFY(!pageHtml(wizard()->wb()).contains(QStringLiteral("Combination")));
+    find<QGroupBox>("dxgrpHead")->setChecked(true);
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("color=\"Navy\">Combination</font>")));
+    find<QComboBox>("cxcbxHeadFontcolor")->setCurrentText(QStringLiteral("Maroon"));
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("color=\"Maroon\">Combination</font>")));
+    QCOMPARE(wizard()->settings().HeadColor, std::string("Maroon"));
+    QCOMPARE(find<QComboBox>("cxcbxHeadFontcolor")->count(), 16);
+    // Nothing checked among several files: the previews are blank.
+    openBanana();
+    QTRY_COMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
+    find<QPushButton>("cxbtnSelNone")->click();
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("<body></body>")));
+  }
+
+  // The window's run writes what the command line writes for the same settings, and reports in the
+  // progress window.
+  void combineMatchesCommandLine() {
+    const QString a = openApple();
+    showWizard();
+    const QString c = openCherry();
+    find<QPushButton>("cxbtnSelAll")->click();
+    next();
+    find<QRadioButton>("cxrbHostguest")->click();
+    clickCheck(find<QListWidget>("cxclbHost"), 1);
+    find<QGroupBox>("dxgrpHead")->setChecked(true);
+    find<QComboBox>("cxcbxHeadFontcolor")->setCurrentText(QStringLiteral("Maroon"));
+    find<QGroupBox>("dxgrpSubHead")->setChecked(true);
+    find<QComboBox>("cxcbxSpaceBetween")->setCurrentText(QStringLiteral("2"));
+    find<QGroupBox>("dxgrpJumperAHead")->setChecked(true);
+
+    const QString output = m_dir.filePath(QStringLiteral("combined.txt"));
+    QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
+    combineInto(output);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Done);
+    QVERIFY(!wizard()->isVisible());
+    auto *progress = m_window->exports().progressWindow();
+    QTRY_COMPARE(progress->button()->text(), QStringLiteral("Finished"));
+    QVERIFY(progress->mmInfo()->toPlainText().contains(QStringLiteral("Headwords after united: ")));
+
+    const QString expected = m_dir.filePath(QStringLiteral("cli.txt"));
+    QProcess cli;
+    cli.start(QStringLiteral(LEXISCRIBE_CLI_BINARY),
+              {QStringLiteral("combine"), QStringLiteral("-o"), expected, a, c, QStringLiteral("--host"), c,
+               QStringLiteral("--big-headword"), QStringLiteral("--head-color"), QStringLiteral("Maroon"),
+               QStringLiteral("--subtitles"), QStringLiteral("--space-between"), QStringLiteral("2"),
+               QStringLiteral("--jumpers")});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QByteArray written = shell_test::readAll(output);
+    QVERIFY(written.contains("color=Maroon>apple</font>"));
+    QCOMPARE(written, shell_test::readAll(expected));
+  }
+
+  // A run that fails (an input gone since its tab opened) says why and keeps the previous output.
+  void failedRunKeepsPreviousOutput() {
+    const QString input = openCherry();
+    showWizard();
+    const QString output = m_dir.filePath(QStringLiteral("kept.txt"));
+    shell_test::writeFile(output, "previous\r\n");
+    QVERIFY(QFile::remove(input));
+    QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    combineInto(output);
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Failed);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("ErrorMessage"));
+    QVERIFY2(seen->at(0).text.contains(QStringLiteral("cherry.txt")), qPrintable(seen->at(0).text));
+    QVERIFY(seen->at(0).text.contains(QStringLiteral("previous output file was kept")));
+    QCOMPARE(shell_test::readAll(output), QByteArray("previous\r\n"));
+  }
+
+  // "&Cancel" in the progress window stops the run; the previous output stays and the user is told.
+  void cancelKeepsPreviousOutput() {
+    openApple();
+    showWizard();
+    const QString output = m_dir.filePath(QStringLiteral("kept.txt"));
+    shell_test::writeFile(output, "previous\r\n");
+    auto *progress = m_window->exports().progressWindow();
+    // The run waits at its first progress point until the test has pressed "&Cancel".
+    auto pressed = std::make_shared<std::atomic<bool>>(false);
+    progress->job().setWorkerProgressHook([pressed](int) {
+      while (!*pressed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const auto letGo = qScopeGuard([&] {
+      *pressed = true;
+      QTRY_VERIFY(!progress->job().isRunning());
+      progress->job().setWorkerProgressHook({});
+    });
+    QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
+    combineInto(output);
+    QTRY_VERIFY(progress->isVisible());
+    QCOMPARE(progress->button()->text(), QStringLiteral("&Cancel"));
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    progress->button()->click();
+    *pressed = true;
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Cancelled);
+    QTRY_COMPARE(seen->size(), 1);
+    QVERIFY(seen->at(0).text.contains(QStringLiteral("cancelled")));
+    QCOMPARE(shell_test::readAll(output), QByteArray("previous\r\n"));
+  }
+};
+
+DICT_TEST_MAIN(CombineWizardTest)
+#include "combine_wizard_test.moc"
