@@ -15,7 +15,7 @@
 #include "editor/lexer_catalog.h"
 #include "editor/lexer_properties_dialog.h"
 #include "editor/search_dialog.h"
-#include "settings/config_files.h"
+#include "shell/config_files.h"
 #include "shell/backstage.h"
 #include "shell/editor_page.h"
 #include "shell/language.h"

@@ -20,7 +20,7 @@
 #include "shell/ribbon.h"
 #include "editor/source_text_lexer.h"
 #include "editor/spell_dictionary.h"
-#include "settings/config_files.h"
+#include "shell/config_files.h"
 #include "shell/editor_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"

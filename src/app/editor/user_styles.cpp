@@ -7,7 +7,7 @@
 
 #include "common/error.h"
 #include "editor/gutter.h"
-#include "settings/ini_file.h"
+#include "shell/ini_file.h"
 
 namespace lexiscribe::app {
 

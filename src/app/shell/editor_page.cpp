@@ -18,7 +18,7 @@
 
 #include "common/files.h"
 #include "editor/editor_tools.h"
-#include "settings/template_editor.h"
+#include "shell/template_editor.h"
 #include "shell/main_actions.h"
 #include "shell/mdi_child.h"
 #include "shell/status_panels.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "common/error.h"
-#include "settings/property_path.h"
+#include "shell/property_path.h"
 
 namespace lexiscribe::app {
 

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "settings/config_files.h"
-#include "settings/settings_file.h"
+#include "shell/config_files.h"
+#include "shell/settings_file.h"
 #include "shell/command_line.h"
 
 class QAction;

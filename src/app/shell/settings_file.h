@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "settings/ini_file.h"
+#include "shell/ini_file.h"
 
 class QObject;
 class QMetaProperty;

@@ -1,4 +1,4 @@
-#include "settings/config_files.h"
+#include "shell/config_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

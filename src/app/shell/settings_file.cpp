@@ -1,4 +1,4 @@
-#include "settings/settings_file.h"
+#include "shell/settings_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QObject>
 #include <exception>
 
-#include "settings/property_path.h"
+#include "shell/property_path.h"
 
 namespace lexiscribe::app {
 

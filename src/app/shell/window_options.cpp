@@ -1,4 +1,4 @@
-#include "settings/window_options.h"
+#include "shell/window_options.h"
 
 #include "editor/editor_tools.h"
 

@@ -1,4 +1,4 @@
-#include "settings/template_editor.h"
+#include "shell/template_editor.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "settings/property_path.h"
+#include "shell/property_path.h"
 
 #include <QColor>
 #include <QMetaEnum>
