@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -201,10 +203,12 @@ private slots:
   }
 
   // Find and replace histories come from sections of their own, in order; the lists are replaced.
+  // The key mapping's text form binds keys in every view.
   void histories() {
     ConfigFolders config;
     config.write(QStringLiteral("lexiscribe.ini"),
-                 "[SyntAutoReplace1]\nEnabled=False\n\n"
+                 "[SyntAutoReplace1]\nEnabled=False\n"
+                 "SyntKeyMapping1.AsString=DeleteCurrentLine=Ctrl+Shift+K|NoSuchCommand=Ctrl+Q|SelectAll=Ctrl+A,Ctrl+B,Ctrl+C\n\n"
                  "[SyntAutoReplace1_SyntFindDialog1.History]\nCOUNT=2\nItem0=alpha\nItem1=beta gamma\nItem2=not counted\n\n"
                  "[SyntAutoReplace1_SyntReplaceDialog1.History]\nItem0=no count, no items\n");
     TfrmMain window;
@@ -213,6 +217,12 @@ private slots:
     QCOMPARE(tools.findHistory(), QStringList({"alpha", "beta gamma"}));
     QVERIFY(tools.replaceHistory().isEmpty());
     QVERIFY(!tools.autoReplace().enabled);
+    // The key mapping reaches every view; an entry with three keys is skipped.
+    TEditorFrame *doc = window.editorPage().documents().value(0);
+    for (QsciScintilla *view : {doc->lowerView(), doc->upperView()}) {
+      QCOMPARE(view->standardCommands()->find(QsciCommand::LineDelete)->key(), (Qt::CTRL | Qt::SHIFT | Qt::Key_K).toCombined());
+      QCOMPARE(view->standardCommands()->find(QsciCommand::SelectAll)->key(), (Qt::CTRL | Qt::Key_A).toCombined());
+    }
     window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
     window.actions().editorAction(EditorCommand::Find)->trigger();
     auto *combo = tools.findDialog()->findChild<QComboBox *>(QStringLiteral("cbFindText"));

@@ -155,9 +155,16 @@ void TEditorFrame::connectTools() {
     for (QsciScintilla *v : {m_lower, m_upper})
       m_tools->userStyles().applyTo(v);
   });
-  for (QsciScintilla *v : {m_lower, m_upper})
-    if (v)
-      t->userStyles().applyTo(v);
+  connect(t, &TEditorTools::keyMappingChanged, this, [this] {
+    for (QsciScintilla *v : {m_lower, m_upper})
+      m_tools->keyMapping().applyTo(v);
+  });
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    if (!v)
+      continue;
+    t->userStyles().applyTo(v);
+    t->keyMapping().applyTo(v);
+  }
 }
 
 bool TEditorFrame::event(QEvent *e) {

@@ -216,6 +216,11 @@ TEditorPrinter &TEditorTools::printer() {
   return *m_printer;
 }
 
+void TEditorTools::setKeyMapping(const TKeyMapping &mapping) {
+  m_keyMapping = mapping;
+  emit keyMappingChanged();
+}
+
 void TEditorTools::loadUserStyles(const QString &path) {
   TUserStyles styles = m_userStyles;
   styles.load(path);

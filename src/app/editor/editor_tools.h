@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/auto_replace.h"
+#include "editor/key_mapping.h"
 #include "editor/lexer_library.h"
 #include "editor/user_styles.h"
 #include "editor/search.h"
@@ -79,6 +80,9 @@ public:
   void applyLexerStyles(const QString &name, QsciLexer *lexer) const { m_lexerLibrary.applyStyles(name, lexer); }
   // Takes lexer's styles into the library (marking it modified); every document with it follows.
   void storeLexerStyles(const QString &name, const QsciLexer *lexer);
+  // The key mapping every editor view takes (empty: the editor's own keys).
+  const TKeyMapping &keyMapping() const { return m_keyMapping; }
+  void setKeyMapping(const TKeyMapping &mapping);
   // The colours of the editor's marks (lexiscribe.ecs).
   const TUserStyles &userStyles() const { return m_userStyles; }
   // Reads a user-styles file; every view takes its colours. Throws when it cannot be read.
@@ -92,6 +96,7 @@ signals:
   void lexerStylesChanged(const QString &name);
   void dictionaryChanged();
   void userStylesChanged();
+  void keyMappingChanged();
 
 private:
   void remember(QStringList &history, const QString &text);
@@ -115,6 +120,7 @@ private:
   std::unique_ptr<TEditorPrinter> m_printer;
   TLexerLibrary m_lexerLibrary;
   TUserStyles m_userStyles;
+  TKeyMapping m_keyMapping;
 };
 
 }  // namespace lexiscribe::app

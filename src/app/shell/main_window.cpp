@@ -60,6 +60,7 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
   // The shared editor tools, and the objects through which the settings file reaches them.
   TEditorTools &tools = *TEditorTools::of(this);
   new TAutoReplaceSettings(tools, this);
+  new TKeyMappingSettings(tools, this);
   new THistorySettings(tools, THistorySettings::Which::Find, this);
   new THistorySettings(tools, THistorySettings::Which::Replace, this);
   m_localizer = new TLocalizer(this);

@@ -31,6 +31,16 @@ void TAutoReplaceSettings::setIgnoreCase(bool on) { m_tools.autoReplace().ignore
 bool TAutoReplaceSettings::maintainCase() const { return m_tools.autoReplace().maintainCase; }
 void TAutoReplaceSettings::setMaintainCase(bool on) { m_tools.autoReplace().maintainCase = on; }
 
+TKeyMappingSettings::TKeyMappingSettings(TEditorTools &tools, QObject *owner) : QObject(owner), m_tools(tools) {
+  setObjectName(QStringLiteral("SyntKeyMapping1"));
+}
+
+QString TKeyMappingSettings::asString() const { return m_tools.keyMapping().toString(); }
+
+void TKeyMappingSettings::setAsString(const QString &text) {
+  if (const std::optional<TKeyMapping> mapping = TKeyMapping::fromString(text)) m_tools.setKeyMapping(*mapping);
+}
+
 THistorySettings::THistorySettings(TEditorTools &tools, Which which, QObject *owner)
     : QObject(owner), m_tools(tools), m_which(which) {
   setObjectName(which == Which::Find ? QStringLiteral("SyntFindDialog1") : QStringLiteral("SyntReplaceDialog1"));

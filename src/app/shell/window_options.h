@@ -36,6 +36,20 @@ private:
   TEditorTools &m_tools;
 };
 
+// The key mapping of all editor views in its text form ("SyntKeyMapping1.AsString", see TKeyMapping).
+class TKeyMappingSettings : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString AsString READ asString WRITE setAsString)
+public:
+  TKeyMappingSettings(TEditorTools &tools, QObject *owner);
+  QString asString() const;
+  // A text of which no entry can be read changes nothing.
+  void setAsString(const QString &text);
+
+private:
+  TEditorTools &m_tools;
+};
+
 // The find or the replace dialog's history as a list property ("SyntFindDialog1.History",
 // "SyntReplaceDialog1.History").
 class THistorySettings : public QObject {
