@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -22,6 +24,7 @@
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
 #include "shell/ribbon.h"
+#include "shell/status_panels.h"
 #include "workspace/export_dialog.h"
 #include "shell_test_support.h"
 
@@ -104,6 +107,11 @@ private slots:
     QCOMPARE(file.applyToObject(&lexer), linesFor(chinese, QStringLiteral("TLexerPropertiesDialog")));
     TfrmExportEx exportDialog(nullptr);
     QCOMPARE(file.applyToObject(&exportDialog), linesFor(chinese, QStringLiteral("TfrmExportEx")));
+    // The save question's buttons, as askSaveQuestion names them.
+    QMessageBox question;
+    for (const char *name : {"Yes", "No", "Cancel", "All"})
+      question.addButton(QString(), QMessageBox::ActionRole)->setObjectName(QLatin1String(name));
+    QCOMPARE(file.applyToObject(&question), linesFor(chinese, QStringLiteral("QMessageBox")));
   }
 
   // Choosing a language translates the window, a document's menu and dialogs made later, and the
@@ -132,6 +140,7 @@ private slots:
       QCOMPARE(buttonText(window, "BackstageLanguage"), QStringLiteral("语言"));
       QCOMPARE(window.ribbon().tabCaptions(), QStringList({QStringLiteral("编辑器"), QStringLiteral("MDict")}));
       QCOMPARE(window.findChild<RibbonGroup *>(QStringLiteral("EditorSearchGroup"))->caption(), QStringLiteral("搜索"));
+      QCOMPARE(window.statusPanels().insertText(), QStringLiteral("插入"));
 
       // Made after the choice: a document's context menu and the find dialog.
       window.actions().newDocument->trigger();

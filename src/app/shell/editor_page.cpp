@@ -396,8 +396,8 @@ void EditorPage::UpdateStatusBar(QsciScintilla *view) {
   int column = 0;
   view->getCursorPosition(&line, &column);
   m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line),
-                     view->isModified() ? QStringLiteral("Modified") : QString(),
-                     view->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
+                     view->isModified() ? m_status.modifiedText() : QString(),
+                     view->overwriteMode() ? m_status.overwriteText() : m_status.insertText());
 }
 
 void EditorPage::runEditorCommand(EditorCommand command) {
