@@ -23,8 +23,6 @@ namespace lexiscribe::app {
 
 void TfrmMain::prepareLanguages() {
   QMenu *menu = m_backstage->languageMenu();
-  menu->clear();
-  delete m_languageGroup;
   m_languageGroup = new QActionGroup(this);
   m_languageGroup->setExclusive(true);
   for (const QString &path : m_config.languageFiles()) {
@@ -39,7 +37,10 @@ void TfrmMain::prepareLanguages() {
   }
   menu->setEnabled(!menu->isEmpty());
   connect(m_languageGroup, &QActionGroup::triggered, this, [this](QAction *command) {
-    runGuarded(this, [this, command] { LocalizeClick(command); });
+    if (runGuarded(this, [this, command] { LocalizeClick(command); })) return;
+    // A file that could not be read leaves the language as it was, and the menu shows that one.
+    for (QAction *other : m_languageGroup->actions())
+      other->setChecked(TLanguageFile::nameOf(other->data().toString()) == m_language);
   });
 }
 
