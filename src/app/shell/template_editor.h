@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 
 #include "editor/editor_options.h"
 
