@@ -56,7 +56,12 @@ inline void answerDialogs(int count, std::function<void(QWidget *, int)> answer,
       seen->append(entry);
     }
     const int number = (*answered)++;
-    if (*answered == count) timer->deleteLater();
+    // Stopped at once: a deferred delete may wait out the answer's own dialogs, and the timer must
+    // not answer the ones that come after.
+    if (*answered == count) {
+      timer->stop();
+      timer->deleteLater();
+    }
     answer(dialog, number);
   });
   timer->start();

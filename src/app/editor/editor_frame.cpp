@@ -1,5 +1,6 @@
 #include "editor/editor_frame.h"
 
+#include "editor/editor_options.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
 #include "editor/gutter.h"
@@ -26,20 +27,9 @@ namespace lexiscribe::app {
 
 using Sci = QsciScintillaBase;
 
-namespace {
-// Scintilla sizes fonts in points only: a font given in pixels is turned into points at 96 dpi.
-QFont inPoints(QFont font) {
-  if (font.pointSizeF() <= 0 && font.pixelSize() > 0)
-    font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
-  return font;
-}
-}  // namespace
-
-TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent) {
+TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent), m_options(TEditorOptions::defaults()) {
   // Courier New, 13 pixels high (a metric twin such as Liberation Mono where it is missing).
-  m_font = QFont(QStringLiteral("Courier New"));
-  m_font.setStyleHint(QFont::TypeWriter);
-  m_font.setPointSizeF(13 * 72.0 / 96.0);
+  m_font = m_options.font;
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -99,14 +89,9 @@ TEditorFrame::~TEditorFrame() {
 void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
   view->setUtf8(true);
   view->setFont(m_font);
-  view->setMarginsFont(m_font);
-  view->setTabWidth(4);
-  view->setAutoIndent(true);
-  view->setBackspaceUnindents(true);
-  view->setCaretLineBackgroundColor(QColor(0xf2, 0xf6, 0xff));
-  view->setCaretLineVisible(false);
   view->setEolMode(QsciScintilla::EolWindows);
   gutter::setUpMargins(view, lower);
+  applyViewOptions(view, m_options);
   view->setContextMenuPolicy(Qt::NoContextMenu);
   view->installEventFilter(this);
   view->viewport()->installEventFilter(this);
@@ -161,11 +146,25 @@ void TEditorFrame::connectTools() {
   if (m_tools)
     disconnect(m_tools, nullptr, this, nullptr);
   m_tools = t;
-  connect(t, &TEditorTools::lexerStylesChanged, this, [this](const QString &language) {
-    if (m_lower->lexer() && QString::fromLatin1(m_lower->lexer()->language()) == language)
+  connect(t, &TEditorTools::lexerStylesChanged, this, [this](const QString &name) {
+    if (m_lower->lexer() && m_lexerName == name)
       applyLexer();
   });
   connect(t, &TEditorTools::dictionaryChanged, this, &TEditorFrame::refreshAllMarks);
+  connect(t, &TEditorTools::userStylesChanged, this, [this] {
+    for (QsciScintilla *v : {m_lower, m_upper})
+      m_tools->userStyles().applyTo(v);
+  });
+  connect(t, &TEditorTools::keyMappingChanged, this, [this] {
+    for (QsciScintilla *v : {m_lower, m_upper})
+      m_tools->keyMapping().applyTo(v);
+  });
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    if (!v)
+      continue;
+    t->userStyles().applyTo(v);
+    t->keyMapping().applyTo(v);
+  }
 }
 
 bool TEditorFrame::event(QEvent *e) {
@@ -243,7 +242,7 @@ bool TEditorFrame::isReadOnly() const { return m_lower->isReadOnly(); }
 
 void TEditorFrame::setFilePath(const QString &path) {
   m_filePath = path;
-  setLexerName(lexerNameForFile(path));
+  setLexerName(tools()->lexerLibrary().lexerForFile(path));
 }
 
 QString TEditorFrame::filePath() const { return m_filePath; }
@@ -276,7 +275,7 @@ void TEditorFrame::applyLexer() {
         lexer->setFont(f, st);
       }
       lexer->setDefaultFont(m_font);
-      tools()->applyLexerStyles(lexer);
+      tools()->applyLexerStyles(m_lexerName, lexer);
     }
     // Setting a lexer asks for the whole text to be styled at once; with signals held back the
     // request is dropped, and the text is styled as it comes into view (everything that needs
@@ -289,7 +288,8 @@ void TEditorFrame::applyLexer() {
     if (old)
       old->deleteLater();
     gutter::setUpMargins(v, v == m_lower);
-    v->setMarginsFont(m_font);
+    applyViewOptions(v, m_options);
+    tools()->userStyles().applyTo(v);
   }
   // Markers and texts of the margins survive, but their lines need restyling.
   m_lowerMarked = {};
@@ -298,22 +298,43 @@ void TEditorFrame::applyLexer() {
 }
 
 void TEditorFrame::setEditorFont(const QFont &font) {
-  m_font = inPoints(font);
+  m_font = fontInPoints(font);
+  m_options.font = m_font;
   for (QsciScintilla *v : {m_lower, m_upper}) {
     v->setFont(m_font);
-    v->setMarginsFont(m_font);
+    applyViewOptions(v, m_options);
   }
   if (!m_lexerName.isEmpty())
     applyLexer();
 }
 
+void TEditorFrame::setEditorOptions(const TEditorOptions &options) {
+  m_options = options;
+  m_font = fontInPoints(options.font);
+  m_options.font = m_font;
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    v->setFont(m_font);
+    v->setOverwriteMode(options.overwrite);
+    gutter::setUpMargins(v, v == m_lower);
+    applyViewOptions(v, m_options);
+    tools()->userStyles().applyTo(v);
+  }
+  if (!m_lexerName.isEmpty())
+    applyLexer();
+  m_lowerMarked = {};
+  m_upperMarked = {};
+  refreshLineNumbers();
+}
+
 int TEditorFrame::tabWidth() const { return m_lower->tabWidth(); }
 void TEditorFrame::setTabWidth(int width) {
+  m_options.tabWidth = width;
   m_lower->setTabWidth(width);
   m_upper->setTabWidth(width);
 }
 bool TEditorFrame::autoIndent() const { return m_lower->autoIndent(); }
 void TEditorFrame::setAutoIndent(bool on) {
+  m_options.autoIndent = on;
   m_lower->setAutoIndent(on);
   m_upper->setAutoIndent(on);
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <array>
+
+#include "editor/editor_options.h"
 #include <memory>
 
 class QMenu;
@@ -77,6 +79,9 @@ public:
 
   QFont editorFont() const { return m_font; }
   void setEditorFont(const QFont &font);
+  // Every option of the window's template editor at once (font, tabs, margins, colours).
+  void setEditorOptions(const TEditorOptions &options);
+  const TEditorOptions &editorOptions() const { return m_options; }
   int tabWidth() const;
   void setTabWidth(int width);
   bool autoIndent() const;
@@ -164,6 +169,7 @@ private:
   QString m_filePath;
   QString m_printTitle;
   QString m_lexerName;
+  TEditorOptions m_options;
   QFont m_font;
   bool m_hyperlinks = false;
   bool m_lastOverwrite = false;

@@ -315,7 +315,7 @@ void TEditorFrame::showLexerProperties() {
     return;
   dialog.applyTo(lexer);
   // Every document with this lexer follows (the frame itself included).
-  tools()->storeLexerStyles(lexer);
+  tools()->storeLexerStyles(m_lexerName, lexer);
   emit lexerPropertiesChanged();
 }
 

@@ -21,10 +21,15 @@ QString TEditorFrame::lineNumberText(int line) const {
 void TEditorFrame::refreshLineNumbers() {
   const long lines = m_lower->SendScintilla(Sci::SCI_GETLINECOUNT);
   const QString widest = QString(QString::number(lines).size() + 1, u'9');
-  const int width = static_cast<int>(
-      m_lower->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(Sci::STYLE_LINENUMBER), widest.toLatin1().constData()));
+  int width = static_cast<int>(
+      m_lower->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(Sci::STYLE_LINENUMBER), widest.toLatin1().constData())) + 4;
+  // A hidden band, or one of a width the options fix, does not follow the number of lines.
+  if (!m_options.gutterVisible || !m_options.lineNumbersVisible)
+    width = 0;
+  else if (m_options.gutterWidth >= 0)
+    width = m_options.gutterWidth;
   if (width != m_lower->marginWidth(gutter::kNumberMargin))
-    m_lower->setMarginWidth(gutter::kNumberMargin, width + 4);
+    m_lower->setMarginWidth(gutter::kNumberMargin, width);
   const long firstVisible = m_lower->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
   const long onScreen = m_lower->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
   QByteArray current(32, '\0');

@@ -216,29 +216,23 @@ TEditorPrinter &TEditorTools::printer() {
   return *m_printer;
 }
 
-void TEditorTools::applyLexerStyles(QsciLexer *lexer) const {
-  if (!lexer)
-    return;
-  const auto it = m_lexerStyles.constFind(QString::fromLatin1(lexer->language()));
-  if (it == m_lexerStyles.cend())
-    return;
-  for (auto s = it->cbegin(); s != it->cend(); ++s) {
-    lexer->setColor(s->color, s.key());
-    lexer->setPaper(s->paper, s.key());
-    lexer->setFont(s->font, s.key());
-    lexer->setEolFill(s->eolFill, s.key());
-  }
+void TEditorTools::setKeyMapping(const TKeyMapping &mapping) {
+  m_keyMapping = mapping;
+  emit keyMappingChanged();
 }
 
-void TEditorTools::storeLexerStyles(const QsciLexer *lexer) {
+void TEditorTools::loadUserStyles(const QString &path) {
+  TUserStyles styles = m_userStyles;
+  styles.load(path);
+  m_userStyles = styles;
+  emit userStylesChanged();
+}
+
+void TEditorTools::storeLexerStyles(const QString &name, const QsciLexer *lexer) {
   if (!lexer)
     return;
-  auto &styles = m_lexerStyles[QString::fromLatin1(lexer->language())];
-  for (int st = 0; st < 128; ++st)
-    if (!lexer->description(st).isEmpty())
-      styles.insert(st, StyleLook{lexer->color(st), lexer->paper(st), lexer->font(st), lexer->eolFill(st)});
-  m_lexerLibraryModified = true;
-  emit lexerStylesChanged(QString::fromLatin1(lexer->language()));
+  m_lexerLibrary.storeStyles(name, lexer);
+  emit lexerStylesChanged(name);
 }
 
 }  // namespace lexiscribe::app

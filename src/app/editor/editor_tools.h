@@ -1,6 +1,9 @@
 #pragma once
 
 #include "editor/auto_replace.h"
+#include "editor/key_mapping.h"
+#include "editor/lexer_library.h"
+#include "editor/user_styles.h"
 #include "editor/search.h"
 
 #include <QColor>
@@ -70,17 +73,30 @@ public:
 
   TEditorPrinter &printer();
 
-  // Style settings of lexers, by language, shared by every document using that lexer.
-  void applyLexerStyles(QsciLexer *lexer) const;
-  void storeLexerStyles(const QsciLexer *lexer);
-  bool isLexerLibraryModified() const { return m_lexerLibraryModified; }
-  void setLexerLibraryModified(bool m) { m_lexerLibraryModified = m; }
+  // The lexer library: extensions and changed styles of the lexers, shared by every document.
+  TLexerLibrary &lexerLibrary() { return m_lexerLibrary; }
+  const TLexerLibrary &lexerLibrary() const { return m_lexerLibrary; }
+  // Puts the library's styles of the lexer called name into lexer.
+  void applyLexerStyles(const QString &name, QsciLexer *lexer) const { m_lexerLibrary.applyStyles(name, lexer); }
+  // Takes lexer's styles into the library (marking it modified); every document with it follows.
+  void storeLexerStyles(const QString &name, const QsciLexer *lexer);
+  // The key mapping every editor view takes (empty: the editor's own keys).
+  const TKeyMapping &keyMapping() const { return m_keyMapping; }
+  void setKeyMapping(const TKeyMapping &mapping);
+  // The colours of the editor's marks (lexiscribe.ecs).
+  const TUserStyles &userStyles() const { return m_userStyles; }
+  // Reads a user-styles file; every view takes its colours. Throws when it cannot be read.
+  void loadUserStyles(const QString &path);
+  bool isLexerLibraryModified() const { return m_lexerLibrary.isModified(); }
+  void setLexerLibraryModified(bool m) { m_lexerLibrary.setModified(m); }
 
 signals:
   // A search found nothing (the text searched for).
   void searchFailed(const QString &text);
-  void lexerStylesChanged(const QString &language);
+  void lexerStylesChanged(const QString &name);
   void dictionaryChanged();
+  void userStylesChanged();
+  void keyMappingChanged();
 
 private:
   void remember(QStringList &history, const QString &text);
@@ -102,13 +118,9 @@ private:
   std::unique_ptr<TSpellDictionary> m_dictionary;
   bool m_dictionaryTried = false;
   std::unique_ptr<TEditorPrinter> m_printer;
-  struct StyleLook {
-    QColor color, paper;
-    QFont font;
-    bool eolFill;
-  };
-  QHash<QString, QHash<int, StyleLook>> m_lexerStyles;
-  bool m_lexerLibraryModified = false;
+  TLexerLibrary m_lexerLibrary;
+  TUserStyles m_userStyles;
+  TKeyMapping m_keyMapping;
 };
 
 }  // namespace lexiscribe::app

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace lexiscribe::app {
@@ -41,11 +42,17 @@ TSearchDialog::TSearchDialog(bool withReplace, QWidget *parent) : QDialog(parent
   setWindowTitle(withReplace ? tr("Replace") : tr("Find"));
 
   auto *form = new QFormLayout;
+  auto label = [this](const QString &text, const char *name, QWidget *buddy) {
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QLatin1String(name));
+    l->setBuddy(buddy);
+    return l;
+  };
   m_find = textCombo("cbFindText", this);
-  form->addRow(tr("Text to &find:"), m_find);
+  form->addRow(label(tr("Text to &find:"), "lblFindText", m_find), m_find);
   if (withReplace) {
     m_replace = textCombo("cbReplaceText", this);
-    form->addRow(tr("Replace &with:"), m_replace);
+    form->addRow(label(tr("Replace &with:"), "lblReplaceText", m_replace), m_replace);
   }
 
   auto *grid = new QGridLayout;

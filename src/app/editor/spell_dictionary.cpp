@@ -31,6 +31,33 @@ bool TSpellDictionary::loadDefault() {
   return load(folder + QStringLiteral("en_US"));
 }
 
+bool TSpellDictionary::addDictionary(const QString &dicPath) {
+  if (!m_hunspell || !QFile::exists(dicPath))
+    return false;
+  return m_hunspell->add_dic(QFile::encodeName(dicPath).constData()) == 0;
+}
+
+bool TSpellDictionary::loadWords(const QString &path, bool user) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return false;
+  while (!file.atEnd()) {
+    const QString word = QString::fromUtf8(file.readLine()).trimmed();
+    if (user)
+      addUserWord(word);
+    else
+      addSkipped(word);
+  }
+  return true;
+}
+
+void TSpellDictionary::takeWordsFrom(const TSpellDictionary &other) {
+  for (const QString &word : other.skippedWords())
+    addSkipped(word);
+  for (const QString &word : other.userWords())
+    addUserWord(word);
+}
+
 std::string TSpellDictionary::encode(const QString &word) const {
   if (m_utf8)
     return word.toStdString();

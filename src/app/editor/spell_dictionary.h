@@ -24,6 +24,14 @@ public:
   // The system's dictionary for the user's language (LANG), else en_US; false when none is installed.
   bool loadDefault();
   bool isLoaded() const { return m_hunspell != nullptr; }
+  // Adds a further word list (a Hunspell ".dic" file) to the loaded dictionary; false when none is
+  // loaded or the file is missing.
+  bool addDictionary(const QString &dicPath);
+  // Reads a word list (one word a line) into the user's words (user) or the skipped words; false when
+  // the file cannot be read.
+  bool loadWords(const QString &path, bool user);
+  // Adds the skipped and user words of other to this dictionary's lists.
+  void takeWordsFrom(const TSpellDictionary &other);
   QString basePath() const { return m_base; }
 
   // True for correctly spelt, skipped and user words, and always true without a dictionary.

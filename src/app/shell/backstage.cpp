@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,6 +45,12 @@ Backstage::Backstage(QAction *exitAction, QWidget *parent) : QWidget(parent) {
   about->setIcon(themedIcon(QStringLiteral("help-about")));
   about->setCheckable(true);
   about->setChecked(true);
+  QToolButton *language = addEntry(QStringLiteral("BackstageLanguage"), QStringLiteral("Language"));
+  language->setIcon(themedIcon(QStringLiteral("preferences-desktop-locale")));
+  m_languages = new QMenu(language);
+  m_languages->setObjectName(QStringLiteral("LanguageMenu"));
+  language->setMenu(m_languages);
+  language->setPopupMode(QToolButton::InstantPopup);
   QToolButton *exit = addEntry(QStringLiteral("dxBtnEdExit"), QString());
   exit->setDefaultAction(exitAction);
   menu->addStretch(1);

@@ -3,21 +3,28 @@
 #include <QWidget>
 
 class QAction;
+class QMenu;
 
 namespace lexiscribe::app {
 
-// The page the application button "File" opens over the window: a column with "Back", "About" and
-// "E&xit", and the "About" text beside it. Esc or "Back" returns to the ribbon.
+// The page the application button "File" opens over the window: a column with "Back", "About",
+// "Language" and "E&xit", and the "About" text beside it. Esc or "Back" returns to the ribbon.
 class Backstage : public QWidget {
   Q_OBJECT
 public:
   Backstage(QAction *exitAction, QWidget *parent = nullptr);
+
+  // The "Language" menu: one radio item per interface-language file.
+  QMenu *languageMenu() const { return m_languages; }
 
 Q_SIGNALS:
   void backRequested();
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  QMenu *m_languages;
 };
 
 }  // namespace lexiscribe::app

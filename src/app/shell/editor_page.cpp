@@ -17,7 +17,8 @@
 #include <string>
 
 #include "common/files.h"
-#include "editor/lexer_catalog.h"
+#include "editor/editor_tools.h"
+#include "shell/template_editor.h"
 #include "shell/main_actions.h"
 #include "shell/mdi_child.h"
 #include "shell/status_panels.h"
@@ -39,6 +40,7 @@ QString tabText(const QString &caption) {
 EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *parent)
     : QWidget(parent), m_actions(actions), m_status(status) {
   setObjectName(QStringLiteral("EditorPage"));
+  m_template = new TTemplateEditor(this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   m_stack = new QStackedWidget(this);
@@ -144,6 +146,7 @@ void EditorPage::PlaceDocument(TEditorFrame *doc) {
 }
 
 void EditorPage::PrepareViews(TEditorFrame *doc) {
+  m_template->registerFrame(doc);
   doc->setReadOnly(m_readOnly);
   connect(doc, &TEditorFrame::viewActivated, this, [this](QsciScintilla *view) { SetCurrentView(view); });
   connect(doc, &TEditorFrame::modificationChanged, this, [this, doc](bool modified) {
@@ -214,7 +217,9 @@ void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
   if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
 }
 
-QString EditorPage::fileFilter() const { return lexerFileFilter(); }
+QString EditorPage::fileFilter() const {
+  return TEditorTools::of(const_cast<EditorPage *>(this))->lexerLibrary().fileFilter();
+}
 
 bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
   if (!saveAs && !doc->filePath().isEmpty()) {
@@ -391,8 +396,8 @@ void EditorPage::UpdateStatusBar(QsciScintilla *view) {
   int column = 0;
   view->getCursorPosition(&line, &column);
   m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line),
-                     view->isModified() ? QStringLiteral("Modified") : QString(),
-                     view->overwriteMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
+                     view->isModified() ? m_status.modifiedText() : QString(),
+                     view->overwriteMode() ? m_status.overwriteText() : m_status.insertText());
 }
 
 void EditorPage::runEditorCommand(EditorCommand command) {

@@ -19,6 +19,7 @@ namespace lexiscribe::app {
 
 class MainActions;
 class StatusPanels;
+class TTemplateEditor;
 
 // The Editor page: the open text documents, each one TEditorFrame, shown as tabs of `PageControl1`
 // or as document windows (`MDIView`). Owns the commands that create, open, save and close documents,
@@ -37,6 +38,9 @@ public:
   QString caption(const TEditorFrame *doc) const;
   // True when doc holds the file at path (the same file after links and "." are resolved).
   static bool IsFile(const TEditorFrame *doc, const QString &path);
+
+  // The hidden template editor whose options every document's views take.
+  TTemplateEditor &templateEditor() const { return *m_template; }
 
   bool MDIView() const { return m_mdiView; }
   void setMDIView(bool value);
@@ -93,6 +97,7 @@ private:
   QStackedWidget *m_stack;
   QTabWidget *m_tabs;
   QMdiArea *m_mdi;
+  TTemplateEditor *m_template;
   QPointer<QsciScintilla> m_currentView;
   QPointer<QFileDialog> m_openDialog;
   QPointer<QFileDialog> m_saveDialog;

@@ -19,13 +19,16 @@
 
 #include "combine/combine_wiring.h"
 #include "editor/editor_frame.h"
+#include "editor/editor_tools.h"
 #include "shell/backstage.h"
 #include "shell/command_guard.h"
 #include "shell/editor_page.h"
 #include "shell/icons.h"
+#include "shell/language.h"
 #include "shell/main_actions.h"
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
+#include "shell/window_options.h"
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_commands.h"
 
@@ -48,6 +51,13 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
   setObjectName(QStringLiteral("frmMain"));
   setWindowIcon(applicationIcon());
   m_actions = std::make_unique<MainActions>(this);
+  // The shared editor tools, and the objects through which the settings file reaches them.
+  TEditorTools &tools = *TEditorTools::of(this);
+  new TAutoReplaceSettings(tools, this);
+  new TKeyMappingSettings(tools, this);
+  new THistorySettings(tools, THistorySettings::Which::Find, this);
+  new THistorySettings(tools, THistorySettings::Which::Replace, this);
+  m_localizer = new TLocalizer(this);
 
   statusBar()->setObjectName(QStringLiteral("SB"));
   statusBar()->setSizeGripEnabled(true);
@@ -225,12 +235,18 @@ void TfrmMain::showEvent(QShowEvent *event) {
 void TfrmMain::startUp() {
   setAcceptDrops(true);
   setWindowTitle(QStringLiteral("lexiscribe"));
+  prepareLanguages();
+  loadSettings();
+  loadLexerLibrary();
+  loadUserStyles();
+  loadAutoReplaceList();
   m_readOnly = m_options.readOnly;
   m_editorPage->setReadOnlyMode(m_readOnly);
   if (m_readOnly) {
     m_actions->escClose->setShortcut(QKeySequence(Qt::Key_Escape));
     m_actions->escClose->setEnabled(true);
   }
+  loadSpellingDictionaries();
   if (m_options.document.isEmpty()) {
     NewDocument();
   } else {
@@ -261,6 +277,7 @@ void TfrmMain::UpdateStatusBar(QsciScintilla *view) { m_editorPage->UpdateStatus
 void TfrmMain::closeEvent(QCloseEvent *event) {
   bool close = false;
   runGuarded(this, [this, &close] { close = m_editorPage->closeQuery(); });
+  if (close) close = saveLexerLibraryQuery();
   if (close)
     event->accept();
   else

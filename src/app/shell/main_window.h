@@ -4,8 +4,12 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/config_files.h"
+#include "shell/settings_file.h"
 #include "shell/command_line.h"
 
+class QAction;
+class QActionGroup;
 class QStackedWidget;
 class QsciScintilla;
 
@@ -20,6 +24,7 @@ class Ribbon;
 class StatusPanels;
 class TEditorFrame;
 class TfrmUnite;
+class TLocalizer;
 
 // The main window: the ribbon with the application button "File", the tabs "Editor" and "MDict",
 // the page area whose front page follows the selected tab, and the status bar `SB`. It runs the
@@ -39,9 +44,16 @@ public:
   void setMDIView(bool value);
   bool HyperlinkHlt() const;
   void setHyperlinkHlt(bool value);
-  // Reads as an empty text; writing keeps nothing (no interface language can be chosen yet).
-  QString Language() const { return QString(); }
-  void setLanguage(const QString &) {}
+  // The interface language: the name of a language file (without "&"); setting it applies that file.
+  // An empty text, or a name no file has, leaves the texts as they are.
+  QString Language() const { return m_language; }
+  void setLanguage(const QString &value);
+  // Where the configuration files are looked for; the standard folders unless set before the window
+  // is first shown.
+  void setConfigFiles(const TConfigFiles &files) { m_config = files; }
+  const TConfigFiles &configFiles() const { return m_config; }
+  // The settings file as read at start-up (empty before).
+  const TSettingsFile &settings() const { return m_settings; }
   bool readOnlyMode() const { return m_readOnly; }
 
   MainActions &actions() const { return *m_actions; }
@@ -81,6 +93,18 @@ private:
   void showBackstage(bool show);
   void selectPage(int index);
   void openDictionaries(const QStringList &paths);
+  // Start-up steps that read the configuration files.
+  void prepareLanguages();
+  void loadSettings();
+  void loadLexerLibrary();
+  void loadUserStyles();
+  void loadAutoReplaceList();
+  void loadSpellingDictionaries();
+  // A language command was chosen: apply its file and remember it in the settings file.
+  void LocalizeClick(QAction *command);
+  bool applyLanguageFile(const QString &name);
+  // The lexer-library part of closing: false when the window stays open.
+  bool saveLexerLibraryQuery();
 
   StartOptions m_options;
   std::unique_ptr<MainActions> m_actions;
@@ -95,6 +119,12 @@ private:
   StatusPanels *m_status = nullptr;
   bool m_started = false;
   bool m_readOnly = false;
+  TConfigFiles m_config;
+  TSettingsFile m_settings;
+  QString m_language;
+  QString m_lexerLibraryPath;  // where the library was read, if it was
+  QActionGroup *m_languageGroup = nullptr;
+  TLocalizer *m_localizer = nullptr;
 };
 
 }  // namespace lexiscribe::app

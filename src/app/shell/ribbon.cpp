@@ -27,11 +27,24 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QWidget(pare
   m_buttons->setSpacing(0);
   m_buttons->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addLayout(m_buttons, 1);
-  auto *label = new QLabel(caption, this);
-  label->setObjectName(QStringLiteral("GroupCaption"));
-  label->setAlignment(Qt::AlignCenter);
-  label->setEnabled(false);  // drawn in the muted text colour
-  layout->addWidget(label);
+  m_caption = new QLabel(caption, this);
+  m_caption->setObjectName(QStringLiteral("GroupCaption"));
+  m_caption->setAlignment(Qt::AlignCenter);
+  m_caption->setEnabled(false);  // drawn in the muted text colour
+  layout->addWidget(m_caption);
+}
+
+QString RibbonGroup::caption() const { return m_caption->text(); }
+void RibbonGroup::setCaption(const QString &caption) { m_caption->setText(caption); }
+
+QStringList Ribbon::tabCaptions() const {
+  QStringList captions;
+  for (int i = 0; i < m_tabs->count(); ++i) captions.append(m_tabs->tabText(i));
+  return captions;
+}
+
+void Ribbon::setTabCaptions(const QStringList &captions) {
+  for (int i = 0; i < m_tabs->count() && i < captions.size(); ++i) m_tabs->setTabText(i, captions.at(i));
 }
 
 QToolButton *RibbonGroup::addButton(const QString &objectName, QAction *action, bool large, bool newColumn) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
 class QGridLayout;
 class QHBoxLayout;
+class QLabel;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
@@ -16,13 +18,17 @@ namespace lexiscribe::app {
 // button filling a column.
 class RibbonGroup : public QWidget {
   Q_OBJECT
+  Q_PROPERTY(QString Caption READ caption WRITE setCaption)
 public:
   RibbonGroup(const QString &caption, QWidget *parent);
+  QString caption() const;
+  void setCaption(const QString &caption);
   // Adds a button bound to `action`, named `objectName`. `newColumn` starts a fresh column.
   QToolButton *addButton(const QString &objectName, QAction *action, bool large = false, bool newColumn = false);
 
 private:
   QGridLayout *m_buttons;
+  QLabel *m_caption;
   int m_column = 0;
   int m_row = 0;
 };
@@ -31,6 +37,8 @@ private:
 // same row, and below them the groups of the selected tab.
 class Ribbon : public QWidget {
   Q_OBJECT
+  // The captions of the tabs, in order (the interface-language files set them as one list).
+  Q_PROPERTY(QStringList TabCaptions READ tabCaptions WRITE setTabCaptions)
 public:
   explicit Ribbon(QWidget *parent = nullptr);
 
@@ -39,6 +47,8 @@ public:
   RibbonGroup *addGroup(int tab, const QString &caption, const QString &objectName);
   QToolButton *addQuickAccess(const QString &objectName, QAction *action);
 
+  QStringList tabCaptions() const;
+  void setTabCaptions(const QStringList &captions);
   int currentIndex() const;
   void setCurrentIndex(int index);
   QToolButton *applicationButton() const { return m_appButton; }

@@ -6,6 +6,7 @@
 namespace lexiscribe::app {
 
 StatusPanels::StatusPanels(QStatusBar *bar) : QObject(bar), m_bar(bar) {
+  setObjectName(QStringLiteral("StatusPanels"));
   for (int i = 0; i < 3; ++i) {
     auto *label = new QLabel(bar);
     label->setObjectName(QStringLiteral("SBPanel%1").arg(i + 1));
@@ -26,7 +27,7 @@ void StatusPanels::setPanels(const QString &caret, const QString &modified, cons
 
 void StatusPanels::showSearch(const QString &text) {
   m_searching = true;
-  m_bar->showMessage(QStringLiteral("Search for: ") + text);
+  m_bar->showMessage(m_searchPrefix + text);
 }
 
 void StatusPanels::endSearch() {

@@ -12,6 +12,11 @@ namespace lexiscribe::app {
 // and the single text that replaces them during an incremental search.
 class StatusPanels : public QObject {
   Q_OBJECT
+  // The panels' words, so that an interface-language file can set them.
+  Q_PROPERTY(QString ModifiedText MEMBER m_modifiedText)
+  Q_PROPERTY(QString InsertText MEMBER m_insertText)
+  Q_PROPERTY(QString OverwriteText MEMBER m_overwriteText)
+  Q_PROPERTY(QString SearchText MEMBER m_searchPrefix)
 public:
   explicit StatusPanels(QStatusBar *bar);
 
@@ -22,6 +27,10 @@ public:
   void endSearch();
   bool isSearching() const { return m_searching; }
 
+  QString modifiedText() const { return m_modifiedText; }
+  QString insertText() const { return m_insertText; }
+  QString overwriteText() const { return m_overwriteText; }
+
   QString panelText(int index) const;  // 0, 1, 2
   QString searchText() const;          // the single text, empty when none
 
@@ -29,6 +38,10 @@ private:
   QStatusBar *m_bar;
   QLabel *m_panels[3];
   bool m_searching = false;
+  QString m_modifiedText = QStringLiteral("Modified");
+  QString m_insertText = QStringLiteral("Insert");
+  QString m_overwriteText = QStringLiteral("Overwrite");
+  QString m_searchPrefix = QStringLiteral("Search for: ");
 };
 
 }  // namespace lexiscribe::app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+namespace lexiscribe::app {
+
+// An interface-language file (*.lng). Its first line may be a decimal number, the character set of
+// the fonts in other programs' files; Qt draws every script from Unicode, so it is read and not used.
+// Every other line that begins with a letter or "_" and has the form "Class.path=value" sets that
+// property (see resolvePropertyPath; the first name below the object selects a child by objectName)
+// of every object of that class (the name without namespace, letter case ignored); a value for a
+// list property is split at "|". Lines that cannot be applied are skipped.
+class TLanguageFile {
+public:
+  // Reads path (UTF-8). Throws lexiscribe::Error naming the file when it cannot be read.
+  static TLanguageFile read(const QString &path);
+  static TLanguageFile fromText(const QByteArray &text);
+
+  // The language's name as the menu shows it: the file name up to its first dot (the whole name when
+  // the dot comes first).
+  static QString nameOf(const QString &path);
+
+  int charset() const { return m_charset; }
+  bool namesClass(const QObject *object) const;
+  // Applies the lines of object's class to object; returns how many took effect.
+  int applyToObject(QObject *object) const;
+  // Applies to root and every object below it whose class the file names.
+  int applyTo(QObject *root) const;
+
+private:
+  int m_charset = -1;
+  QHash<QString, QList<QPair<QString, QString>>> m_lines;  // class (case-folded) -> (path, value)
+};
+
+// Keeps one language applied: to the window now, and to every widget of a named class when it is
+// made later (dialogs, editor frames), by watching the application's polish events. A menu made
+// later has its owner's lines applied again, so commands made with it are translated too.
+class TLocalizer : public QObject {
+  Q_OBJECT
+public:
+  explicit TLocalizer(QObject *parent = nullptr);
+  ~TLocalizer() override;
+
+  // Applies file to root now and to named widgets made from now on.
+  void setLanguage(TLanguageFile file, QObject *root);
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  TLanguageFile m_file;
+  bool m_active = false;
+};
+
+}  // namespace lexiscribe::app

@@ -1,0 +1,155 @@
+// The main window's configuration files: the start-up steps that read them, the interface-language
+// commands, and the lexer library's question when the window closes.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "common/files.h"
+#include "editor/editor_tools.h"
+#include "editor/spell_dictionary.h"
+#include "shell/backstage.h"
+#include "shell/command_guard.h"
+#include "shell/editor_page.h"
+#include "shell/language.h"
+#include "shell/main_window.h"
+#include "shell/save_question.h"
+#include "shell/template_editor.h"
+#include "shell/window_options.h"
+
+namespace lexiscribe::app {
+
+void TfrmMain::prepareLanguages() {
+  QMenu *menu = m_backstage->languageMenu();
+  m_languageGroup = new QActionGroup(this);
+  m_languageGroup->setExclusive(true);
+  for (const QString &path : m_config.languageFiles()) {
+    QString caption = TLanguageFile::nameOf(path);
+    // The menu shows "&" as an access-key mark; a name with "&" in it keeps it as text.
+    auto *command = new QAction(QLatin1Char('&') + caption.replace(QLatin1Char('&'), QStringLiteral("&&")), menu);
+    command->setObjectName(QStringLiteral("actLanguage_") + TLanguageFile::nameOf(path));
+    command->setData(path);
+    command->setCheckable(true);
+    m_languageGroup->addAction(command);
+    menu->addAction(command);
+  }
+  menu->setEnabled(!menu->isEmpty());
+  connect(m_languageGroup, &QActionGroup::triggered, this, [this](QAction *command) {
+    if (runGuarded(this, [this, command] { LocalizeClick(command); })) return;
+    // A file that could not be read leaves the language as it was, and the menu shows that one.
+    for (QAction *other : m_languageGroup->actions())
+      other->setChecked(TLanguageFile::nameOf(other->data().toString()) == m_language);
+  });
+}
+
+void TfrmMain::loadSettings() {
+  // A settings file that is damaged, or written by a newer version, never stops the start: what
+  // can be read is applied, the rest keeps its built-in value.
+  m_settings = TSettingsFile(m_config.find(TConfigFiles::settingsName()));
+  TTemplateEditor &templateEditor = m_editorPage->templateEditor();
+  m_settings.loadSection(TTemplateEditor::sectionName(), TTemplateEditor::keys(), &templateEditor, this);
+  templateEditor.apply();
+  if (auto *windowOptions = findChild<TAutoReplaceSettings *>(TAutoReplaceSettings::sectionName()))
+    m_settings.loadSection(TAutoReplaceSettings::sectionName(), TAutoReplaceSettings::keys(), windowOptions, this);
+}
+
+void TfrmMain::loadLexerLibrary() {
+  const QString path = m_config.find(TConfigFiles::lexerLibraryName());
+  if (path.isEmpty()) return;
+  // A library that cannot be read is reported; the built-in lexers stay and start-up goes on.
+  runGuarded(this, [this, &path] {
+    TEditorTools::of(this)->lexerLibrary().load(path);
+    m_lexerLibraryPath = path;
+  });
+}
+
+void TfrmMain::loadUserStyles() {
+  const QString path = m_config.find(TConfigFiles::userStylesName());
+  if (path.isEmpty()) return;
+  runGuarded(this, [this, &path] { TEditorTools::of(this)->loadUserStyles(path); });
+}
+
+void TfrmMain::loadAutoReplaceList() {
+  const QString path = m_config.find(TConfigFiles::autoReplaceName());
+  if (path.isEmpty()) return;
+  // An unreadable list is reported and start-up goes on, so that read-only mode, the spelling
+  // dictionaries and the document asked for still come.
+  runGuarded(this, [this, &path] {
+    const std::string bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
+    TEditorTools::of(this)->autoReplace().setEntriesFromText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  });
+}
+
+void TfrmMain::loadSpellingDictionaries() {
+  const TSpellingSettings spelling = m_settings.spelling();
+  if (!spelling.present) return;
+  auto dictionary = std::make_unique<TSpellDictionary>();
+  bool loaded = false;
+  for (const TSpellingEntry &entry : spelling.dictionaries) {
+    if (!entry.on) continue;
+    QString file = m_settings.resolvePath(entry.file);
+    if (!loaded) {
+      if (file.endsWith(QLatin1String(".dic"), Qt::CaseInsensitive)) file.chop(4);
+      loaded = dictionary->load(file);
+    } else {
+      dictionary->addDictionary(file);
+    }
+  }
+  // The word lists are read even without a dictionary: they count when one comes.
+  if (spelling.skipWords && spelling.skipWords->on) dictionary->loadWords(m_settings.resolvePath(spelling.skipWords->file), false);
+  if (spelling.userWords && spelling.userWords->on) dictionary->loadWords(m_settings.resolvePath(spelling.userWords->file), true);
+  if (loaded)
+    TEditorTools::of(this)->setDictionary(std::move(dictionary));
+  else if (TSpellDictionary *current = TEditorTools::of(this)->dictionary())
+    current->takeWordsFrom(*dictionary);
+}
+
+void TfrmMain::setLanguage(const QString &value) {
+  QString name = value;
+  name.remove(QLatin1Char('&'));
+  if (name.isEmpty() || !applyLanguageFile(name)) return;
+  m_language = name;
+}
+
+bool TfrmMain::applyLanguageFile(const QString &name) {
+  if (!m_languageGroup) return false;
+  for (QAction *command : m_languageGroup->actions()) {
+    if (TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) != 0) continue;
+    m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
+    command->setChecked(true);
+    return true;
+  }
+  return false;
+}
+
+void TfrmMain::LocalizeClick(QAction *command) {
+  const QString name = TLanguageFile::nameOf(command->data().toString());
+  m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
+  m_language = name;
+  // Remembered for the next start, in the settings file that was read (or the user's one).
+  m_settings.writeValue(TAutoReplaceSettings::sectionName(), QStringLiteral("Owner.Language"), name,
+                        m_config.writePath(TConfigFiles::settingsName()));
+}
+
+bool TfrmMain::saveLexerLibraryQuery() {
+  TEditorTools &tools = *TEditorTools::of(this);
+  if (!tools.isLexerLibraryModified()) return true;
+  switch (askSaveQuestion(this, QStringLiteral("Save changes to LexLib.lxl?"), false)) {
+    case SaveAnswer::Cancel: return false;
+    case SaveAnswer::No: return true;
+    case SaveAnswer::Yes:
+    case SaveAnswer::All: break;
+  }
+  const QString path = m_lexerLibraryPath.isEmpty() || !QFileInfo(QFileInfo(m_lexerLibraryPath).absolutePath()).isWritable()
+                           ? m_config.writePath(TConfigFiles::lexerLibraryName())
+                           : m_lexerLibraryPath;
+  // A library that cannot be written is reported and the window stays open.
+  return runGuarded(this, [&tools, &path] {
+    tools.lexerLibrary().save(path);
+    tools.setLexerLibraryModified(false);
+  });
+}
+
+}  // namespace lexiscribe::app

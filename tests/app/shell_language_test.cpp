@@ -1,0 +1,212 @@
+// Interface languages: one command per *.lng file in the backstage page's "Language" menu; choosing
+// one translates the window, menus and dialogs made later, and is remembered in the settings file.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <Qsci/qscilexer.h>
+
+#include "editor/editor_frame.h"
+#include "editor/editor_tools.h"
+#include "editor/lexer_catalog.h"
+#include "editor/lexer_properties_dialog.h"
+#include "editor/search_dialog.h"
+#include "shell/config_files.h"
+#include "shell/backstage.h"
+#include "shell/editor_page.h"
+#include "shell/language.h"
+#include "shell/main_actions.h"
+#include "shell/main_window.h"
+#include "shell/ribbon.h"
+#include "shell/status_panels.h"
+#include "workspace/export_dialog.h"
+#include "shell_test_support.h"
+
+using namespace lexiscribe::app;
+
+namespace {
+
+const QString kShipped = QStringLiteral(LEXISCRIBE_FIXTURES "/../../src/app/resources/languages");
+const QString kChinese = QStringLiteral("简体中文");
+
+// The "Class.path" keys of a language file, in order.
+QStringList keysOf(const QString &path) {
+  QStringList keys;
+  for (const QByteArray &line : shell_test::readAll(path).split('\n'))
+    if (line.contains('=') && !line.startsWith(';')) keys.append(QString::fromUtf8(line.left(line.indexOf('='))));
+  return keys;
+}
+
+int linesFor(const QString &path, const QString &className) {
+  int n = 0;
+  for (const QString &key : keysOf(path)) n += key.startsWith(className + QLatin1Char('.')) ? 1 : 0;
+  return n;
+}
+
+struct Config {
+  QTemporaryDir dir;
+  QString portable() const { return dir.filePath(QStringLiteral("portable")); }
+  QString user() const { return dir.filePath(QStringLiteral("user")); }
+  Config() {
+    QDir().mkpath(portable());
+    QDir().mkpath(user());
+    for (const QString &name : QDir(kShipped).entryList({QStringLiteral("*.lng")}))
+      QFile::copy(QDir(kShipped).filePath(name), QDir(portable()).filePath(name));
+  }
+  TConfigFiles files() const { return TConfigFiles(portable(), user(), {}); }
+};
+
+QAction *languageCommand(TfrmMain &window, const QString &caption) {
+  for (QAction *a : window.findChild<QMenu *>(QStringLiteral("LanguageMenu"))->actions())
+    if (a->text() == caption) return a;
+  return nullptr;
+}
+
+QString buttonText(TfrmMain &window, const char *name) {
+  return window.findChild<QToolButton *>(QLatin1String(name))->text();
+}
+
+}  // namespace
+
+class ShellLanguageTest : public QObject {
+  Q_OBJECT
+private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  // The two shipped files name the same texts, and every text names something that exists.
+  void shippedFilesCoverTheSameTexts() {
+    const QString english = QDir(kShipped).filePath(QStringLiteral("English.lng"));
+    const QString chinese = QDir(kShipped).filePath(kChinese + QStringLiteral(".lng"));
+    QCOMPARE(keysOf(chinese), keysOf(english));
+    const TLanguageFile file = TLanguageFile::read(chinese);
+    QCOMPARE(file.charset(), 134);
+
+    Config config;
+    TfrmMain window;
+    window.setConfigFiles(config.files());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(file.applyToObject(&window), linesFor(chinese, QStringLiteral("TfrmMain")));
+    TEditorFrame *doc = window.editorPage().documents().value(0);
+    doc->contextMenu();
+    QCOMPARE(file.applyToObject(doc), linesFor(chinese, QStringLiteral("TEditorFrame")));
+    // The find dialog lacks the replace dialog's four texts, the replace dialog the find button.
+    const int search = linesFor(chinese, QStringLiteral("TSearchDialog"));
+    TSearchDialog find(false, nullptr);
+    TSearchDialog replace(true, nullptr);
+    QCOMPARE(file.applyToObject(&find), search - 4);
+    QCOMPARE(file.applyToObject(&replace), search - 1);
+    std::unique_ptr<QsciLexer> sourceText(createLexer(QStringLiteral("Dictionary source text")));
+    TLexerPropertiesDialog lexer(sourceText.get(), nullptr);
+    QCOMPARE(file.applyToObject(&lexer), linesFor(chinese, QStringLiteral("TLexerPropertiesDialog")));
+    TfrmExportEx exportDialog(nullptr);
+    QCOMPARE(file.applyToObject(&exportDialog), linesFor(chinese, QStringLiteral("TfrmExportEx")));
+    // The save question's buttons, as askSaveQuestion names them.
+    QMessageBox question;
+    for (const char *name : {"Yes", "No", "Cancel", "All"})
+      question.addButton(QString(), QMessageBox::ActionRole)->setObjectName(QLatin1String(name));
+    QCOMPARE(file.applyToObject(&question), linesFor(chinese, QStringLiteral("QMessageBox")));
+  }
+
+  // Choosing a language translates the window, a document's menu and dialogs made later, and the
+  // choice is written into the settings file, whose other lines stay; the next start comes up in it.
+  void chooseAndRemember() {
+    Config config;
+    const QString settings = QDir(config.user()).filePath(QStringLiteral("lexiscribe.ini"));
+    shell_test::writeFile(settings, "; mine\n[SyntAutoReplace1]\nOwner.HyperlinkHlt=False\n\n[Other]\nKey=1\n");
+    {
+      TfrmMain window;
+      window.setConfigFiles(config.files());
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QStringList captions;
+      for (QAction *a : window.findChild<QMenu *>(QStringLiteral("LanguageMenu"))->actions()) {
+        captions.append(a->text());
+        QVERIFY(a->isCheckable());
+        QVERIFY(!a->isChecked());
+      }
+      QCOMPARE(captions, QStringList({QStringLiteral("&English"), QLatin1Char('&') + kChinese}));
+      QCOMPARE(buttonText(window, "dxBtnEdSave"), QStringLiteral("save"));
+
+      languageCommand(window, QLatin1Char('&') + kChinese)->trigger();
+      QCOMPARE(window.Language(), kChinese);
+      QCOMPARE(buttonText(window, "dxBtnEdSave"), QStringLiteral("保存"));
+      QCOMPARE(buttonText(window, "BackstageLanguage"), QStringLiteral("语言"));
+      QCOMPARE(window.ribbon().tabCaptions(), QStringList({QStringLiteral("编辑器"), QStringLiteral("MDict")}));
+      QCOMPARE(window.findChild<RibbonGroup *>(QStringLiteral("EditorSearchGroup"))->caption(), QStringLiteral("搜索"));
+      QCOMPARE(window.statusPanels().insertText(), QStringLiteral("插入"));
+
+      // Made after the choice: a document's context menu and the find dialog.
+      window.actions().newDocument->trigger();
+      TEditorFrame *doc = window.editorPage().documents().last();
+      QMenu *menu = doc->contextMenu();
+      menu->ensurePolished();
+      QCOMPARE(doc->findChild<QAction *>(QStringLiteral("ecCopy1"))->text(), QStringLiteral("复制(&C)"));
+      window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
+      window.actions().editorAction(EditorCommand::Find)->trigger();
+      TSearchDialog *find = TEditorTools::of(&window)->findDialog();
+      QTRY_VERIFY(find->isVisible());
+      QCOMPARE(find->findChild<QLabel *>(QStringLiteral("lblFindText"))->text(), QStringLiteral("查找内容(&F):"));
+      find->reject();
+
+      const QByteArray written = shell_test::readAll(settings);
+      QCOMPARE(written, QStringLiteral("; mine\n[SyntAutoReplace1]\nOwner.HyperlinkHlt=False\nOwner.Language=%1\n\n[Other]\nKey=1\n")
+                            .arg(kChinese)
+                            .toUtf8());
+      window.close();
+    }
+    TfrmMain next;
+    next.setConfigFiles(config.files());
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCOMPARE(next.Language(), kChinese);
+    QVERIFY(languageCommand(next, QLatin1Char('&') + kChinese)->isChecked());
+    QCOMPARE(buttonText(next, "dxBtnEdSave"), QStringLiteral("保存"));
+    QVERIFY(!next.HyperlinkHlt());
+
+    // Back to English, remembered the same way.
+    languageCommand(next, QStringLiteral("&English"))->trigger();
+    QCOMPARE(buttonText(next, "dxBtnEdSave"), QStringLiteral("save"));
+    QCOMPARE(next.ribbon().tabCaptions(), QStringList({QStringLiteral("Editor"), QStringLiteral("MDict")}));
+    QVERIFY(shell_test::readAll(settings).contains("Owner.Language=English\n"));
+  }
+
+  // Without language files the menu is empty and disabled; a remembered language whose file is gone
+  // changes nothing.
+  void noLanguageFiles() {
+    QTemporaryDir dir;
+    shell_test::writeFile(dir.filePath(QStringLiteral("lexiscribe.ini")), "[SyntAutoReplace1]\nOwner.Language=&Klingon\n");
+    TfrmMain window;
+    window.setConfigFiles(TConfigFiles(dir.path(), dir.path(), {}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMenu *menu = window.findChild<QMenu *>(QStringLiteral("LanguageMenu"));
+    QVERIFY(menu->actions().isEmpty());
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(window.Language().isEmpty());
+    QCOMPARE(buttonText(window, "dxBtnEdSave"), QStringLiteral("save"));
+  }
+
+  // The menu caption is the file name up to its first dot; the whole name when the dot comes first.
+  void captionOfAFile_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Deutsch.lng" << "Deutsch";
+    QTest::newRow("two dots") << "pt.BR.lng" << "pt";
+    QTest::newRow("dot first") << ".hidden.lng" << ".hidden.lng";
+  }
+  void captionOfAFile() {
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+    QCOMPARE(TLanguageFile::nameOf(QStringLiteral("/some/folder/") + file), name);
+  }
+};
+
+QTEST_MAIN(ShellLanguageTest)
+#include "shell_language_test.moc"
