@@ -69,7 +69,9 @@ RegistrationDialog::RegistrationDialog(const Request &request, QWidget *parent)
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(m_code, 1);
     codeRow->addWidget(m_show);
-    form->addRow(QStringLiteral("&Registration code:"), codeRow);
+    auto *codeLabel = new QLabel(QStringLiteral("&Registration code:"), this);
+    codeLabel->setBuddy(m_code);
+    form->addRow(codeLabel, codeRow);
   } else {
     m_code->hide();
     m_show->hide();
