@@ -25,6 +25,7 @@
 
 #include "browser/dict.h"
 #include "browser/entry_view.h"
+#include "browser/registration_store.h"
 #include "browser_dict_test_support.h"
 #include "combine/unite_wizard.h"
 #include "shell/main_actions.h"
@@ -467,6 +468,30 @@ private Q_SLOTS:
     QTRY_COMPARE(seen->size(), 1);
     QVERIFY(seen->at(0).text.contains(QStringLiteral("cancelled")));
     QCOMPARE(shell_test::readAll(output), QByteArray("previous\r\n"));
+  }
+
+  // A dictionary locked to its owner is combined with the registration its tab was opened with: the
+  // engine's own reader of the file needs it too.
+  void lockedInputUsesTabRegistration() {
+    const QString sample = qEnvironmentVariable("LEXISCRIBE_TESTDATA", QStringLiteral(LEXISCRIBE_TESTDATA)) +
+                           QStringLiteral("/real/wm_v2.0_enc1_hdrkey.mdx");
+    if (!QFileInfo::exists(sample)) QSKIP("the real sample dictionaries are absent");
+    const QString path = m_dir.filePath(QStringLiteral("locked.mdx"));
+    QVERIFY(QFile::copy(sample, path));
+    m_window->dictionaries().setRegistrationStore(std::make_shared<lexiscribe::app::MemoryRegistrationStore>());
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) {
+      dialog->findChild<QLineEdit *>(QStringLiteral("edUserId"))->setText(QStringLiteral("example@example.com"));
+      dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    m_window->dictionaries().OpenDictionaryTab(path);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->dictionaries().currentDict()->isReady(), 20000);
+    showWizard();
+    const QString output = m_dir.filePath(QStringLiteral("locked.txt"));
+    QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
+    combineInto(output);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Done);
+    QVERIFY(shell_test::readAll(output).contains("Letter <b>beta</b>"));
   }
 };
 

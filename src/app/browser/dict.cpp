@@ -22,6 +22,7 @@
 #include "browser/headword_model.h"
 #include "browser/entry_page.h"
 #include "common/charset.h"
+#include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "readers/custom_mdict.h"
@@ -180,19 +181,49 @@ void TDict::startJob(Job::Work work, std::function<void()> done) {
   m_job->start(std::move(work));
 }
 
-void TDict::OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen) {
+void TDict::OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen,
+                           TRegistration registration) {
   if (m_reader || isBusy()) return;  // a view opens one dictionary, once
-  const std::filesystem::path path = toPath(fileName);
   m_fileName = fileName;
+  m_afterOpen = std::move(afterOpen);
+  startOpen(registration);
+}
+
+void TDict::retryOpen(const TRegistration &registration) {
+  if (!m_reader || m_open || isBusy()) return;
+  startOpen(registration);
+}
+
+TRegistration TDict::registration() const { return m_reader ? m_reader->Registration : TRegistration{}; }
+
+void TDict::startOpen(const TRegistration &registration) {
+  const std::filesystem::path path = toPath(m_fileName);
   m_reader = std::shared_ptr<TCustomMDict>(CreateReader(path));
+  m_reader->Registration = registration;
+  m_locked.reset();
   m_model->clear();
   auto reader = m_reader;
+  auto afterOpen = m_afterOpen;
   auto open = std::make_shared<std::atomic<bool>>(false);
   auto afterError = std::make_shared<QString>();  // written by the worker, read after it has joined
+  auto locked = std::make_shared<std::optional<LockInfo>>();  // the same
   startJob(
-      [reader, path, afterOpen, open, afterError](const TProgressProc &progress, std::stop_token stop) {
+      [reader, path, afterOpen, open, afterError, locked](const TProgressProc &progress, std::stop_token stop) {
         reader->SetProgressHandler(progress, nullptr);
-        reader->Open(path, stop);
+        try {
+          reader->Open(path, stop);
+        } catch (const Error &e) {
+          if (e.Kind() == ErrorKind::Locked) {
+            // The reader is cleared after a failed open, header and all: what the dictionary asks
+            // for is told by the core's message.
+            const std::string &message = e.Message();
+            LockInfo info;
+            info.deviceId = message.find("registered by device id") != std::string::npos;
+            info.codeKnown = message.find("is needed with the registration code") != std::string::npos;
+            *locked = info;
+          }
+          throw;
+        }
         *open = true;
         if (!afterOpen) return;
         try {
@@ -201,8 +232,9 @@ void TDict::OpenDictionary(const QString &fileName, std::function<void(std::stop
           *afterError = QString::fromUtf8(e.what());
         }
       },
-      [this, open, afterError] {
+      [this, open, afterError, locked] {
         if (!*open) {
+          m_locked = *locked;
           Q_EMIT opened(false, m_job->errorText());
           return;
         }

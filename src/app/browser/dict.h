@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
 #include "jobs/job.h"
+#include "readers/registration.h"
 
 class QLabel;
 class QModelIndex;
@@ -49,7 +51,21 @@ public:
   // Creates the reader by the file's kind and opens it on the worker thread. AfterOpen, when given,
   // runs on the same thread once the dictionary is open (the style sheets of its companion); its
   // failure is reported by opened() but leaves the dictionary open. Called once per view.
-  void OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen = {});
+  // Registration opens a dictionary locked to its owner.
+  void OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen = {},
+                      TRegistration registration = {});
+  // Opens the same file again with another registration, after an open that failed (see lockedOut).
+  void retryOpen(const TRegistration &registration);
+  // The last open failed because the dictionary is locked to its owner and the registration was
+  // missing or wrong; lockInfo tells what the dictionary asks for.
+  bool lockedOut() const { return m_locked.has_value(); }
+  struct LockInfo {
+    bool deviceId = false;   // registered by device id (else by e-mail address)
+    bool codeKnown = false;  // the code came from a .key file or the header: only the user id is missing
+  };
+  LockInfo lockInfo() const { return m_locked.value_or(LockInfo{}); }
+  // What the reader was opened with (the same opens a second reader of the file).
+  TRegistration registration() const;
   // The path the view was opened with, exactly as given.
   QString fileName() const { return m_fileName; }
   std::shared_ptr<TCustomMDict> Reader() const { return m_reader; }
@@ -97,9 +113,12 @@ private:
   void startJob(Job::Work work, std::function<void()> done);
   void setTableShown(bool shown);
   std::string encodeTyped(const QString &text) const;
+  void startOpen(const TRegistration &registration);
 
   std::shared_ptr<TCustomMDict> m_reader;
   QString m_fileName;
+  std::function<void(std::stop_token)> m_afterOpen;
+  std::optional<LockInfo> m_locked;
   std::int64_t m_wordCount = 0;
   std::string m_pattern;
   bool m_open = false;

@@ -26,6 +26,8 @@ bool TResourceSet::ensureOpen() {
   if (m_resourceFile.empty()) return false;
   try {
     auto volumes = std::make_unique<TMddVolumes>();
+    // A companion locked to the same owner opens with the registration its dictionary opened with.
+    volumes->Registration = m_reader->Registration;
     volumes->Open(m_resourceFile);
     m_volumes = std::move(volumes);
   } catch (const std::exception &error) {

@@ -16,6 +16,9 @@ TfrmUnite *createCombineWizard(DictionaryWorkspace &workspace, TfrmUnite::Progre
     return nullptr;
   };
   auto *wizard = new TfrmUnite(std::move(readers), std::move(progress), parent);
+  wizard->setRegistrationLookup([tabs](const QString &fileName) {
+    return tabs ? tabs->registrationFor(fileName) : TRegistration{};
+  });
   QPointer<TfrmUnite> unite(wizard);
   workspace.setCombineHooks({[unite](const QString &fileName) {
                                if (unite) unite->AddToCombineList(fileName);

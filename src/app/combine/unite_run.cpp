@@ -85,7 +85,8 @@ bool TfrmUnite::StartCombine() {
 
   TCombineJob job;
   job.Output = toPath(chosen);
-  for (const QString &file : sampleFiles()) job.Sources.push_back(TCombineSource{toPath(file)});
+  for (const QString &file : sampleFiles())
+    job.Sources.push_back(TCombineSource{toPath(file), m_registrations ? m_registrations(file) : TRegistration{}});
   if (!FSettings.AllTogether) job.Host = toPath(checkedHost());
 
   hide();

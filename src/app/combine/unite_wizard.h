@@ -10,6 +10,7 @@
 
 #include "combine/unite_settings.h"
 #include "jobs/job.h"
+#include "readers/registration.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,8 @@ class TfrmUnite : public QWidget {
 public:
   // The reader of the open tab with this file name, when it has opened and no job is using it.
   using ReaderLookup = std::function<std::shared_ptr<TCustomMDict>(const QString &fileName)>;
+  // What opens the file in the engine's own reader (a dictionary locked to its owner).
+  using RegistrationLookup = std::function<TRegistration(const QString &fileName)>;
   // The shared progress window.
   using ProgressSource = std::function<TfrmProgress *()>;
 
@@ -51,6 +54,7 @@ public:
 
   explicit TfrmUnite(ReaderLookup readers, ProgressSource progress = {}, QWidget *parent = nullptr);
   ~TfrmUnite() override;
+  void setRegistrationLookup(RegistrationLookup registrations) { m_registrations = std::move(registrations); }
 
   // The file list: one unchecked item per .mdx or source text offered; when the list then holds more
   // than one item, page 1 joins the wizard and becomes active.
@@ -127,6 +131,7 @@ private:
                    std::shared_ptr<TCustomMDict> &reader);
 
   ReaderLookup m_readers;
+  RegistrationLookup m_registrations;
   ProgressSource m_progressSource;
   QPointer<TfrmProgress> m_ownProgress;
   bool FPreviewing = false;

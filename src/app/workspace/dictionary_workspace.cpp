@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -11,6 +12,8 @@
 #include "browser/entry_page.h"
 #include "browser/file_pickers.h"
 #include "browser/headword_list.h"
+#include "browser/registration_dialog.h"
+#include "browser/registration_store.h"
 #include "readers/style_sheets.h"
 #include "shell/command_guard.h"
 
@@ -27,6 +30,13 @@ const QString kOpenFilter = QStringLiteral(
     "Mdx Mdd Txt files (*.mdx *.mdd *.txt);;Mdx files (*.mdx);;Mdd files (*.mdd);;Txt files (*.txt)");
 
 }  // namespace
+
+struct DictionaryWorkspace::UnlockState {
+  bool triedRemembered = false;
+  bool codeKnown = false;  // once the file's own code was found, only the user id is asked
+  bool remember = false;   // the user ticked "Remember" for the registration being tried
+  TRegistration tried;
+};
 
 DictionaryWorkspace::DictionaryWorkspace(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MDictPage"));
@@ -85,8 +95,22 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
   updateHint();
   dict->VTree()->setFocus();
 
-  connect(dict, &TDict::opened, this, [this, dict, reportErrors](bool ok, const QString &error) {
+  auto unlockState = std::make_shared<UnlockState>();
+  connect(dict, &TDict::opened, this, [this, dict, reportErrors, unlockState](bool ok, const QString &error) {
+    if (!ok && dict->lockedOut()) {
+      // Asked after the job's end has been handled, not inside it.
+      QPointer<TDict> view(dict);
+      QMetaObject::invokeMethod(
+          this,
+          [this, view, unlockState, error, reportErrors] {
+            if (view) unlock(view, unlockState, error, reportErrors);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
     if (ok) {
+      if (unlockState->remember)
+        registrationStore().remember(QFileInfo(dict->fileName()).absoluteFilePath(), dict->registration());
       AddToCombineList(*dict);
       UpdateCombineWizard();
     }
@@ -101,6 +125,63 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
     if (!source.empty()) ExtractStyleSheets(source, PageDir(), stop);
   });
   return true;
+}
+
+void DictionaryWorkspace::unlock(TDict *dict, const std::shared_ptr<UnlockState> &state, const QString &error,
+                                 bool reportErrors) {
+  const QString absolute = QFileInfo(dict->fileName()).absoluteFilePath();
+  const TDict::LockInfo info = dict->lockInfo();
+  state->codeKnown = state->codeKnown || info.codeKnown;
+  state->remember = false;
+  if (!state->triedRemembered) {
+    state->triedRemembered = true;
+    if (const std::optional<TRegistration> saved = registrationStore().find(absolute)) {
+      state->tried = *saved;
+      dict->retryOpen(*saved);
+      return;
+    }
+  }
+  RegistrationDialog::Request request;
+  request.fileName = dict->fileName();
+  request.deviceId = info.deviceId;
+  request.codeKnown = state->codeKnown;
+  request.lastingStore = registrationStore().lasting();
+  // The first refusal only says that a registration is needed, which the dialog asks anyway.
+  const bool triedOne = !state->tried.UserId.empty() || !state->tried.Code.empty();
+  if (triedOne) request.error = error;
+  request.previous = state->tried;
+  QPointer<TDict> view(dict);
+  RegistrationDialog dialog(request, window());
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!view) return;  // the tab was closed meanwhile
+  if (accepted) {
+    state->tried = dialog.registration();
+    state->remember = dialog.rememberChecked();
+    dict->retryOpen(state->tried);
+    return;
+  }
+  // Cancelled: the tab goes, as after any open that cannot succeed, and the refusal is reported.
+  const int index = m_tabs->indexOf(dict);
+  Q_EMIT dictionaryOpened(dict, false, error);
+  if (index >= 0) closeTab(index);
+  if (reportErrors) showError(window(), error);
+}
+
+void DictionaryWorkspace::setRegistrationStore(std::shared_ptr<RegistrationStore> store) {
+  m_registrations = std::move(store);
+}
+
+RegistrationStore &DictionaryWorkspace::registrationStore() {
+  if (!m_registrations) m_registrations = std::make_shared<KeyringRegistrationStore>();
+  return *m_registrations;
+}
+
+TRegistration DictionaryWorkspace::registrationFor(const QString &file) {
+  const QString absolute = QFileInfo(file).absoluteFilePath();
+  for (TDict *dict : dicts())
+    if (dict->Reader() && QFileInfo(dict->fileName()).absoluteFilePath() == absolute) return dict->registration();
+  // Only a locked dictionary needs one; others open the same with or without it.
+  return registrationStore().find(absolute).value_or(TRegistration{});
 }
 
 void DictionaryWorkspace::openCommand() {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+#include "readers/registration.h"
 
 class QLabel;
 class QTabWidget;
@@ -11,6 +14,7 @@ class QTabWidget;
 namespace lexiscribe::app {
 
 class TDict;
+class RegistrationStore;
 
 // The combine wizard's side of the dictionary tabs. The wizard sets them once it exists; until
 // then they are empty and nothing is offered. The wizard gets file names, never a tab's reader.
@@ -49,6 +53,13 @@ public:
   void AddToCombineList(const TDict &dict);
   void UpdateCombineWizard();
 
+  // Where registrations of locked dictionaries are remembered; the desktop keyring unless set.
+  void setRegistrationStore(std::shared_ptr<RegistrationStore> store);
+  RegistrationStore &registrationStore();
+  // What opens a second reader of File (compared by absolute path): the registration of its open
+  // tab, else a remembered one, else none.
+  TRegistration registrationFor(const QString &file);
+
 Q_SIGNALS:
   // A dictionary tab has finished opening (ok) or failed; error is what went wrong, if anything.
   void dictionaryOpened(TDict *dict, bool ok, const QString &error);
@@ -58,11 +69,16 @@ protected:
 
 private:
   void updateHint();
+  struct UnlockState;
+  // A tab's open failed for want of the owner's registration: a remembered one is tried first, then
+  // the user is asked until the dictionary opens or the user cancels (which closes the tab).
+  void unlock(TDict *dict, const std::shared_ptr<UnlockState> &state, const QString &error, bool reportErrors);
 
   QTabWidget *m_tabs;
   QLabel *m_hint;
   int m_viewCounter = 0;  // "FDict" numbers: one counter for the run
   CombineHooks m_combine;
+  std::shared_ptr<RegistrationStore> m_registrations;
 };
 
 }  // namespace lexiscribe::app

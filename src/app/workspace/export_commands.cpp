@@ -176,8 +176,10 @@ void ExportCommands::exportMdx() {
   const QString target = pickTextSaveFile(m_window);
   if (target.isEmpty()) return;
   runInProgressWindow(
-      [in = toPath(input), out = toPath(target)](const TProgressProc &report, std::stop_token stop) {
+      [in = toPath(input), out = toPath(target), registration = m_workspace.registrationFor(input)](
+          const TProgressProc &report, std::stop_token stop) {
         TMdx reader;
+        reader.Registration = registration;
         reader.SetProgressHandler(report, nullptr);
         reader.Open(in, stop);
         std::string notFound;
@@ -192,8 +194,10 @@ void ExportCommands::exportMdd() {
   const QString folder = pickExportFolder(m_window);
   if (folder.isEmpty()) return;
   runInProgressWindow(
-      [in = toPath(input), out = toPath(folder)](const TProgressProc &report, std::stop_token stop) {
+      [in = toPath(input), out = toPath(folder), registration = m_workspace.registrationFor(input)](
+          const TProgressProc &report, std::stop_token stop) {
         TMdd reader;
+        reader.Registration = registration;
         reader.SetProgressHandler(report, nullptr);
         reader.Open(in, stop);
         reader.ExportResources(out, stop);
