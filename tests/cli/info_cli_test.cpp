@@ -22,12 +22,11 @@ using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
 
-std::string Real(const std::string& name) { return (test::RealDataDir() / name).string(); }
 
 TEST(CliInfo, HeaderAsStoredThenTheContainerFacts) {
   REQUIRE_REAL_DATA();
   TempDir dir;
-  const CliResult r = RunCli(dir, {"info", Real("mb_utf16_v2.0.mdx")});
+  const CliResult r = RunCli(dir, {"info", test::RealFile("mb_utf16_v2.0.mdx")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("GeneratedByEngineVersion=2.0\nRequiredEngineVersion=2.0\nFormat=Html\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\nEncoding=UTF-16\n"), std::string::npos);
@@ -44,7 +43,7 @@ TEST(CliInfo, HeaderAsStoredThenTheContainerFacts) {
 TEST(CliInfo, CapitalExtensionAndResourceFile) {
   REQUIRE_REAL_DATA();
   TempDir dir;
-  std::filesystem::copy_file(Real("mb_gbk_v2.0.mdd"), dir / "RES.MDD");
+  std::filesystem::copy_file(test::RealFile("mb_gbk_v2.0.mdd"), dir / "RES.MDD");
   const CliResult r = RunCli(dir, {"info", (dir / "RES.MDD").string()});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\n\nheadwords: 5\nversion: 2.0\nencoding: UTF-16 (read as UTF-8)\nkey blocks: 1\nrecord blocks: 3\n"),
@@ -65,7 +64,7 @@ TEST(CliInfo, ErrorsNameTheFile) {
       {(dir / "words.txt").string(), 2, "not an MDict file"},
       {(dir / "missing.mdx").string(), 1, "cannot open"},
       {(dir / "empty.mdx").string(), 1, "the file is empty"},
-      {Real("wm_v2.0_enc1_hdrkey.mdx"), 1, "locked to its owner"},
+      {test::RealFile("wm_v2.0_enc1_hdrkey.mdx"), 1, "locked to its owner"},
   };
   for (const auto& c : cases) {
     const CliResult r = RunCli(dir, {"info", c.file});
@@ -88,12 +87,12 @@ TEST(CliHeadwords, RawKeysToStandardOutputOrAFile) {
       expected.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
     expected += "\r\n";
   }
-  const CliResult r = RunCli(dir, {"headwords", Real("mb_gbk_v2.0.mdx")});
+  const CliResult r = RunCli(dir, {"headwords", test::RealFile("mb_gbk_v2.0.mdx")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, expected);
 
   const auto out = dir / "list.txt";
-  const CliResult toFile = RunCli(dir, {"headwords", Real("mb_gbk_v2.0.mdx"), "-o", out.string()});
+  const CliResult toFile = RunCli(dir, {"headwords", test::RealFile("mb_gbk_v2.0.mdx"), "-o", out.string()});
   ASSERT_EQ(toFile.code, 0) << toFile.err;
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(ReadFile(out), expected);
@@ -103,7 +102,7 @@ TEST(CliHeadwords, RawKeysToStandardOutputOrAFile) {
 TEST(CliHeadwords, FailureKeepsThePreviousOutput) {
   REQUIRE_REAL_DATA();
   TempDir dir;
-  std::string bytes = ReadFile(Real("wm_v2.0_utf8.mdx"));
+  std::string bytes = ReadFile(test::RealFile("wm_v2.0_utf8.mdx"));
   bytes.resize(bytes.size() - 10);
   WriteFile(dir / "cut.mdx", bytes);
   WriteFile(dir / "list.txt", "previous");
