@@ -54,8 +54,10 @@ int RunHeadwords(const HeadwordsOptions& options) {
     const std::string encoding = options.utf8 ? reader->GetEncoding() : std::string();
     if (encoding.empty())
       WriteHeadWordList(reader->HeadWords, sink);
-    else
-      WriteHeadWordList(reader->HeadWords, [&](std::string_view piece) { sink(ToUtf8(piece, encoding)); });
+    else {
+      TCharsetDecoder decoder(encoding);  // the converter is opened once for the whole list
+      WriteHeadWordList(reader->HeadWords, [&](std::string_view piece) { sink(decoder.Decode(piece)); });
+    }
     if (out) out->Commit();
   });
   return 0;

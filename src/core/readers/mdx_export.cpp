@@ -40,7 +40,7 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
                   bool IncludeListed, std::stop_token Stop) {
   Status("Export to file");
   std::filesystem::path output = Target;
-  if (output.empty()) output = std::filesystem::path(FileName).replace_extension(".txt");  // as DefaultExportTarget
+  if (output.empty()) output = DefaultExportTarget(FileName);
   const std::filesystem::path input[] = {FileName};
   CheckNotAnInput(output, input);
 
