@@ -97,10 +97,6 @@ void TIniFile::setValue(const QString &section, const QString &key, const QStrin
   m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
 }
 
-void TIniFile::clearSection(const QString &section) {
-  std::erase_if(m_lines, [&](const Line &line) { return !line.header && !line.key.isEmpty() && sameName(line.section, section); });
-}
-
 QByteArray TIniFile::toText() const {
   QByteArray text;
   for (const Line &line : m_lines) {

@@ -26,8 +26,6 @@ public:
   // Sets key in section, adding the section at the end and the key at the end of its section
   // when they are missing.
   void setValue(const QString &section, const QString &key, const QString &value);
-  // Drops every key of section; the section itself stays.
-  void clearSection(const QString &section);
 
   QByteArray toText() const;
   // Writes the file atomically (a temporary file renamed into place); throws lexiscribe::Error
