@@ -9,9 +9,12 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXISCRIBE_SANITIZE
 cmake --build build/asan -j2
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The web-view tests time a real browser engine on a machine that may be busy with other work: a test
-# that fails is run once more, and fails the run only when it fails again.
-ctest --test-dir build/asan --output-on-failure -j2 --repeat until-pass:2 "$@"
+# The desktop tests drive a real browser engine whose timing depends on how busy the machine is: one
+# of them that fails is run once more, and fails the run only when it fails again. Every other test
+# must pass at once.
+desktop_tests='^(browser|combine|editor|shell|workspace)_'
+ctest --test-dir build/asan --output-on-failure -j2 -E "$desktop_tests" "$@"
+ctest --test-dir build/asan --output-on-failure -j2 -R "$desktop_tests" --repeat until-pass:2 "$@"
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXISCRIBE_TSAN=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
 cmake --build build/tsan --target concurrency_tests -j2
