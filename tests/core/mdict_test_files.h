@@ -16,8 +16,6 @@
 
 namespace lexiscribe::test {
 
-inline std::filesystem::path RealFile(const std::string& name) { return RealDataDir() / name; }
-
 // The owner's registration of the real samples locked to their owner whose code we have (a .key
 // file beside, or the RegCode attribute): the user "example@example.com". Others get none.
 inline TRegistration OwnerOf(const std::string& name) {

@@ -9,8 +9,8 @@ namespace lexiscribe::test {
 
 // ../shared/testdata/real (or $LEXISCRIBE_TESTDATA/real); empty path when absent.
 std::filesystem::path RealDataDir();
-// A file of the real samples folder, as a path string.
-inline std::string RealFile(const std::string& name) { return (RealDataDir() / name).string(); }
+// A file of the real samples folder.
+inline std::filesystem::path RealFile(const std::string& name) { return RealDataDir() / name; }
 // ../shared/testdata/real-expected; empty path when absent.
 std::filesystem::path RealExpectedDir();
 // tests/fixtures of the source tree.
