@@ -236,7 +236,9 @@ TEST(MDictLockedFilesTest, MissingOrWrongCodesAreRefused) {
       EXPECT_EQ(e.Kind(), c.kind) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
       // An unreadable key file is named itself; everything else names the dictionary.
-      if (c.kind != ErrorKind::Io) EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+      if (c.kind != ErrorKind::Io) {
+        EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+      }
     }
     EXPECT_EQ(reader->Count(), 0);
   }
