@@ -50,6 +50,59 @@ TEST(CombineUnite, GroupingFollowsTheSettings) {
   }
 }
 
+// Every redirect came out as "@@@LINK=alpha<br>", whose target "alpha<br>" is no headword, and with big
+// headwords or jump links it was no redirect at all.
+TEST(CombineUnite, RedirectsStayRedirects) {
+  struct Case {
+    const char* name;
+    std::string input;
+    void (*set)(TUniteSettings&);
+    std::string expected;
+  };
+  const auto all = [](TUniteSettings& s) {
+    s.BigHeadword = true;
+    s.Jumpers = true;
+    s.OnlyUnion = false;
+    s.Subtitles = true;
+  };
+  const Case cases[] = {
+      {"alone, default settings", Entry("alpha", "@@@LINK=beta"), [](TUniteSettings&) {},
+       "alpha\r\n@@@LINK=beta\r\n</>\r\n"},
+      {"alone, every decoration on", Entry("alpha", "@@@LINK=beta"), all, "alpha\r\n@@@LINK=beta\r\n</>\r\n"},
+      {"alone, blanks and blank lines around the line", "alpha\r\n\r\n  @@@LINK=beta \r\n</>\r\n",
+       [](TUniteSettings&) {}, "alpha\r\n@@@LINK=beta\r\n</>\r\n"},
+      {"files only", Entry("go", "G") + Entry("go", "@@@LINK=went"), [](TUniteSettings& s) { s.FilesOnly = true; },
+       "go\r\nG<br>\r\n</>\r\ngo\r\n@@@LINK=went\r\n</>\r\n"},
+      {"delete patterns leave the target alone", Entry("beta", "@@@LINK=beta 2"),
+       [](TUniteSettings& s) { s.DeleteOldHeadword = true; }, "beta\r\n@@@LINK=beta 2\r\n</>\r\n"},
+      {"in a union the redirect becomes a link", Entry("go", "G") + Entry("go", "@@@LINK=went"),
+       [](TUniteSettings&) {}, "go\r\nG<br>\r\n<a href=\"entry://went\">went</a><br>\r\n</>\r\n"},
+      {"a union of redirects, with subtitles", Entry("go", "@@@LINK=went") + Entry("go", "@@@LINK=gone"),
+       [](TUniteSettings& s) {
+         s.Subtitles = true;
+         s.SpaceBetween = "";
+       },
+       "go\r\n<a name=\"_topa\"> </a>\r\n"
+       "<a name=\"_hka1\"> </a><a style=\"text-decoration:none\" href=\"entry://#_topa\"><font size=+1 color=Red "
+       "style=\"font-weight:bold;background:Lime\">&nbsp;1 </font></a><br>\r\n"
+       "<a href=\"entry://went\">went</a>\r\n"
+       "<a name=\"_hka2\"> </a><a style=\"text-decoration:none\" href=\"entry://#_topa\"><font size=+1 color=Red "
+       "style=\"font-weight:bold;background:Lime\">&nbsp;2 </font></a><br>\r\n"
+       "<a href=\"entry://gone\">gone</a>\r\n</>\r\n"},
+      {"a target with HTML characters is escaped in the link", Entry("at", "x") + Entry("at", "@@@LINK=A&B \"<1>\""),
+       [](TUniteSettings&) {},
+       "at\r\nx<br>\r\n<a href=\"entry://A&amp;B &quot;&lt;1&gt;&quot;\">A&amp;B &quot;&lt;1&gt;&quot;</a><br>\r\n</>\r\n"},
+      {"a body of two lines is no redirect", Entry("alpha", "@@@LINK=beta\r\nmore"), [](TUniteSettings&) {},
+       "alpha\r\n@@@LINK=betamore<br>\r\n</>\r\n"},
+  };
+  for (const Case& c : cases) {
+    TCombineContext context;
+    c.set(context.Settings);
+    context.Memos.DeleteOld = {"beta"};
+    EXPECT_EQ(UniteText(context, c.input), c.expected) << c.name;
+  }
+}
+
 TEST(CombineUnite, BlankLinesAndBlanksAroundBodyLinesDisappear) {
   const std::string input = "\r\n\r\ngo\r\n  <b>x</b>  \r\n\r\n\ty\r\n </> \r\n\r\n\r\nhe\r\nz\r\n</>\r\n\r\n";
   EXPECT_EQ(UniteText(TCombineContext{}, input), "go\r\n<b>x</b>y<br>\r\n</>\r\nhe\r\nz<br>\r\n</>\r\n");

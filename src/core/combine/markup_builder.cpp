@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "combine/unite_patterns.h"
+#include "readers/entry_links.h"
 
 namespace lexiscribe {
 
@@ -27,12 +28,28 @@ std::string FontMarkup(std::string_view S, std::string_view C, std::string_view 
 
 char GroupLetter(std::int64_t G) { return static_cast<char>(96 + G % 26); }
 
+std::string RedirectLink(std::string_view Target) {
+  std::string escaped;
+  escaped.reserve(Target.size());
+  for (const char c : Target) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped.push_back(c);
+    }
+  }
+  return fmt::format("<a href=\"entry://{}\">{}</a>", escaped, escaped);
+}
+
 TMarkupBuilder::TMarkupBuilder(const TUniteSettings& Settings, TUnitePatterns& Patterns, bool Previewing)
     : m_settings(Settings), m_patterns(Patterns), m_previewing(Previewing) {}
 
 void TMarkupBuilder::StartGroup() {
   m_lineCount = 0;
   m_started = true;
+  m_redirectAlone = false;
 }
 
 std::string& TMarkupBuilder::NewLine() {
@@ -47,9 +64,20 @@ std::string TMarkupBuilder::MemberAnchor(char L, std::int64_t N) const {
 }
 
 void TMarkupBuilder::AddMember(std::string_view H, std::string_view Body, std::int64_t N, bool Union,
-                               std::int64_t G) {
+                               std::int64_t G, bool Redirect) {
   const char L = GroupLetter(G);
   const TUniteSettings& s = m_settings;
+  std::string link;
+  if (Redirect) {
+    const std::string_view target = LinkTarget(Body).value_or(std::string_view());
+    if (!Union && m_lineCount == 0) {
+      NewLine().append(Body);
+      m_redirectAlone = true;
+      return;
+    }
+    link = RedirectLink(target);
+    Body = link;
+  }
   if (s.Jumpers && (Union || !s.OnlyUnion)) {
     std::string label = s.JumperParts ? m_patterns.FindPartOfSpeech(Body, s.Within) : std::string();
     if (label.empty()) label = fmt::format("{}<sup>{}</sup>", H, N);
@@ -75,6 +103,15 @@ void TMarkupBuilder::AddMember(std::string_view H, std::string_view Body, std::i
 }
 
 void TMarkupBuilder::FlushGroup(std::string_view GroupHeadword, std::int64_t G, std::string& Out) {
+  if (m_redirectAlone) {
+    if (!m_previewing) WriteLine(Out, GroupHeadword);
+    WriteLine(Out, m_lines[0]);
+    WriteLine(Out, "</>");
+    m_jumperRow.clear();
+    m_started = false;
+    m_redirectAlone = false;
+    return;
+  }
   const char L = GroupLetter(G);
   const TUniteSettings& s = m_settings;
   if (!m_previewing) WriteLine(Out, GroupHeadword);

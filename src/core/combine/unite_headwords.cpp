@@ -12,6 +12,7 @@
 #include "common/atomic_file.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "readers/entry_links.h"
 
 namespace lexiscribe {
 
@@ -35,15 +36,19 @@ void ReadHeadwordLine(LineSource& text, std::string& line) {
 }
 
 // The body lines up to the end line into Body, each trimmed, joined; adds their lengths to BytesRead.
-// Like a read at the end of a text, it reads one (empty) line even when the text has ended.
-void ReadBody(LineSource& text, std::int64_t& bytesRead, std::string& body) {
+// Like a read at the end of a text, it reads one (empty) line even when the text has ended. Returns
+// whether the body is a redirect: one line (blank lines aside) "@@@LINK=" and a target.
+bool ReadBody(LineSource& text, std::int64_t& bytesRead, std::string& body) {
   body.clear();
+  int lines = 0;
   do {
     const std::string_view line = TrimControls(text.ReadLine());
     bytesRead += static_cast<std::int64_t>(line.size());
     if (line == "</>") break;
+    if (!line.empty()) ++lines;
     body.append(line);
   } while (!text.AtEnd());
+  return lines == 1 && LinkTarget(body).has_value();
 }
 
 }  // namespace
@@ -92,16 +97,18 @@ TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::p
   }
   patterns.LoadPatterns(utf8);
   if (settings.RemoveNumber) next = RemoveNumberTrail(next);
-  ReadBody(text, bytesRead, nextBody);
+  bool nextRedirect = ReadBody(text, bytesRead, nextBody);
 
   for (;;) {
     current.swap(next);
     currentBody.swap(nextBody);
+    const bool currentRedirect = nextRedirect;
     if (!current.empty()) ++entriesRead;
     ReadHeadwordLine(text, next);
     if (settings.RemoveNumber) next = RemoveNumberTrail(next);
-    ReadBody(text, bytesRead, nextBody);
-    if (settings.DeleteOldHeadword) currentBody = patterns.ReplaceOldHeadword(currentBody);
+    nextRedirect = ReadBody(text, bytesRead, nextBody);
+    // A redirect's target is a headword: patterns meant for entry texts must not change it.
+    if (settings.DeleteOldHeadword && !currentRedirect) currentBody = patterns.ReplaceOldHeadword(currentBody);
 
     bool isUnion = SameHeadword(groupHeadword, current, settings.CaseSensitive) && !settings.FilesOnly;
     if (isUnion) {
@@ -118,7 +125,7 @@ TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::p
       builder.StartGroup();
       isUnion = SameHeadword(current, next, settings.CaseSensitive) && !settings.FilesOnly;
     }
-    builder.AddMember(current, currentBody, member, isUnion, groupsWritten);
+    builder.AddMember(current, currentBody, member, isUnion, groupsWritten, currentRedirect);
     if (atEnd) {
       builder.FlushGroup(groupHeadword, groupsWritten, pending);
       ++groupsWritten;
