@@ -26,14 +26,19 @@ std::string RemoveNumberTrail(std::string_view S) {
 }
 
 std::string KeyHeadword(std::string_view S) {
-  if (HasUtf8Mark(S)) S.remove_prefix(kUtf8Mark.size());
   std::string key;
-  key.reserve(S.size());
+  KeyHeadword(S, key);
+  return key;
+}
+
+void KeyHeadword(std::string_view S, std::string& Out) {
+  if (HasUtf8Mark(S)) S.remove_prefix(kUtf8Mark.size());
+  Out.clear();
+  Out.reserve(S.size());
   for (const char c : S) {
     if (c == ';') continue;
-    key.push_back(c == '\'' ? '`' : c);
+    Out.push_back(c == '\'' ? '`' : c);
   }
-  return key;
 }
 
 

@@ -20,6 +20,8 @@ std::string RemoveNumberTrail(std::string_view S);
 // The headword as it takes part in a sort key: every ";" removed (";" ends key fields), every "'"
 // replaced by the grave accent, and a leading EF BB BF removed.
 std::string KeyHeadword(std::string_view S);
+// The same into Out (replacing its contents), for callers that make one per entry.
+void KeyHeadword(std::string_view S, std::string& Out);
 
 
 }  // namespace lexiscribe

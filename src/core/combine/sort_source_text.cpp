@@ -2,10 +2,9 @@
 
 #include "combine/combine_context.h"
 #include "combine/detail/line_reader.h"
+#include "combine/detail/merge_keys.h"
 #include "combine/detail/random_reader.h"
 #include "combine/headword_rules.h"
-#include "combine/merge_key.h"
-#include "combine/my_string_list.h"
 #include "common/atomic_file.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -18,9 +17,8 @@ constexpr std::string_view kCrLf = "\r\n";
 
 // First pass: the normalised copy in Scratch, one key per entry. Returns whether the text has the mark.
 bool WriteScratch(const TCombineContext& Context, const std::filesystem::path& Input, AtomicFile& scratch,
-                  TMyStringList& keys) {
+                  combine_detail::MergeKeys& keys) {
   const std::int64_t size = GetFileSize64(Input);
-  const int width = OffsetWidth(size);
   combine_detail::LineReader text(Input);
 
   std::string_view first = text.ReadLine();
@@ -38,6 +36,7 @@ bool WriteScratch(const TCombineContext& Context, const std::filesystem::path& I
   scratch.Write(kCrLf);
   std::int64_t pos = static_cast<std::int64_t>(scratch.Position());
   std::string headword = KeyHeadword(rest);
+  int shown = -1;
 
   bool expectHeadword = false;
   while (!text.AtEnd()) {
@@ -50,16 +49,21 @@ bool WriteScratch(const TCombineContext& Context, const std::filesystem::path& I
     scratch.Write(kCrLf);
     pos += static_cast<std::int64_t>(line.size() + kCrLf.size());
     if (expectHeadword) {
-      headword = KeyHeadword(line);
+      KeyHeadword(line, headword);
       expectHeadword = false;
     }
     if (line == "</>") {
       if (Context.Settings.RemoveNumber) headword = RemoveNumberTrail(headword);
-      keys.Add(MakeSingleKey(headword, start, pos, width));
+      // ";" ends the headword in a single-source key: "go 1;" sorts before "go;".
+      headword.push_back(';');
+      keys.Add(headword, 0, static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(pos - start));
       start = pos;
       expectHeadword = true;
     }
-    Context.ProgressPoint(RoundedPercent(pos, size));
+    if (const int percent = RoundedPercent(pos, size); percent != shown) {
+      Context.ProgressPoint(percent);
+      shown = percent;
+    }
   }
   return hasMark;
 }
@@ -70,7 +74,7 @@ void SortSourceText(const TCombineContext& Context, const std::filesystem::path&
                     const std::filesystem::path& Input) {
   Context.ShowStep("(1/2) Sorting ...");
   TempFile scratchFile = CreateTempFile();
-  TMyStringList keys;
+  combine_detail::MergeKeys keys;
   bool hasMark = false;
   {
     AtomicFile scratch(scratchFile.Path());
@@ -83,17 +87,19 @@ void SortSourceText(const TCombineContext& Context, const std::filesystem::path&
   combine_detail::RandomReader source(scratchFile.Path());
   AtomicFile out(Output);
   if (hasMark) out.Write(kUtf8Mark);
-  keys.CaseSensitive = Context.Settings.CaseSensitive;
-  keys.Sort();
+  keys.Sort(Context.Settings.CaseSensitive);
   std::string entry;
-  const std::int64_t count = keys.Count();
+  const auto count = static_cast<std::int64_t>(keys.Count());
+  int shown = -1;
   for (std::int64_t i = 0; i < count; ++i) {
-    const TSingleKeyParts parts = ParseSingleKey(keys[i]);
-    std::string_view bytes = source.ReadAt(static_cast<std::uint64_t>(parts.Start),
-                                           static_cast<std::size_t>(parts.End - parts.Start), entry);
+    const combine_detail::MergeKeys::Entry place = keys.At(static_cast<std::size_t>(i));
+    std::string_view bytes = source.ReadAt(place.Start, static_cast<std::size_t>(place.Length), entry);
     if (HasUtf8Mark(bytes)) bytes.remove_prefix(kUtf8Mark.size());
     out.Write(bytes);
-    Context.ProgressPoint(RoundedPercent(i, count));
+    if (const int percent = RoundedPercent(i, count); percent != shown) {
+      Context.ProgressPoint(percent);
+      shown = percent;
+    }
   }
   out.Commit();
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 
 namespace lexiscribe::combine_detail {
@@ -14,7 +15,8 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 }
 
-LineReader::LineReader(const std::filesystem::path& name) : m_name(name), m_buffer(kChunk, '\0') {
+LineReader::LineReader(const std::filesystem::path& name, AtomicFile* copy)
+    : m_name(name), m_copy(copy), m_buffer(kChunk, '\0') {
   m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_fd < 0) ThrowIoError("cannot open", name);
 }
@@ -39,6 +41,7 @@ bool LineReader::Fill() {
       m_eof = true;
       return false;
     }
+    if (m_copy) m_copy->Write(m_buffer.data() + m_end, static_cast<std::size_t>(got));
     m_end += static_cast<std::size_t>(got);
     return true;
   }

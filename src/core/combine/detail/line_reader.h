@@ -7,6 +7,10 @@
 
 #include "combine/detail/line_source.h"
 
+namespace lexiscribe {
+class AtomicFile;
+}
+
 namespace lexiscribe::combine_detail {
 
 // Reads a text file line by line through one large buffer. A line ends at CR LF, at a lone LF or at
@@ -14,7 +18,9 @@ namespace lexiscribe::combine_detail {
 // a text file does.
 class LineReader final : public LineSource {
  public:
-  explicit LineReader(const std::filesystem::path& name);
+  // Copy, when given, receives every byte read from the file, in order: a run that reads a source
+  // once both indexes it and makes the copy it later reads entries from.
+  explicit LineReader(const std::filesystem::path& name, AtomicFile* copy = nullptr);
   ~LineReader() override;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -33,6 +39,7 @@ class LineReader final : public LineSource {
   bool Fill();
   std::filesystem::path m_name;
   int m_fd = -1;
+  AtomicFile* m_copy = nullptr;
   std::string m_buffer;
   std::size_t m_begin = 0;  // first unread byte in m_buffer
   std::size_t m_end = 0;    // end of valid bytes in m_buffer

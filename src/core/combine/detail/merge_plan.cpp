@@ -5,20 +5,18 @@
 #include <fmt/format.h>
 
 #include "combine/combine_context.h"
+#include "combine/detail/entry_scan.h"
+#include "combine/detail/line_reader.h"
+#include "combine/detail/merge_keys.h"
 #include "combine/detail/source_export.h"
 #include "combine/headword_rules.h"
-#include "combine/index_source_text.h"
-#include "combine/merge_key.h"
-#include "combine/my_string_list.h"
+#include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/files.h"
 
 namespace lexiscribe::combine_detail {
 
 namespace {
-
-// Mapped input pages are let go after this many bytes were read, which bounds the memory a merge of
-// large inputs holds.
-constexpr std::uint64_t kReleaseEvery = 16 << 20;
 
 // Host-supplement mode puts the host first; the others keep their order.
 void MoveHostFirst(std::vector<TCombineSource>& sources, const std::filesystem::path& host) {
@@ -28,6 +26,40 @@ void MoveHostFirst(std::vector<TCombineSource>& sources, const std::filesystem::
   if (it != sources.end()) std::rotate(sources.begin(), it, it + 1);
 }
 
+// Reads one input as the merge takes it, adding the key of every entry to Keys: a source text is
+// copied to a scratch file of the run's own in the same single read that indexes it; an .mdx source,
+// or any source filtered by the reference list, is exported to one and that is indexed. The merge
+// then reads entries from scratch files that nothing else changes while it works, so a source
+// edited during the run cannot make the index and the copy disagree. Only one file of the input is
+// open at a time. Errors name the source, not the scratch file.
+TempFile ReadInput(const TCombineContext& context, const TCombineSource& source, std::uint32_t number,
+                   const TReferenceList* refList, MergeKeys& keys) {
+  const std::filesystem::path& name = source.FileName;
+  const auto add = [&keys, number](std::string_view headword, std::uint64_t start, std::uint64_t length) {
+    keys.Add(headword, number, start, length);
+  };
+  TempFile scratch;
+  try {
+    if (refList || IsMdxSource(name)) {
+      scratch = ExportSource(context, source, refList, refList ? context.Settings.IncludeListed : true);
+      context.ShowStep("Doing " + name.string() + "...");
+      LineReader text(scratch.Path());
+      ScanEntries(context, text, GetFileSize64(scratch.Path()), add);
+    } else {
+      context.ShowStep("Doing " + name.string() + "...");
+      scratch = CreateTempFile();
+      AtomicFile copy(scratch.Path());
+      LineReader text(name, &copy);
+      ScanEntries(context, text, GetFileSize64(name), add);
+      copy.Commit();
+    }
+  } catch (const Error& e) {
+    if (!scratch.Path().empty() && e.File() == scratch.Path()) throw e.WithFile(name);
+    throw;
+  }
+  return scratch;
+}
+
 }  // namespace
 
 MergePlan::MergePlan(const TCombineContext& Context, std::vector<TCombineSource> Sources,
@@ -35,23 +67,12 @@ MergePlan::MergePlan(const TCombineContext& Context, std::vector<TCombineSource>
   const TUniteSettings& settings = Context.Settings;
   if (!settings.AllTogether) MoveHostFirst(Sources, Host);
 
-  // Every source through the reference list, or .mdx sources exported whole, the others copied as
-  // they are. Indexing and copying then read files of the run's own, which nothing else changes
-  // while it works: a source edited during the run cannot make the two disagree.
-  for (const TCombineSource& source : Sources) {
-    if (RefList || IsMdxSource(source.FileName))
-      m_inputs.push_back(ExportSource(Context, source, RefList, RefList ? settings.IncludeListed : true));
-    else
-      m_inputs.push_back(CopySource(source.FileName));
+  MergeKeys keys;
+  for (std::size_t i = 0; i < Sources.size(); ++i) {
+    m_inputs.push_back(ReadInput(Context, Sources[i], static_cast<std::uint32_t>(i), RefList, keys));
+    m_readers.emplace_back(m_inputs.back().Path(), Sources[i].FileName);
   }
-
-  TMyStringList all;
-  for (std::size_t i = 0; i < m_inputs.size(); ++i) {
-    all.AddStrings(IndexSourceText(Context, m_inputs[i].Path(), static_cast<int>(i), Sources[i].FileName));
-    m_readers.emplace_back(m_inputs[i].Path());
-  }
-  all.CaseSensitive = settings.CaseSensitive;
-  all.Sort();
+  keys.Sort(settings.CaseSensitive);
 
   std::string buffer;
   m_mark = std::all_of(m_readers.begin(), m_readers.end(), [&buffer](const RandomReader& input) {
@@ -59,20 +80,19 @@ MergePlan::MergePlan(const TCombineContext& Context, std::vector<TCombineSource>
   });
   m_size = m_mark ? static_cast<std::int64_t>(kUtf8Mark.size()) : 0;
 
-  std::string lastHost;
-  const std::int64_t count = all.Count();
-  m_entries.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t i = 0; i < count; ++i) {
-    const TMergeKeyParts key = ParseKey(all[i]);
+  std::size_t lastHost = keys.Count();  // the last host entry seen, by index
+  const std::size_t count = keys.Count();
+  m_entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const MergeKeys::Entry key = keys.At(i);
     if (!settings.AllTogether) {
       if (key.File == 0)
-        lastHost = key.Headword;
-      else if (SameHeadword(key.Headword, lastHost, settings.CaseSensitive))
+        lastHost = i;
+      else if (lastHost < count && SameHeadword(keys.Headword(i), keys.Headword(lastHost), settings.CaseSensitive))
         continue;  // the host already has this headword
     }
-    m_entries.push_back({static_cast<std::uint32_t>(key.File), static_cast<std::uint64_t>(key.Start),
-                         static_cast<std::uint64_t>(key.Length)});
-    m_size += key.Length;
+    m_entries.push_back({key.File, key.Start, key.Length});
+    m_size += static_cast<std::int64_t>(key.Length);
   }
 }
 
@@ -96,13 +116,10 @@ EntryBytes CopyEntry(const RandomReader& Input, std::uint64_t Start, std::uint64
 EntryBytes MergePlan::CopyEntry(const MergedEntry& Entry) {
   if (Entry.File >= m_readers.size())
     throw Error(ErrorKind::Index, fmt::format("no input {} in this merge", Entry.File));
-  const EntryBytes entry = combine_detail::CopyEntry(m_readers[Entry.File], Entry.Start, Entry.Length, m_buffer);
-  m_sinceRelease += entry.Bytes.size();
-  if (m_sinceRelease >= kReleaseEvery) {
-    for (const RandomReader& reader : m_readers) reader.ReleasePages();
-    m_sinceRelease = 0;
-  }
-  return entry;
+  // The mapped pages stay mapped: letting them go every few MB (to keep the resident size down) made
+  // the entries, read in headword order from all over the inputs, fault them in again and again, a
+  // third of the run's time. They are clean pages of the page cache, which the system can reclaim.
+  return combine_detail::CopyEntry(m_readers[Entry.File], Entry.Start, Entry.Length, m_buffer);
 }
 
 }  // namespace lexiscribe::combine_detail

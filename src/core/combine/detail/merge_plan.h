@@ -61,7 +61,6 @@ class MergePlan {
   bool m_mark = false;
   std::int64_t m_size = 0;
   std::string m_buffer;                 // used only where an input is not mapped
-  std::uint64_t m_sinceRelease = 0;
 };
 
 }  // namespace combine_detail

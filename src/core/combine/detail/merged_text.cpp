@@ -1,5 +1,6 @@
 #include "combine/detail/merged_text.h"
 
+#include <cstring>
 
 #include "combine/headword_rules.h"
 
@@ -21,8 +22,14 @@ std::string_view MergedText::ReadLine() {
   if (NextEntry()) {
     // A line ends at CR LF, LF or a lone CR, as in the inputs. A fragment without a break ends its
     // entry, whose missing line break the copy would have added.
-    const std::size_t end = m_rest.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
+    // memchr for the LF, then for a CR before it: both run at memory speed, where a search for
+    // either byte at once goes byte by byte.
+    const char* begin = m_rest.data();
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', m_rest.size()));
+    const std::size_t limit = lf ? static_cast<std::size_t>(lf - begin) : m_rest.size();
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', limit));
+    const std::size_t end = cr ? static_cast<std::size_t>(cr - begin) : limit;
+    if (end == m_rest.size()) {
       line = m_rest;
       m_rest = {};
     } else {

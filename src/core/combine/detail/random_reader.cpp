@@ -12,13 +12,14 @@
 
 namespace lexiscribe::combine_detail {
 
-RandomReader::RandomReader(const std::filesystem::path& name) : m_name(name) {
+RandomReader::RandomReader(const std::filesystem::path& name, const std::filesystem::path& displayName)
+    : m_name(displayName.empty() ? name : displayName) {
   m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m_fd < 0) ThrowIoError("cannot open", name);
+  if (m_fd < 0) ThrowIoError("cannot open", m_name);
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) {
     ::close(m_fd);
-    ThrowIoError("cannot read", name);
+    ThrowIoError("cannot read", m_name);
   }
   m_size = static_cast<std::uint64_t>(st.st_size);
   if (m_size > 0) {
@@ -27,7 +28,13 @@ RandomReader::RandomReader(const std::filesystem::path& name) : m_name(name) {
       m_map = static_cast<const char*>(map);
       // Entries are read in headword order, not file order: no read-ahead around each one.
       ::madvise(map, m_size, MADV_RANDOM);
+      // The mapping keeps the file; the descriptor is not needed any more.
+      ::close(m_fd);
+      m_fd = -1;
     }
+  } else {
+    ::close(m_fd);  // nothing to read
+    m_fd = -1;
   }
 }
 
@@ -40,10 +47,6 @@ RandomReader::RandomReader(RandomReader&& other) noexcept
     : m_name(std::move(other.m_name)), m_fd(other.m_fd), m_size(other.m_size), m_map(other.m_map) {
   other.m_fd = -1;
   other.m_map = nullptr;
-}
-
-void RandomReader::ReleasePages() const {
-  if (m_map) ::madvise(const_cast<char*>(m_map), m_size, MADV_DONTNEED);
 }
 
 std::string_view RandomReader::ReadAt(std::uint64_t Position, std::size_t Length, std::string& Buffer) const {

@@ -10,10 +10,12 @@ namespace lexiscribe::combine_detail {
 // An input opened once and read at any position (64-bit), for copying entries by position. The file
 // is mapped into memory when it can be, so a read costs no system call; it must then not be
 // shortened while the reader exists, which holds for the combine's own scratch files (the only files
-// it reads this way). Without a mapping it reads with pread.
+// it reads this way). A mapped file holds no file descriptor open, so a merge of many inputs needs
+// none per input. Without a mapping it reads with pread. Errors name DisplayName (empty: the file),
+// the input a scratch file was made from.
 class RandomReader {
  public:
-  explicit RandomReader(const std::filesystem::path& name);
+  explicit RandomReader(const std::filesystem::path& name, const std::filesystem::path& displayName = {});
   ~RandomReader();
   RandomReader(RandomReader&& other) noexcept;
   RandomReader& operator=(RandomReader&&) = delete;
@@ -24,9 +26,6 @@ class RandomReader {
   // until the next call with the same Buffer or the reader's end.
   std::string_view ReadAt(std::uint64_t Position, std::size_t Length, std::string& Buffer) const;
   std::uint64_t Size() const { return m_size; }
-  // Lets go of the mapped pages read so far (they stay in the page cache and come back on the next
-  // read), so that a long run of reads does not hold the whole file in the process's memory.
-  void ReleasePages() const;
   const std::filesystem::path& Name() const { return m_name; }
 
  private:

@@ -33,12 +33,4 @@ TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Sour
   return target;
 }
 
-TempFile CopySource(const std::filesystem::path& FileName) {
-  TempFile copy = CreateTempFile();
-  std::error_code error;
-  std::filesystem::copy_file(FileName, copy.Path(), std::filesystem::copy_options::overwrite_existing, error);
-  if (error) throw Error(ErrorKind::Io, "cannot read: " + error.message(), FileName);
-  return copy;
-}
-
 }  // namespace lexiscribe::combine_detail

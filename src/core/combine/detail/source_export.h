@@ -16,8 +16,5 @@ namespace combine_detail {
 TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Source, const TReferenceList* RefList,
                       bool IncludeListed);
 
-// Copies a source text to a new temporary file, so that the run reads a text nothing else changes.
-TempFile CopySource(const std::filesystem::path& FileName);
-
 }  // namespace combine_detail
 }  // namespace lexiscribe
