@@ -14,9 +14,17 @@ namespace lexiscribe::cli {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;  // set by the SIGINT handler only
+volatile std::sig_atomic_t g_interrupted = 0;  // the signal that asked to stop; set by the handler only
 
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+extern "C" void OnInterrupt(int signal) {
+  if (g_interrupted != 0) {
+    // Asked twice: the program did not stop in time, so it ends now, as without the handler.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  g_interrupted = signal;
+}
 
 }  // namespace
 
@@ -35,10 +43,17 @@ void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  // No SA_RESTART: a write blocked on a full pipe returns, so the stop is not held up by it.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool InterruptRequested() { return g_interrupted != 0; }
+
+int InterruptExitStatus() { return 128 + (g_interrupted != 0 ? static_cast<int>(g_interrupted) : SIGINT); }
 
 ProgressBar::ProgressBar(std::string label) : m_label(std::move(label)), m_tty(::isatty(STDERR_FILENO) != 0) {}
 

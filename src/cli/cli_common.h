@@ -12,11 +12,10 @@
 
 namespace lexiscribe::cli {
 
-// Exit statuses: 0 success, 1 an error with a file or its data, 2 a usage error, 130 stopped by
-// Ctrl+C (128 + SIGINT, as shells report it).
+// Exit statuses: 0 success, 1 an error with a file or its data, 2 a usage error, 128 + the signal
+// when stopped by one (130 for Ctrl+C, 143 for SIGTERM; see InterruptExitStatus).
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitInterrupted = 130;
 
 // A progress bar on standard error, drawn only when standard error is a terminal. Its Proc() sets
 // Abort once SIGINT arrived, so long operations stop cleanly on Ctrl+C.
@@ -51,9 +50,15 @@ void WritingTo(const std::filesystem::path& Output, Work&& work) {
 // --user, --regcode and --key-file: what opens a dictionary locked to its owner.
 void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration);
 
-// Installs the SIGINT handler that ProgressBar and InterruptRequested() read.
+// Installs the handler that ProgressBar and InterruptRequested() read. Ctrl+C (SIGINT), SIGTERM and
+// SIGHUP all ask the running command to stop at its next progress point, so that it ends the way a
+// cancel does: its temporary files removed, its output left as it was. A second such signal ends the
+// program at once. SIGPIPE is ignored: writing to a closed pipe is then a write error, which ends the
+// command the same clean way.
 void InstallInterruptHandler();
 bool InterruptRequested();
+// The exit status for a run stopped by a signal: 128 + its number (130 for Ctrl+C), as shells report it.
+int InterruptExitStatus();
 
 // Writes bytes to standard output unchanged (binary safe); a failed write throws Error(Io).
 void WriteStdout(std::string_view bytes);

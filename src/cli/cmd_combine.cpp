@@ -11,6 +11,7 @@
 
 #include "cli_common.h"
 #include "combine/combine_context.h"
+#include "combine/combine_inputs.h"
 #include "combine/setting_fields.h"
 #include "combine/settings_file.h"
 #include "combine/start_combine.h"
@@ -171,6 +172,14 @@ int RunCombine(const CombineArgs& args) {
   CheckNotAnInput(args.output, steering);
   TCombineContext context = BuildContext(args);
   const TCombineJob job = BuildJob(args);
+  for (const auto& [first, second] : RepeatedSources(job.Sources)) {
+    if (first == second)
+      fmt::print(stderr, "lexiscribe-cli: warning: {} is given twice: its entries are combined with themselves\n",
+                 first.string());
+    else
+      fmt::print(stderr, "lexiscribe-cli: warning: {} and {} are the same file: its entries are combined with themselves\n",
+                 first.string(), second.string());
+  }
   CliCombineProgress progress;
   context.Progress = &progress;
   StartCombine(context, job);

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
       fmt::print(stderr,
                  "lexiscribe-cli: give the owner's user id with --user and the registration code with --regcode "
                  "or --key-file (or as NAME.key beside the dictionary)\n");
-    if (e.Kind() == ErrorKind::Cancelled && InterruptRequested()) return kExitInterrupted;
+    if (InterruptRequested()) return InterruptExitStatus();
     if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;
   } catch (const std::exception& e) {

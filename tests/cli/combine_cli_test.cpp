@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -25,10 +27,8 @@ struct Result {
   std::string err;
 };
 
-// Starts lexiscribe-cli with standard error going to Err; Tmp becomes its $TMPDIR.
-pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& err, const std::filesystem::path& tmp) {
-  std::vector<std::string> argv{LEXISCRIBE_CLI};
-  argv.insert(argv.end(), args.begin(), args.end());
+// Starts the program Argv[0] with standard error going to Err; Tmp becomes its $TMPDIR.
+pid_t SpawnProgram(std::vector<std::string> argv, const std::filesystem::path& err, const std::filesystem::path& tmp) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
@@ -43,9 +43,25 @@ pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& e
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
-  if (posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, argv.front().c_str(), &actions, nullptr, pointers.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
+}
+
+// Starts lexiscribe-cli with the arguments (see SpawnProgram).
+pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& err, const std::filesystem::path& tmp) {
+  std::vector<std::string> argv{LEXISCRIBE_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return SpawnProgram(std::move(argv), err, tmp);
+}
+
+// Starts lexiscribe-cli with the arguments through a shell that runs Command, in which "$@" stands for
+// the program and its arguments ("ulimit -n 50; exec \"$@\"").
+pid_t SpawnInShell(const std::string& command, const std::vector<std::string>& args, const std::filesystem::path& err,
+                   const std::filesystem::path& tmp) {
+  std::vector<std::string> argv{"/bin/sh", "-c", command, "sh", LEXISCRIBE_CLI};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return SpawnProgram(std::move(argv), err, tmp);
 }
 
 int Wait(pid_t pid) {
@@ -65,6 +81,16 @@ class CombineCli : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (m_dir / name).string(); }
   bool ScratchEmpty() const { return std::filesystem::is_empty(m_dir / "tmp"); }
+  // The names in the test's folder besides tmp, err.txt and Expected: what a run left behind.
+  std::vector<std::string> Leftovers(const std::vector<std::string>& expected) const {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(m_dir.Path())) {
+      const std::string name = item.path().filename().string();
+      if (name != "tmp" && name != "err.txt" && std::find(expected.begin(), expected.end(), name) == expected.end())
+        names.push_back(name);
+    }
+    return names;
+  }
   TempDir m_dir;
 };
 
@@ -173,6 +199,81 @@ TEST_F(CombineCli, CtrlCStopsTheRunAndKeepsThePreviousOutput) {
       << err;
   EXPECT_EQ(ReadFile(m_dir / "out.txt"), "previous");
   EXPECT_TRUE(ScratchEmpty());
+}
+
+// SIGTERM and SIGHUP ended the run on the spot and left its scratch copies in $TMPDIR and its
+// temporary output beside the target; they now stop it as Ctrl+C does.
+TEST_F(CombineCli, TerminationSignalsRemoveEveryTemporaryFile) {
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += Entry("word" + std::to_string(i * 7919LL % 300000), "<p>some body text</p>");
+  WriteFile(m_dir / "a.txt", big);
+  WriteFile(m_dir / "b.txt", big);
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    WriteFile(m_dir / "out.txt", "previous");
+    const pid_t pid = Spawn({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("b.txt")}, m_dir / "err.txt",
+                            m_dir / "tmp");
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 3000 && ReadFile(m_dir / "err.txt").find("Doing ") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(pid, signal);
+    const int code = Wait(pid);
+    if (code == 0) GTEST_SKIP() << "the run ended before the signal arrived";
+    EXPECT_EQ(code, 128 + signal) << ReadFile(m_dir / "err.txt");
+    EXPECT_EQ(ReadFile(m_dir / "out.txt"), "previous");
+    EXPECT_TRUE(ScratchEmpty());
+    EXPECT_EQ(Leftovers({"a.txt", "b.txt", "out.txt"}), std::vector<std::string>{});
+  }
+}
+
+// "combine -o - ... | head -1" died of SIGPIPE and left a copy of each input in $TMPDIR.
+TEST_F(CombineCli, BrokenPipeRemovesEveryTemporaryFile) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += Entry("word" + std::to_string(i * 7919LL % 50000), "<p>some body text</p>");
+  WriteFile(m_dir / "a.txt", text);
+  WriteFile(m_dir / "b.txt", text);
+  const pid_t pid =
+      SpawnInShell("\"$@\" | head -n 1 > /dev/null", {"combine", "-o", "-", Path("a.txt"), Path("b.txt")},
+                   m_dir / "err.txt", m_dir / "tmp");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(Wait(pid), 0);  // the shell waits for every command of the pipeline
+  EXPECT_TRUE(ScratchEmpty()) << ReadFile(m_dir / "err.txt");
+  EXPECT_EQ(Leftovers({"a.txt", "b.txt"}), std::vector<std::string>{});
+}
+
+// With a file open per input the run failed at the 47th of 200 inputs under a limit of 50 open files,
+// naming a temporary file.
+TEST_F(CombineCli, ManyInputsUnderALowOpenFileLimit) {
+  std::vector<std::string> args{"combine", "-o", Path("out.txt")};
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "in" + std::to_string(i) + ".txt";
+    WriteFile(m_dir / name, Entry("word" + std::to_string(i), "w") + Entry("common", "c"));
+    args.push_back(Path(name));
+  }
+  const pid_t pid = SpawnInShell("ulimit -n 50 && exec \"$@\"", args, m_dir / "err.txt", m_dir / "tmp");
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(Wait(pid), 0) << ReadFile(m_dir / "err.txt");
+  const std::string out = ReadFile(m_dir / "out.txt");
+  std::string common = "common\r\n";
+  for (int i = 0; i < 200; ++i) common += "c<br>\r\n";
+  EXPECT_EQ(out.substr(0, common.size()), common);
+  EXPECT_NE(out.find("word199\r\nw<br>\r\n</>\r\n"), std::string::npos);
+  EXPECT_TRUE(ScratchEmpty());
+}
+
+TEST_F(CombineCli, CombiningOneFileTwiceWarns) {
+  WriteFile(m_dir / "a.txt", Entry("go", "x"));
+  std::filesystem::create_symlink(m_dir / "a.txt", m_dir / "link.txt");
+  Result r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("a.txt")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + Path("a.txt") + " is given twice"), std::string::npos) << r.err;
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("link.txt")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: " + Path("a.txt") + " and " + Path("link.txt") + " are the same file"),
+            std::string::npos)
+      << r.err;
+  r = Run({"combine", "-o", Path("out.txt"), Path("a.txt")});
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
 }
 
 }  // namespace

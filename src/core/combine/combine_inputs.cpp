@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "common/error.h"
+#include "common/files.h"
 #include "common/line_reader.h"
 #include "common/text.h"
 #include "readers/mdx.h"
@@ -22,11 +23,16 @@ bool IsResourceFile(const std::filesystem::path& name) {
 }
 
 // Whether a text holds an end line; a dictionary's first entry ends early, so this reads little.
-bool HasEndLine(const std::filesystem::path& name) {
+// Encoding becomes "UTF-8" when the text begins with the UTF-8 mark.
+bool HasEndLine(const std::filesystem::path& name, std::string& encoding) {
   LineReader text(name, std::size_t{1} << 20);
   std::string_view line;
-  while (text.Next(line))
+  bool first = true;
+  while (text.Next(line)) {
+    if (first && HasUtf8Mark(line)) encoding = "UTF-8";
+    first = false;
     if (TrimControls(line) == "</>") return true;
+  }
   return false;
 }
 
@@ -70,18 +76,20 @@ void CheckCombineInputs(const std::vector<TCombineSource>& Sources) {
     if (IsResourceFile(name))
       throw Error(ErrorKind::Format,
                   "a resource file (.mdd) holds no entries to combine; give .mdx files or source texts", name);
+    // Each input is opened once here, and read only as far as the check needs.
+    std::string declared;
     if (IsMdxSource(name)) {
       TMdx reader;
       reader.Registration = source.Registration;
       reader.LoadFile(name);
       if (reader.KeyEntryCount == 0) throw Error(ErrorKind::Format, "the dictionary holds no entry", name);
-    } else if (!HasEndLine(name)) {
+      declared = ReadAs(reader.StoredHeader().Value("Encoding"));
+    } else if (!HasEndLine(name, declared)) {
       throw Error(ErrorKind::Format,
                   st.st_size == 0 ? std::string("the file is empty: it holds no entry")
                                   : std::string("no line \"</>\" ends an entry: this is not a dictionary source text"),
                   name);
     }
-    const std::string declared = DeclaredEncoding(source);
     if (declared.empty()) continue;
     if (encoding.empty()) {
       encoding = declared;
@@ -94,6 +102,16 @@ void CheckCombineInputs(const std::vector<TCombineSource>& Sources) {
                   name);
     }
   }
+}
+
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> RepeatedSources(
+    const std::vector<TCombineSource>& Sources) {
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> repeated;
+  for (std::size_t i = 0; i < Sources.size(); ++i)
+    for (std::size_t j = i + 1; j < Sources.size(); ++j)
+      if (SameFile(Sources[i].FileName, Sources[j].FileName))
+        repeated.emplace_back(Sources[i].FileName, Sources[j].FileName);
+  return repeated;
 }
 
 }  // namespace lexiscribe

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combine/combine_source.h"
@@ -18,5 +19,10 @@ std::string DeclaredEncoding(const TCombineSource& Source);
 // encodings (their entries would be mixed into one text that no reader can decode). Error(Format)
 // or Error(Io) naming the file.
 void CheckCombineInputs(const std::vector<TCombineSource>& Sources);
+
+// Pairs of sources that name one and the same file (same device and inode, links followed), the
+// earlier first: combined, such a file's every entry is united with its own copy.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> RepeatedSources(
+    const std::vector<TCombineSource>& Sources);
 
 }  // namespace lexiscribe
