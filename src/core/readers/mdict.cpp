@@ -364,19 +364,26 @@ std::shared_ptr<const std::string> TMDict::CachedBlock(std::size_t Block) const 
 }
 
 void TMDict::RecordToText(std::string_view Record, std::string& Text) const {
+  Text.clear();
+  AppendRecordText(Record, Text);
+}
+
+void TMDict::AppendRecordText(std::string_view Record, std::string& Out) const {
   if (IsResourceFile()) {
-    Text.assign(Record);
+    Out.append(Record);
     return;
   }
   if (m_recordsUtf16) {
     if (Record.size() >= 2 && Record.size() % 2 == 0 && Record[Record.size() - 1] == '\0' &&
         Record[Record.size() - 2] == '\0')
       Record.remove_suffix(2);
-    Utf16LeToUtf8Lenient(Record, Text);
+    std::string converted;
+    Utf16LeToUtf8Lenient(Record, converted);
+    Out.append(converted);
     return;
   }
   if (!Record.empty() && Record.back() == '\0') Record.remove_suffix(1);
-  Text.assign(Record);
+  Out.append(Record);
 }
 
 void TMDict::GetEntry(const TEntryPos& Pos, std::string& Text) {

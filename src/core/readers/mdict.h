@@ -114,6 +114,8 @@ class TMDict : public TCustomMDict {
   // record's terminator when it is there (one zero byte, two for UTF-16) and convert UTF-16 to UTF-8;
   // resource files hand the bytes over whole.
   void RecordToText(std::string_view Record, std::string& Text) const;
+  // The same text appended to Out (no copy in between, for exports that gather many entries).
+  void AppendRecordText(std::string_view Record, std::string& Out) const;
 
   // The header attributes exactly as stored in the file (Header may differ in "Encoding").
   const THeader& StoredHeader() const { return m_storedHeader; }

@@ -15,15 +15,15 @@ namespace lexiscribe {
 namespace {
 
 
-// One exported entry: the headword, CR LF, the first Count bytes of Data (all of it when shorter),
-// "</>" CR LF. A text whose last byte is not LF gets CR LF before the end mark, so that the mark
-// stands on a line of its own and the export reads back as source text.
-void AppendEntry(std::string& out, std::string_view key, std::string_view data, std::int64_t count) {
+// One exported entry: the headword, CR LF, the record's text, "</>" CR LF. A text whose last byte
+// is not LF gets CR LF before the end mark, so that the mark stands on a line of its own and the
+// export reads back as source text. The text goes straight from the decoded block into Out.
+void AppendEntry(const TMdx& dict, std::string& out, std::string_view key, std::string_view record) {
   out.append(key);
   out.append("\r\n");
-  const std::string_view text = count > 0 ? data.substr(0, static_cast<std::size_t>(count)) : std::string_view();
-  out.append(text);
-  if (!text.empty() && text.back() != '\n') out.append("\r\n");
+  const std::size_t textStart = out.size();
+  dict.AppendRecordText(record, out);
+  if (out.size() > textStart && out.back() != '\n') out.append("\r\n");
   out.append("</>\r\n");
 }
 
@@ -63,14 +63,12 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
   std::string chunk;
   chunk.reserve(kChunk + (64 << 10));
   TFoundList found;
-  std::string text;
   detail::TWalkOptions options;
   options.Stop = Stop;
   detail::WalkRecords(
       *this, RefList, IncludeListed, found,
       [&](const THeadWord& word, std::string_view record) {
-        RecordToText(record, text);
-        AppendEntry(chunk, word.Key, text, static_cast<std::int64_t>(text.size()));
+        AppendEntry(*this, chunk, word.Key, record);
         if (chunk.size() >= kChunk) {
           out.Write(chunk);
           chunk.clear();

@@ -29,16 +29,16 @@ void WriteMdxSourceText(const TCombineContext& Context, TMdx& Reader, const std:
       },
       nullptr);
   TFoundList found;
-  std::string text;
   std::string chunk;
   detail::TWalkOptions options;
   options.Stop = Context.Stop;
   detail::WalkRecords(
       Reader, RefList, IncludeListed, found,
       [&](const THeadWord& word, std::string_view record) {
-        Reader.RecordToText(record, text);
-        chunk.append(word.Key).append("\r\n").append(text);
-        if (!text.empty() && text.back() != '\n') chunk.append("\r\n");
+        chunk.append(word.Key).append("\r\n");
+        const std::size_t textStart = chunk.size();
+        Reader.AppendRecordText(record, chunk);
+        if (chunk.size() > textStart && chunk.back() != '\n') chunk.append("\r\n");
         chunk.append("</>\r\n");
         if (chunk.size() >= kChunk) {
           out.Write(chunk);
