@@ -3,8 +3,9 @@
 baseline of sorting the same keys with `LC_ALL=C sort` plus a `cat` of the inputs.
 
     bench/combine_bench.py [--cli build/bin/lexiscribe-cli] [--entries 200000] [--runs 3] [--sorted]
+    bench/combine_bench.py --cli ... --inputs A.txt B.txt      # source texts made beforehand
 
-The two dictionaries come from bench/gen_source.py with seeds 1 and 2.
+The two dictionaries come from bench/gen_source.py with seeds 1 and 2, or are the files given.
 
 Time and peak memory come from /usr/bin/time -v (best of the runs for each). The inputs are made in
 a temporary folder and removed at the end. The ratios are combine / (sort + cat), for wall-clock and
@@ -82,19 +83,23 @@ def main():
     parser.add_argument("--entries", type=int, default=200000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sorted", action="store_true", help="inputs in headword order (default: random order)")
+    parser.add_argument("--inputs", nargs=2, metavar="TEXT", help="combine these source texts instead")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="combine_bench_")
     try:
-        a, b = os.path.join(folder, "a.txt"), os.path.join(folder, "b.txt")
-        generate(a, args.entries, 1, args.sorted)
-        generate(b, args.entries, 2, args.sorted)
+        if args.inputs:
+            a, b = args.inputs
+        else:
+            a, b = os.path.join(folder, "a.txt"), os.path.join(folder, "b.txt")
+            generate(a, args.entries, 1, args.sorted)
+            generate(b, args.entries, 2, args.sorted)
         keys = os.path.join(folder, "keys.txt")
         write_keys([a, b], keys)
         out = os.path.join(folder, "out.txt")
         env = dict(os.environ, TMPDIR=folder, LC_ALL="C")
         size = os.path.getsize(a) + os.path.getsize(b)
-        print(f"inputs: 2 x {args.entries} entries, {size / 2**20:.1f} MiB")
+        print(f"inputs: {a}, {b}: {size / 2**20:.1f} MiB")
 
         best = {}
         for _ in range(args.runs):
