@@ -7,6 +7,40 @@
 #include "cli_common.h"
 #include "common/error.h"
 #include "readers/custom_mdict.h"
+#include "readers/owner_lock.h"
+
+namespace {
+
+// What to give for a refused locked dictionary, by what its refusal says is missing.
+std::string LockHint(const lexiscribe::Error& Refusal) {
+  using namespace lexiscribe;
+  const std::string codeOptions = "--regcode or --key-file (or as NAME.key beside the dictionary)";
+  const auto* locked = dynamic_cast<const LockedError*>(&Refusal);
+  if (!locked)
+    return "give the owner's user id with --user and the registration code with " + codeOptions;
+  const TOwnerLock& lock = locked->Lock();
+  switch (lock.Problem) {
+    case TLockProblem::NoCode:
+      return fmt::format("the owner's {} is given with --user; give the registration code with {}", lock.UserWord(),
+                         codeOptions);
+    case TLockProblem::NoUserId:
+      return fmt::format("the registration code was found in {}; give the owner's {} with --user",
+                         lock.CodeSourceText(), lock.UserWord());
+    case TLockProblem::NotACode:
+      return fmt::format("give the registration code as 32 hexadecimal digits with {}, and the owner's {} with --user",
+                         codeOptions, lock.UserWord());
+    case TLockProblem::WrongRegistration:
+      return fmt::format("check the owner's {} given with --user (as typed: letter case counts) and the code from {}",
+                         lock.UserWord(), lock.CodeSourceText());
+    case TLockProblem::NoRegistration:
+    case TLockProblem::None:
+      break;
+  }
+  return fmt::format("give the owner's {} with --user and the registration code with {}", lock.UserWord(),
+                     codeOptions);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace lexiscribe;
@@ -60,10 +94,7 @@ int main(int argc, char** argv) {
   } catch (const Error& e) {
     const bool ok = flushed();
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
-    if (e.Kind() == ErrorKind::Locked)
-      fmt::print(stderr,
-                 "lexiscribe-cli: give the owner's user id with --user and the registration code with --regcode "
-                 "or --key-file (or as NAME.key beside the dictionary)\n");
+    if (e.Kind() == ErrorKind::Locked) fmt::print(stderr, "lexiscribe-cli: {}\n", LockHint(e));
     if (InterruptRequested()) return InterruptExitStatus();
     if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;

@@ -1,16 +1,22 @@
 // Dictionaries locked to their owner on the MDict page: the registration is asked when a tab's open
 // is refused, asked again with the core's reason after a wrong one, remembered when the user asks
 // for it (and then used without asking), and passed to the export's second reader of the file. A
-// cancelled question closes the tab and reports the refusal.
+// cancelled question closes the tab and reports the refusal. Engine 3.0 files keyed to their owner
+// are asked for the same way; the keyring is asked without waiting, and a tab closed meanwhile
+// takes its answer with it.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "browser/dict.h"
@@ -24,7 +30,9 @@
 #include "workspace/progress_window.h"
 
 using lexiscribe::app::DictionaryWorkspace;
+using lexiscribe::TRegistration;
 using lexiscribe::app::MemoryRegistrationStore;
+using lexiscribe::app::RegistrationStore;
 using lexiscribe::app::TDict;
 using lexiscribe::app::TfrmMain;
 using lexiscribe::app::TfrmProgress;
@@ -40,6 +48,31 @@ void fillAndOk(QWidget *dialog, const QString &user, const QString &code = {}, b
   dialog->findChild<QCheckBox *>(QStringLiteral("chkRemember"))->setChecked(remember);
   dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
 }
+
+// A keyring that answers only when the test says so, as a slow one would; like the real one, it
+// hands the answer to the context only while that lives.
+class HeldRegistrationStore : public RegistrationStore {
+public:
+  struct Request {
+    QString path;
+    QPointer<QObject> context;
+    Found done;
+  };
+  void find(const QString &absolutePath, QObject *context, Found done) override {
+    requests.append({absolutePath, context, std::move(done)});
+  }
+  std::optional<TRegistration> findNow(const QString &) override { return std::nullopt; }
+  void remember(const QString &, const TRegistration &) override {}
+  bool lasting() const override { return true; }
+  // Answers the oldest request; false when its context is gone (the answer is dropped).
+  bool answer(const std::optional<TRegistration> &registration) {
+    const Request request = requests.takeFirst();
+    if (!request.context) return false;
+    request.done(registration);
+    return true;
+  }
+  QList<Request> requests;
+};
 
 QString labelText(QWidget *dialog, const QString &name) {
   auto *label = dialog->findChild<QLabel *>(name);
@@ -62,15 +95,23 @@ class WorkspaceLockedTest : public QObject {
     return qEnvironmentVariable("LEXISCRIBE_TESTDATA", QStringLiteral(LEXISCRIBE_TESTDATA)) + QStringLiteral("/real");
   }
 
-  // A copy of a real sample in a folder of its own, with its .key file beside it when asked.
+  static QString madeFolder() {
+    return qEnvironmentVariable("LEXISCRIBE_TESTDATA", QStringLiteral(LEXISCRIBE_TESTDATA)) + QStringLiteral("/made");
+  }
+
+  // A copy of a real sample (or of a made one, "made/NAME") in a folder of its own, with its .key
+  // file beside it when asked.
   QString copyOf(const QString &name, bool withKey = false) {
     const QString folder = m_dir.filePath(QString::number(++m_copies));
     QDir().mkpath(folder);
-    const QString target = folder + QLatin1Char('/') + name;
-    QFile::copy(realFolder() + QLatin1Char('/') + name, target);
+    const bool made = name.startsWith(QStringLiteral("made/"));
+    const QString from = made ? madeFolder() : realFolder();
+    const QString file = made ? name.mid(5) : name;
+    const QString target = folder + QLatin1Char('/') + file;
+    QFile::copy(from + QLatin1Char('/') + file, target);
     if (withKey) {
-      const QString key = QFileInfo(name).completeBaseName() + QStringLiteral(".key");
-      QFile::copy(realFolder() + QLatin1Char('/') + key, folder + QLatin1Char('/') + key);
+      const QString key = QFileInfo(file).completeBaseName() + QStringLiteral(".key");
+      QFile::copy(from + QLatin1Char('/') + key, folder + QLatin1Char('/') + key);
     }
     return target;
   }
@@ -124,7 +165,7 @@ private Q_SLOTS:
     QVERIFY2(errors.at(1).contains(QStringLiteral("registration code or the user id is wrong")), qPrintable(errors.at(1)));
     QCOMPARE(dict_test::rows(dict), QStringList({"alpha", "beta", "gamma"}));
     QCOMPARE(dict->registration().UserId, kOwner.toStdString());
-    QVERIFY(!m_store->find(QFileInfo(path).absoluteFilePath()));
+    QVERIFY(!m_store->findNow(QFileInfo(path).absoluteFilePath()));
   }
 
   // Cancel closes the tab and reports the core's refusal, naming the file: for a dictionary whose
@@ -133,6 +174,8 @@ private Q_SLOTS:
     QTest::addColumn<QString>("file");
     QTest::newRow("no key file beside") << QStringLiteral("wm_v2.0_enc1_keyfile.mdx");
     QTest::newRow("no code known") << QStringLiteral("demo_v2.0_utf8_enc3.mdx");
+    // Was refused as damaged: "key index block 0: checksum mismatch".
+    QTest::newRow("engine 3.0 keyed to its owner") << QStringLiteral("made/demo_v3.0_utf8_user.mdx");
   }
   void cancelClosesTheTab() {
     QFETCH(QString, file);
@@ -153,9 +196,87 @@ private Q_SLOTS:
     QVERIFY(codeAsked);
     QCOMPARE(seen->at(1).objectName, QStringLiteral("ErrorMessage"));
     const QString message = seen->at(1).text;
-    QVERIFY2(message.contains(file) && message.contains(QStringLiteral("locked to its owner")) &&
-                 message.contains(QStringLiteral("registration code")),
+    QVERIFY2(message.contains(QFileInfo(file).fileName()) && message.contains(QStringLiteral("locked to its owner")) &&
+                 message.contains(QStringLiteral("registration code")) &&
+                 message.contains(QStringLiteral("RegisterBy=")) && !message.contains(QStringLiteral("checksum")),
              qPrintable(message));
+  }
+
+  // An engine 3.0 file keyed to its owner opens with the owner's e-mail address and code typed into
+  // the dialog, and lists what the file it was made from lists.
+  void engine3KeyedToItsOwnerOpens() {
+    if (!QFileInfo::exists(madeFolder() + QStringLiteral("/demo_v3.0_utf8_user.mdx")))
+      QSKIP("the made sample dictionaries are absent");
+    const QString path = copyOf(QStringLiteral("made/demo_v3.0_utf8_user.mdx"));
+    bool codeAsked = false;
+    QString userLabel;
+    shell_test::answerDialogs(1, [&](QWidget *dialog, int) {
+      codeAsked = dialog->findChild<QLineEdit *>(QStringLiteral("edRegCode"))->isVisibleTo(dialog);
+      userLabel = labelText(dialog, QStringLiteral("lblIntro"));
+      fillAndOk(dialog, QStringLiteral("reader@example.org"), QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F0"));
+    });
+    QVERIFY(tabs().OpenDictionaryTab(path));
+    TDict *locked = lastDict();
+    QTRY_VERIFY_WITH_TIMEOUT(locked->isReady(), 20000);
+    QVERIFY(codeAsked);
+    QVERIFY2(userLabel.contains(QStringLiteral("e-mail address")), qPrintable(userLabel));
+    QVERIFY(tabs().OpenDictionaryTab(realFolder() + QStringLiteral("/demo_v3.0_utf8.mdx")));
+    TDict *original = lastDict();
+    QVERIFY(dict_test::waitOpened(original));
+    QVERIFY(dict_test::rows(locked).size() > 0);
+    QCOMPARE(dict_test::rows(locked), dict_test::rows(original));
+  }
+
+  // The keyring was read in a nested event loop inside the tab's "opened" handler, and the tab
+  // used after it: closing the tab while the keyring was asked freed it under the handler. Now the
+  // keyring answers later, to the tab, and a closed tab drops the answer; an answer to an open tab
+  // opens it without asking.
+  void keyringAnswersLater_data() {
+    QTest::addColumn<bool>("closeFirst");
+    QTest::newRow("tab closed while the keyring is asked") << true;
+    QTest::newRow("tab still open") << false;
+  }
+  void keyringAnswersLater() {
+    QFETCH(bool, closeFirst);
+    auto held = std::make_shared<HeldRegistrationStore>();
+    tabs().setRegistrationStore(held);
+    const QString path = copyOf(QStringLiteral("wm_v2.0_enc1_keyfile.mdx"), true);
+    // Any dialog shown is noted and closed (this test's own watcher: it ends with the test).
+    bool asked = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, &watcher, [&asked] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        asked = true;
+        dialog->reject();
+      }
+    });
+    watcher.start();
+    QVERIFY(tabs().OpenDictionaryTab(path));
+    QPointer<TDict> dict = lastDict();
+    QTRY_COMPARE_WITH_TIMEOUT(held->requests.size(), 1, 20000);
+    QCOMPARE(held->requests.first().path, QFileInfo(path).absoluteFilePath());
+    TRegistration owner;
+    owner.UserId = kOwner.toStdString();
+    if (closeFirst) {
+      // Closed as a person would, with the tab's close button.
+      QTabBar *bar = tabs().tabs()->tabBar();
+      const int last = bar->count() - 1;
+      auto *close = qobject_cast<QAbstractButton *>(bar->tabButton(last, QTabBar::RightSide));
+      if (!close) close = qobject_cast<QAbstractButton *>(bar->tabButton(last, QTabBar::LeftSide));
+      QVERIFY(close);
+      close->click();
+      QTRY_VERIFY(dict.isNull());
+      QVERIFY(!held->answer(owner));
+      QTest::qWait(50);
+      QCOMPARE(tabs().tabs()->count(), 0);
+    } else {
+      QVERIFY(held->answer(owner));
+      QTRY_VERIFY_WITH_TIMEOUT(dict && dict->isReady(), 20000);
+      QCOMPARE(dict_test::rows(dict), QStringList({"alpha", "beta", "gamma"}));
+    }
+    QVERIFY(!asked);
+    QApplication::processEvents();
   }
 
   // Code and user typed (the code masked until "Show code"), "Remember" ticked: the dictionary opens,
@@ -181,7 +302,7 @@ private Q_SLOTS:
     QCOMPARE(masked, QLineEdit::Password);
     QCOMPARE(shown, QLineEdit::Normal);
     QVERIFY2(keyringNote.contains(QStringLiteral("this session only")), qPrintable(keyringNote));
-    const auto saved = m_store->find(QFileInfo(path).absoluteFilePath());
+    const auto saved = m_store->findNow(QFileInfo(path).absoluteFilePath());
     QVERIFY(saved);
     QCOMPARE(saved->UserId, kOwner.toStdString());
     QCOMPARE(saved->Code, code.toStdString());

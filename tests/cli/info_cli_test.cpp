@@ -56,6 +56,8 @@ TEST(CliInfo, ErrorsNameTheFile) {
   TempDir dir;
   WriteFile(dir / "words.txt", "a\r\nb\r\n</>\r\n");
   WriteFile(dir / "empty.mdx", "");
+  // A text file given the extension: its first four letters used to be read as the header's length.
+  WriteFile(dir / "text.mdx", "hello world\r\n");
   const struct {
     std::string file;
     int code;
@@ -64,7 +66,7 @@ TEST(CliInfo, ErrorsNameTheFile) {
       {(dir / "words.txt").string(), 2, "not an MDict file"},
       {(dir / "missing.mdx").string(), 1, "cannot open"},
       {(dir / "empty.mdx").string(), 1, "the file is empty"},
-      {test::RealFile("wm_v2.0_enc1_hdrkey.mdx"), 1, "locked to its owner"},
+      {(dir / "text.mdx").string(), 1, "not an MDict file: it does not start with a dictionary header"},
   };
   for (const auto& c : cases) {
     const CliResult r = RunCli(dir, {"info", c.file});

@@ -23,6 +23,11 @@ std::filesystem::path RealDataDir() {
   return std::filesystem::is_directory(dir) ? dir : std::filesystem::path();
 }
 
+std::filesystem::path MadeDataDir() {
+  const auto dir = TestDataRoot() / "made";
+  return std::filesystem::is_directory(dir) ? dir : std::filesystem::path();
+}
+
 std::filesystem::path RealExpectedDir() {
   const auto dir = TestDataRoot() / "real-expected";
   return std::filesystem::is_directory(dir) ? dir : std::filesystem::path();

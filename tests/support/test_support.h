@@ -11,6 +11,10 @@ namespace lexiscribe::test {
 std::filesystem::path RealDataDir();
 // A file of the real samples folder.
 inline std::filesystem::path RealFile(const std::string& name) { return RealDataDir() / name; }
+// ../shared/testdata/made (files made from the real samples with one property changed); empty path
+// when absent.
+std::filesystem::path MadeDataDir();
+inline std::filesystem::path MadeFile(const std::string& name) { return MadeDataDir() / name; }
 // ../shared/testdata/real-expected; empty path when absent.
 std::filesystem::path RealExpectedDir();
 // tests/fixtures of the source tree.

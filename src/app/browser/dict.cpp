@@ -27,6 +27,7 @@
 #include "common/text.h"
 #include "readers/custom_mdict.h"
 #include "readers/head_word_search.h"
+#include "readers/owner_lock.h"
 #include "shell/command_guard.h"
 
 namespace lexiscribe::app {
@@ -212,16 +213,15 @@ void TDict::startOpen(const TRegistration &registration) {
         reader->SetProgressHandler(progress, nullptr);
         try {
           reader->Open(path, stop);
-        } catch (const Error &e) {
-          if (e.Kind() == ErrorKind::Locked) {
-            // The reader is cleared after a failed open, header and all: what the dictionary asks
-            // for is told by the core's message.
-            const std::string &message = e.Message();
-            LockInfo info;
-            info.deviceId = message.find("registered by device id") != std::string::npos;
-            info.codeKnown = message.find("is needed with the registration code") != std::string::npos;
-            *locked = info;
-          }
+        } catch (const LockedError &e) {
+          // The reader is cleared after a failed open; the refusal says what locks the dictionary.
+          const TOwnerLock &lock = e.Lock();
+          LockInfo info;
+          info.deviceId = lock.RegisterBy == TRegisterBy::DeviceId;
+          // The file's own code (a .key file beside it, its header's RegCode) is not asked again,
+          // unless it is not a code at all.
+          info.codeKnown = lock.CodeOfTheFile() && lock.Problem != TLockProblem::NotACode;
+          *locked = info;
           throw;
         }
         *open = true;

@@ -33,7 +33,6 @@ const QString kOpenFilter = QStringLiteral(
 
 struct DictionaryWorkspace::UnlockState {
   bool triedRemembered = false;
-  bool codeKnown = false;  // once the file's own code was found, only the user id is asked
   bool remember = false;   // the user ticked "Remember" for the registration being tried
   TRegistration tried;
 };
@@ -97,9 +96,10 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
 
   auto unlockState = std::make_shared<UnlockState>();
   connect(dict, &TDict::opened, this, [this, dict, reportErrors, unlockState](bool ok, const QString &error) {
+    // The error's message box runs an event loop, in which the tab may be closed.
+    QPointer<TDict> view(dict);
     if (!ok && dict->lockedOut()) {
       // Asked after the job's end has been handled, not inside it.
-      QPointer<TDict> view(dict);
       QMetaObject::invokeMethod(
           this,
           [this, view, unlockState, error, reportErrors] {
@@ -115,7 +115,7 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
       UpdateCombineWizard();
     }
     if (!error.isEmpty() && reportErrors) showError(window(), error);
-    Q_EMIT dictionaryOpened(dict, ok, error);
+    if (view) Q_EMIT dictionaryOpened(view, ok, error);
   });
   // The page folder's style sheets come from the companion resource file (the file itself for an
   // .mdd); pages written later find them by their relative paths.
@@ -129,22 +129,29 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
 
 void DictionaryWorkspace::unlock(TDict *dict, const std::shared_ptr<UnlockState> &state, const QString &error,
                                  bool reportErrors) {
-  const QString absolute = QFileInfo(dict->fileName()).absoluteFilePath();
-  const TDict::LockInfo info = dict->lockInfo();
-  state->codeKnown = state->codeKnown || info.codeKnown;
   state->remember = false;
   if (!state->triedRemembered) {
+    // A remembered registration is tried first. The keyring answers by a signal, and the tab may
+    // be closed before it does: the answer goes to the tab, and is dropped with it.
     state->triedRemembered = true;
-    if (const std::optional<TRegistration> saved = registrationStore().find(absolute)) {
-      state->tried = *saved;
-      dict->retryOpen(*saved);
-      return;
-    }
+    QPointer<TDict> view(dict);
+    registrationStore().find(QFileInfo(dict->fileName()).absoluteFilePath(), dict,
+                             [this, view, state, error, reportErrors](const std::optional<TRegistration> &saved) {
+                               if (!view) return;
+                               if (!saved) {
+                                 unlock(view, state, error, reportErrors);
+                                 return;
+                               }
+                               state->tried = *saved;
+                               view->retryOpen(*saved);
+                             });
+    return;
   }
+  const TDict::LockInfo info = dict->lockInfo();
   RegistrationDialog::Request request;
   request.fileName = dict->fileName();
   request.deviceId = info.deviceId;
-  request.codeKnown = state->codeKnown;
+  request.codeKnown = info.codeKnown;
   request.lastingStore = registrationStore().lasting();
   // The first refusal only says that a registration is needed, which the dialog asks anyway.
   const bool triedOne = !state->tried.UserId.empty() || !state->tried.Code.empty();
@@ -181,7 +188,7 @@ TRegistration DictionaryWorkspace::registrationFor(const QString &file) {
   for (TDict *dict : dicts())
     if (dict->Reader() && QFileInfo(dict->fileName()).absoluteFilePath() == absolute) return dict->registration();
   // Only a locked dictionary needs one; others open the same with or without it.
-  return registrationStore().find(absolute).value_or(TRegistration{});
+  return registrationStore().findNow(absolute).value_or(TRegistration{});
 }
 
 void DictionaryWorkspace::openCommand() {

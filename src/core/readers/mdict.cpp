@@ -35,6 +35,16 @@ int ParseEncrypted(std::string_view text) {
   return value;
 }
 
+// Whether the bytes after the header length open an XML header: "<", as UTF-8 or UTF-16LE, after a
+// byte-order mark or not.
+bool StartsLikeHeader(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Mark))
+    bytes.remove_prefix(kUtf8Mark.size());
+  else if (bytes.starts_with("\xFF\xFE"))
+    bytes.remove_prefix(2);
+  return !bytes.empty() && bytes.front() == '<';
+}
+
 std::uint64_t ReadNumber(const char* p, int width) { return width == 8 ? BigEndian64(p) : BigEndian32(p); }
 
 }  // namespace
@@ -72,6 +82,7 @@ void TMDict::Clear() {
   m_engine3 = false;
   m_envelope = {};
   m_dictionaryKey.reset();
+  m_ownerLock.reset();
   m_unitKeyBlocks.clear();
   m_keyInfoDecompressedSize = 0;
   m_keysUtf16 = m_recordsUtf16 = m_encodingSettled = false;
@@ -173,6 +184,12 @@ void TMDict::ReadHeader() {
   ReadAt(0, 4, bytes, "the header length");
   const std::uint64_t length = BigEndian32(bytes.data());
   if (length == 0) Fail("the header is empty", 0);
+  // The header's XML follows its length at once. A file that has no "<" there (a text file given the
+  // extension, say) is not an MDict file, whatever its first four bytes make as a length.
+  if (fileSize > 4) {
+    ReadAt(4, std::min<std::uint64_t>(fileSize - 4, 4), bytes, "the header");
+    if (!StartsLikeHeader(bytes)) Fail("not an MDict file: it does not start with a dictionary header", 0);
+  }
   ReadAt(4, length + 4, bytes, fmt::format("the header ({} bytes)", length));
 
   const std::string_view text(bytes.data(), length);
@@ -194,7 +211,8 @@ void TMDict::ReadHeader() {
 
   m_encrypted = ParseEncrypted(Header.Value("Encrypted"));
   if (m_encrypted < 0) Fail(fmt::format("unknown Encrypted value \"{}\"", Header.Value("Encrypted")), 4);
-  if (m_encrypted & 1) m_dictionaryKey = RegistrationKey();
+  if (m_encrypted & 1)
+    m_dictionaryKey = RegistrationKey(m_engineVersion >= 3.0 ? TLockedPart::Blocks : TLockedPart::KeySection);
 
   NumberWidth = m_engineVersion >= 2.0 ? 8 : 4;
   KeySectionPos = 4 + length + 4;
@@ -256,10 +274,9 @@ void TMDict::ReadKeySectionHeader() {
     const std::uint32_t stored = BigEndian32(p + numbersSize);
     const std::uint32_t computed = detail::Adler32(std::string_view(p, numbersSize));
     if (stored != computed && m_dictionaryKey)
-      throw Error(ErrorKind::Locked,
-                  "the registration code or the user id is wrong: the key section does not decipher (its "
-                  "checksum does not match)",
-                  FileName);
+      RefuseLock(TLockProblem::WrongRegistration,
+                 "the registration code or the user id is wrong: the key section does not decipher (its "
+                 "checksum does not match)");
     if (stored != computed)
       Fail(fmt::format("key section header checksum mismatch (stored {:08x}, computed {:08x})", stored, computed),
            KeySectionPos);
@@ -271,10 +288,9 @@ void TMDict::ReadKeySectionHeader() {
   // wrong code.
   if (m_dictionaryKey && !version2 &&
       (KeyInfoSize > fileSize - KeyInfoPos || KeyBlocksSize > fileSize - KeyInfoPos - KeyInfoSize))
-    throw Error(ErrorKind::Locked,
-                "the registration code or the user id is wrong (or the file is damaged): the deciphered key "
-                "section does not fit the file",
-                FileName);
+    RefuseLock(TLockProblem::WrongRegistration,
+               "the registration code or the user id is wrong (or the file is damaged): the deciphered key "
+               "section does not fit the file");
   if (KeyInfoSize > fileSize - KeyInfoPos)
     Fail(fmt::format("the key-block info size {} runs past the end of the file", KeyInfoSize), KeySectionPos);
   if (KeyBlocksSize > fileSize - KeyInfoPos - KeyInfoSize)

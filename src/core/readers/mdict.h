@@ -12,6 +12,7 @@
 #include "readers/detail/block_codec.h"
 #include "readers/detail/dictionary_key.h"
 #include "readers/detail/key_index.h"
+#include "readers/owner_lock.h"
 
 namespace lexiscribe {
 
@@ -32,7 +33,8 @@ struct TRecordBlock {
 // Engine 3.0 files hold four units after their UTF-8 header (content, content index, key, key
 // index) instead of the key and record sections; they fill the same members (the key index stands
 // for the key-block info, the content index for the record-block info) and are always UTF-8.
-// Dictionaries locked to their owner (Encrypted bit 1) open with Registration (see registration.h).
+// Dictionaries locked to their owner (Encrypted bit 1, or engine 3.0 blocks keyed to the owner) open
+// with Registration (see registration.h).
 //
 // Text: keys and entries stay in the dictionary's own encoding, except UTF-16 ones, which are
 // converted to UTF-8 as they are read; `Header` then says "Encoding=UTF-8" (`StoredHeader()` keeps
@@ -40,7 +42,7 @@ struct TRecordBlock {
 //
 // Errors: every problem with the file (truncated, sizes out of range, damaged blocks, checksum
 // mismatches) throws Error(Format) naming the file; a locked dictionary without its owner's code and
-// user id, or with a wrong one, throws Error(Locked); block kinds we cannot decode throw
+// user id, or with a wrong one, throws LockedError (kind Locked), which says what locks it; block kinds we cannot decode throw
 // Error(Unsupported). A failed pass over the key blocks fails Open and writes no index cache.
 //
 // Threads: once Open has returned, every read (GetEntry, GetEntryByIndex/Key, DecodeRecordBlock,
@@ -127,6 +129,9 @@ class TMDict : public TCustomMDict {
   bool IsEngine3() const { return m_engine3; }
   // Whether this is a resource file (.mdd): records have no terminator.
   virtual bool IsResourceFile() const { return false; }
+  // What locks the open dictionary to its owner, and where its code came from; none when the file
+  // is not locked. (A refused dictionary's lock comes with its LockedError.)
+  const std::optional<TOwnerLock>& OwnerLock() const { return m_ownerLock; }
 
  protected:
   // Reads Size bytes at Pos, throwing Error(Format) naming What when they lie past the end of the file.
@@ -143,8 +148,14 @@ class TMDict : public TCustomMDict {
   // and decodes it into Out.
   void ReadBlock(detail::TBlockDecoder& Decoder, std::uint64_t Pos, std::uint64_t Size,
                  std::uint64_t DecompressedSize, std::string& Out, std::string_view What) const;
-  // The dictionary key of a locked file from Registration; throws Error(Locked) without one.
-  detail::TBlockKey RegistrationKey() const;
+  // The dictionary key of a locked file from Registration (sets m_ownerLock); throws LockedError
+  // without one.
+  detail::TBlockKey RegistrationKey(TLockedPart Part);
+  // Throws LockedError with m_ownerLock and Problem.
+  [[noreturn]] void RefuseLock(TLockProblem Problem, const std::string& Message) const;
+  // Engine 3.0: keeps the UUID key when it opens the first block of the unit at Pos, else takes
+  // the owner's key (a file keyed to its owner says so nowhere else).
+  void SettleBlockKey(std::uint64_t Pos, std::uint64_t Length);
   bool TryReadKeyBlockInfo(bool Utf16, std::vector<detail::TKeyBlockInfo>& Blocks, std::string& Problem);
   void DecodeBlock(detail::TBlockDecoder& Decoder, std::string_view Block, std::uint64_t DecompressedSize,
                    std::string& Out, std::string_view What, std::uint64_t Pos) const;
@@ -163,6 +174,7 @@ class TMDict : public TCustomMDict {
   bool m_engine3 = false;
   detail::TEnvelopeRules m_envelope;
   std::optional<detail::TBlockKey> m_dictionaryKey;  // a locked file's key, from its owner's code
+  std::optional<TOwnerLock> m_ownerLock;
   std::vector<detail::TKeyBlockInfo> m_unitKeyBlocks;  // engine 3.0: the key blocks, from the key index
   std::uint64_t m_keyInfoDecompressedSize = 0;
   bool m_keysUtf16 = false;

@@ -81,6 +81,45 @@ void TMDict::ReadUnitData(std::uint64_t Pos, std::uint64_t Length, std::string& 
          Pos);
 }
 
+void TMDict::SettleBlockKey(std::uint64_t Pos, std::uint64_t Length) {
+  // Encrypted bit 1: the owner's key from the start. A file that names nothing it is registered by
+  // cannot be keyed to an owner: its blocks are damaged, and ReadUnitData says so.
+  if (m_dictionaryKey || !m_storedHeader.Has("RegisterBy")) return;
+  // Sizes that do not fit are left for ReadUnitData to report.
+  std::string bytes;
+  ReadAt(Pos, kBlockListHead, bytes, "the key index unit");
+  if (BigEndian32(bytes.data()) == 0 || Length < kBlockListHead + kBlockSizesSize) return;
+  ReadAt(Pos + kBlockListHead, kBlockSizesSize, bytes, "key index block 0");
+  const std::uint64_t decompressed = BigEndian32(bytes.data());
+  const std::uint64_t stored = BigEndian32(bytes.data() + 4);
+  if (stored < detail::kEnvelopeSize || stored > Length - kBlockListHead - kBlockSizesSize) return;
+  std::string block;
+  ReadAt(Pos + kBlockListHead + kBlockSizesSize, stored, block, "key index block 0");
+  if (BigEndian32(block.data()) >> 28 == 0) return;  // not enciphered: no key to choose
+
+  // Only the checksum and the decompression depend on the key; anything else is the block's own fault.
+  std::string data;
+  const auto opens = [&](const detail::TEnvelopeRules& rules) {
+    try {
+      m_decoder->Decode(block, decompressed, data, rules);
+      return true;
+    } catch (const Error& e) {
+      if (e.Kind() != ErrorKind::Format) throw;
+      return false;
+    }
+  };
+  if (m_envelope.Key && opens(m_envelope)) return;
+  // The file's own key does not open it: it is keyed to its owner (RegistrationKey refuses it
+  // without the owner's code and user id).
+  detail::TEnvelopeRules owner = m_envelope;
+  owner.Key = RegistrationKey(TLockedPart::Blocks);
+  if (!opens(owner))
+    RefuseLock(TLockProblem::WrongRegistration,
+               "the registration code or the user id is wrong (or the file is damaged): the first block of the "
+               "key index deciphers with neither the file's own key nor the owner's");
+  m_envelope = owner;
+}
+
 void TMDict::ReadUnits() {
   const std::uint64_t fileSize = FileSize();
   std::array<TUnitPlace, kUnitCount> units;
@@ -117,9 +156,11 @@ void TMDict::ReadUnits() {
   blockList(units[kKeys], kUnitNames[kKeys], keyBlocks, KeyBlocksSize);
   blockList(units[kContent], kUnitNames[kContent], contentBlocks, RecordBlocksSize);
 
-  // The key index: one entry per key block, with its entry count and sizes.
+  // The key index: one entry per key block, with its entry count and sizes. It is the first unit
+  // decoded, so its first block settles which key opens the file.
   KeyInfoPos = units[kKeyIndex].Pos;
   KeyInfoSize = units[kKeyIndex].Length;
+  SettleBlockKey(units[kKeyIndex].Pos, units[kKeyIndex].Length);
   std::string info;
   ReadUnitData(units[kKeyIndex].Pos, units[kKeyIndex].Length, info, kUnitNames[kKeyIndex]);
   std::string problem;
