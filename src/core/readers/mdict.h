@@ -125,6 +125,7 @@ class TMDict : public TCustomMDict {
   bool IsEngine3() const { return m_engine3; }
   // Whether this is a resource file (.mdd): records have no terminator.
   virtual bool IsResourceFile() const { return false; }
+  TDictionaryKind Kind() const override { return IsResourceFile() ? TDictionaryKind::Resources : TDictionaryKind::Entries; }
 
  protected:
   // Reads Size bytes at Pos, throwing Error(Format) naming What when they lie past the end of the file.
