@@ -15,6 +15,7 @@
 #include "dictionary_kind.h"
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
+#include "readers/entry_lookup.h"
 #include "readers/mdd_volumes.h"
 
 namespace lexiscribe::cli {
@@ -26,6 +27,7 @@ struct ShowOptions {
   std::string word;
   std::optional<std::int64_t> index;
   bool follow = false;
+  bool utf8 = false;
   std::string wordsFrom;
   TRegistration registration;
 };
@@ -49,42 +51,56 @@ std::string ShowResource(const ShowOptions& options, const TProgressProc& progre
   NotAHeadword(options);
 }
 
-// The stored headword for a word typed in the terminal: the word in the dictionary's encoding (GBK,
-// Big5, ...) and then as typed; for a dictionary whose header says KeyCaseSensitive="No", a headword
-// that differs only in letter case is found too, as MDict readers find it.
-std::optional<std::string> FindTyped(const TCustomMDict& reader, std::string_view typed) {
-  std::vector<std::string> forms;
-  if (std::optional<std::string> converted = FromUtf8(typed, reader.GetEncoding()); converted && *converted != typed)
-    forms.push_back(std::move(*converted));
-  forms.emplace_back(typed);
-  for (const std::string& form : forms)
-    if (reader.HeadWords.FindRecord(form)) return form;
-  if (!EqualsIgnoreAsciiCase(reader.Header.Value("KeyCaseSensitive"), "No")) return std::nullopt;
-  const std::int64_t count = reader.HeadWords.Count();
-  for (std::int64_t i = 0; i < count; ++i)
-    for (const std::string& form : forms)
-      if (EqualsIgnoreCase(reader.HeadWords.GetKey(i), form)) return std::string(reader.HeadWords.GetKey(i));
-  return std::nullopt;
-}
-
-// The entry of Word: exactly as stored, or at the end of its "@@@LINK=" redirects with --follow.
-void LookUp(TCustomMDict& reader, const ShowOptions& options, const std::string& word, std::string& text) {
-  const std::optional<std::string> key = FindTyped(reader, word);
-  if (!key) throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", word), options.file);
-  if (options.follow) {
-    GetEntryFollowingLinks(reader, *key, text);
-    return;
+// The dictionary's text in the encoding the output asks for: as stored, or UTF-8 with --utf8.
+class TOutputText {
+ public:
+  TOutputText(const TCustomMDict& reader, bool utf8) {
+    if (utf8) m_decoder.emplace(reader.GetEncoding());
   }
-  reader.GetEntry(*reader.HeadWords.FindRecord(*key), text);
+  void Append(std::string& out, std::string_view text) {
+    if (!m_decoder || m_decoder->PassesThrough()) {
+      out.append(text);
+      return;
+    }
+    m_decoder->Decode(text, m_scratch);
+    out.append(m_scratch);
+  }
+
+ private:
+  std::optional<TCharsetDecoder> m_decoder;
+  std::string m_scratch;
+};
+
+// Appends the entries of one lookup in source-text form: the headword looked up (as stored), the
+// entry's text, the end line "</>"; a text whose last byte is no LF gets CR LF before it.
+void AppendSourceText(std::string& out, TOutputText& encoder, std::string_view key,
+                      const std::vector<TFoundEntry>& entries) {
+  for (const TFoundEntry& entry : entries) {
+    encoder.Append(out, key);
+    out.append("\r\n");
+    encoder.Append(out, entry.Text);
+    if (!entry.Text.empty() && entry.Text.back() != '\n') out.append("\r\n");
+    out.append("</>\r\n");
+  }
 }
 
+// show FILE WORD (every entry of the word, in source-text form) or show FILE --index N (the row's
+// entry text as stored; with --follow, its page in source-text form).
 std::string ShowEntry(TCustomMDict& reader, const ShowOptions& options) {
-  std::string text;
-  if (options.index)
-    reader.GetEntryByIndex(*options.index, text);
-  else
-    LookUp(reader, options, options.word, text);
-  return text;
+  TOutputText encoder(reader, options.utf8);
+  std::string out;
+  if (options.index) {
+    const std::vector<TFoundEntry> entries = LookUpRow(reader, *options.index, options.follow);
+    if (options.follow)
+      AppendSourceText(out, encoder, reader.HeadWords.GetKey(*options.index), entries);
+    else
+      encoder.Append(out, entries.front().Text);
+    return out;
+  }
+  const std::optional<std::string> key = FindHeadword(reader, options.word);
+  if (!key) NotAHeadword(options);
+  AppendSourceText(out, encoder, *key, LookUpKey(reader, *key, options.follow));
+  return out;
 }
 
 // The words of a list file (or standard input for "-"): one a line, CR LF, LF or CR, a UTF-8 mark
@@ -104,53 +120,65 @@ std::vector<std::string> ReadWordList(const std::string& name) {
   return words;
 }
 
-// --words-from: every word's entry in source-text form (headword line, text, end line "</>"), one
-// after another; words not found are reported on standard error and make the exit status 1.
+// --words-from: every word's entries in source-text form, one word after another, in the list's order
+// (looked up a batch at a time in file order); words not found are reported on standard error and
+// make the exit status 1.
 int ShowWords(TCustomMDict& reader, const ShowOptions& options) {
   const std::vector<std::string> words = ReadWordList(options.wordsFrom);
+  // Words typed in the terminal, as stored; a word without a headword has an empty key.
+  std::vector<std::string> keys(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (std::optional<std::string> key = FindHeadword(reader, words[i])) keys[i] = std::move(*key);
   int missing = 0;
-  std::string text, out;
-  for (const std::string& word : words) {
-    try {
-      LookUp(reader, options, word, text);
-    } catch (const Error& e) {
-      if (e.Kind() != ErrorKind::NotFound && e.Kind() != ErrorKind::Format) throw;
-      WriteStdout(out);
-      out.clear();
-      FlushStdout();
-      fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
-      ++missing;
-      continue;
+  std::string out;
+  TOutputText encoder(reader, options.utf8);
+  const auto report = [&](const std::string& message) {
+    WriteStdout(out);
+    out.clear();
+    FlushStdout();
+    fmt::print(stderr, "lexiscribe-cli: {}\n", message);
+    ++missing;
+  };
+  LookUpKeys(reader, keys, options.follow, [&](std::size_t i, TKeyLookup& result) {
+    if (keys[i].empty()) {
+      report(Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", words[i]), options.file).what());
+      return;
     }
-    out.append(word).append("\r\n").append(text);
-    if (!text.empty() && text.back() != '\n') out.append("\r\n");
-    out.append("</>\r\n");
+    if (result.Problem) {
+      report(result.Problem->what());
+      return;
+    }
+    AppendSourceText(out, encoder, keys[i], result.Entries);
     if (out.size() >= (1 << 16)) {
       WriteStdout(out);
       out.clear();
     }
-  }
+  });
   WriteStdout(out);
   return missing > 0 ? kExitError : 0;
 }
 
 }  // namespace
 
-// show FILE WORD | show FILE --index N | show FILE --words-from LIST: the entry text (what the lookup
-// returns) or the resource's bytes, unchanged, on standard output.
+// show FILE WORD | show FILE --words-from LIST: every entry of the words in source-text form;
+// show FILE --index N: the row's entry text; show FILE.mdd PATH: the resource's bytes, unchanged.
 void AddShowCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("show", "Print one entry (or one resource's bytes) of a dictionary");
+  auto* cmd = app.add_subcommand("show", "Print the entries of a headword (or one resource's bytes) of a dictionary");
   auto options = std::make_shared<ShowOptions>();
   cmd->add_option("FILE", options->file, "dictionary file (.mdx, .mdd or source text)")->required();
   AddRegistrationOptions(*cmd, options->registration);
   auto* word = cmd->add_option("WORD", options->word,
-                               "the headword (for .mdd: the resource path, as a page names it: "
+                               "the headword: every entry stored under it, in source-text form (for .mdd: the resource path, as a page names it: "
                                "/img/a.png, img\\a.png, percent escapes; letter case is a fallback)");
-  auto* index = cmd->add_option("--index", options->index, "the entry at this position of the headword table (0-based)");
+  auto* index = cmd->add_option("--index", options->index, "the entry text at this position of the headword table (0-based); with --follow, "
+                                "its redirect followed, in source-text form");
   auto* list = cmd->add_option("--words-from", options->wordsFrom,
                                "print the entries of the words in this file (one a line; - reads standard "
                                "input) in source-text form; words not found go to standard error, exit 1");
-  cmd->add_flag("--follow", options->follow, "follow @@@LINK= redirects to the entry they name");
+  cmd->add_flag("--follow", options->follow,
+                "replace @@@LINK= redirects by the entries they reach (a redirect to a headword already "
+                "shown is left out)");
+  cmd->add_flag("--utf8", options->utf8, "write the entries in UTF-8 (default: the dictionary's own encoding)");
   word->excludes(index);
   word->excludes(list);
   index->excludes(list);
@@ -165,6 +193,9 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
           throw Error(ErrorKind::Usage, "--words-from lists entries: a resource file has none", options->file);
         if (options->follow)
           throw Error(ErrorKind::Usage, "--follow follows entries' redirects: a resource file has none",
+                      options->file);
+        if (options->utf8)
+          throw Error(ErrorKind::Usage, "--utf8 converts entries: a resource file's bytes are written whole",
                       options->file);
         const std::string bytes = ShowResource(*options, bar.Proc());
         bar.Finish();

@@ -126,8 +126,8 @@ private Q_SLOTS:
     QCOMPARE(dict->panelText(1), QStringLiteral("3"));
   }
 
-  // When the page goes to another headword by a link, the list selects that headword's row (a
-  // headword the filter left out leaves it where it is); the redirect of a chosen row does not move it.
+  // When the page goes to another headword by a link, the list selects the page's row (a page whose
+  // row the filter left out leaves it where it is); the redirect of a chosen row does not move it.
   void theListFollowsTheShownHeadword() {
     auto dict = openText({{"apple", "@@@LINK=cherry"}, {"banana", "B"}, {"cherry", "C"}});
     QVERIFY(dict);
@@ -135,7 +135,7 @@ private Q_SLOTS:
     QVERIFY(view);
     QCOMPARE(view->currentHeadword(), QStringLiteral("cherry"));
     QCOMPARE(currentRow(dict.get()), 0);
-    Q_EMIT view->headwordActivated(QStringLiteral("banana"));
+    Q_EMIT view->headwordActivated(QStringLiteral("banana"), 1);
     QCOMPARE(currentRow(dict.get()), 1);
     QCOMPARE(view->currentHeadword(), QStringLiteral("cherry"));  // the page is not shown again
     typeInBox(dict.get(), QStringLiteral("^a|^c"));
@@ -143,9 +143,9 @@ private Q_SLOTS:
     QTest::mouseClick(dict->findChild<QToolButton *>(QStringLiteral("spbtnRegEx")), Qt::LeftButton);
     QVERIFY(filtered.wait(10000));
     QCOMPARE(dict_test::rows(dict.get()), (QStringList{"apple", "cherry"}));
-    Q_EMIT view->headwordActivated(QStringLiteral("banana"));
+    Q_EMIT view->headwordActivated(QStringLiteral("banana"), -1);
     QCOMPARE(currentRow(dict.get()), 0);
-    Q_EMIT view->headwordActivated(QStringLiteral("cherry"));
+    Q_EMIT view->headwordActivated(QStringLiteral("cherry"), 1);
     QCOMPARE(currentRow(dict.get()), 1);
   }
 

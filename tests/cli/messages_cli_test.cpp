@@ -107,12 +107,13 @@ TEST(CliMessages, LookupsFollowTheDictionary) {
     std::string word;
     std::string entry;  // empty: not found
   };
+  // Entries come in source-text form under the stored headword, in the dictionary's encoding.
   const std::vector<Case> cases = {
-      {"\xE4\xB8\xAD", "zhong\r\n"},  // typed in UTF-8
-      {"\xD6\xD0", "zhong\r\n"},      // typed in the dictionary's own bytes
-      {"apple", "a\r\n"},
-      {"APPLE", "a\r\n"},
-      {"Apple", "a\r\n"},
+      {"\xE4\xB8\xAD", "\xD6\xD0\r\nzhong\r\n</>\r\n"},  // typed in UTF-8
+      {"\xD6\xD0", "\xD6\xD0\r\nzhong\r\n</>\r\n"},      // typed in the dictionary's own bytes
+      {"apple", "Apple\r\na\r\n</>\r\n"},
+      {"APPLE", "Apple\r\na\r\n</>\r\n"},
+      {"Apple", "Apple\r\na\r\n</>\r\n"},
       {"\xE5\x9B\xBD", ""},  // another character
   };
   for (const Case& c : cases) {

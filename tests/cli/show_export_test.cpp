@@ -37,16 +37,17 @@ TEST(CliShow, EntriesResourcesAndErrors) {
   REQUIRE_REAL_DATA();
   TempDir dir;
   const std::string mdx = (test::RealDataDir() / "wm_v2.0_utf8.mdx").string();
+  // A word's entries in source-text form; a row's entry text as it is.
   CliResult r = RunCli(dir, {"show", mdx, "alpha"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "<i>alpha</i>");
+  EXPECT_EQ(r.out, "alpha\r\n<i>alpha</i>\r\n</>\r\n");
   r = RunCli(dir, {"show", mdx, "--index", "1"});
   EXPECT_EQ(r.out, "Letter <b>beta</b>");
 
   // The header says KeyCaseSensitive="No": letter case is ignored, as MDict readers do.
   r = RunCli(dir, {"show", mdx, "Alpha"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "<i>alpha</i>");
+  EXPECT_EQ(r.out, "alpha\r\n<i>alpha</i>\r\n</>\r\n");
   r = RunCli(dir, {"show", mdx, "Alphas"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
@@ -62,9 +63,15 @@ TEST(CliShow, EntriesResourcesAndErrors) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(test::Sha256Hex(r.out), "ea46d16e1fc5cfd79caed6cf62de70e91cf375ccbd6153a8fed444745770a9e0");
 
+  // A source text's entry text holds no end line: "</>" came out twice, and no valid source text.
   WriteFile(dir / "d.txt", kText);
   r = RunCli(dir, {"show", (dir / "d.txt").string(), "banana"});
-  EXPECT_EQ(r.out, "b\r\n</>\r\n");
+  EXPECT_EQ(r.out, "banana\r\nb\r\n</>\r\n");
+  r = RunCli(dir, {"show", (dir / "d.txt").string(), "--index", "1"});
+  EXPECT_EQ(r.out, "b\r\n");
+  WriteFile(dir / "list.txt", "banana\napple\n");
+  r = RunCli(dir, {"show", (dir / "d.txt").string(), "--words-from", (dir / "list.txt").string()});
+  EXPECT_EQ(r.out, "banana\r\nb\r\n</>\r\napple\r\n<b>a</b>\r\n</>\r\n");
 }
 
 TEST(CliExport, DefaultNamesStyleSheetAndSourceTexts) {

@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "combine/combine_inputs.h"
 #include "combine/merge_key.h"
 #include "combine/my_string_list.h"
 #include "common/error.h"
 
 namespace lexiscribe {
 namespace {
+
+// The wizard offers entry files and source texts named .txt (whole extensions, any letter case).
+TEST(CombineRules, OfferedToCombineByExtension) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a.mdx", true}, {"a.MDX", true}, {"a.Txt", true}, {"a.mdd", false},
+      {"a.tx", false}, {"a.text", false}, {"a", false},   {"a.mdx.bak", false},
+  };
+  for (const auto& [name, offered] : cases) EXPECT_EQ(OfferedToCombine(name), offered) << name;
+}
 
 TEST(CombineRules, RemoveNumberTrail) {
   const std::pair<std::string, std::string> cases[] = {

@@ -75,9 +75,10 @@ TEST(GetEntryFollowingLinksTest, FollowsChainsAndStopsAtLoopsAndLongChains) {
 TEST(ResourceKeyTest, UrlPathsInEveryFormGiveTheStoredKey) {
   const std::pair<const char*, const char*> cases[] = {
       {"img/a.png", "img\\a.png"},    {"/img/a.png", "img\\a.png"},   {"\\img\\a.png", "img\\a.png"},
-      {"//img//a.png", "img\\\\a.png"}, {"a%20b.png", "a b.png"},       {"%2Fimg%2fa.png", "img\\a.png"},
+      {"//img//a.png", "img\\a.png"}, {"a%20b.png", "a b.png"},       {"%2Fimg%2fa.png", "img\\a.png"},
       {"caf%C3%A9.css", "caf\xC3\xA9.css"}, {"100%.png", "100%.png"},   {"a%2.png", "a%2.png"},
       {"%zz", "%zz"},                 {"/", ""},                      {"", ""},
+      {"./img/./a.png", "img\\a.png"}, {"img\\\\a.png", "img\\a.png"}, {".", ""},
   };
   for (const auto& [path, key] : cases) EXPECT_EQ(ResourceKeyOfUrlPath(path), key) << path;
 }

@@ -56,6 +56,38 @@ TEST(FindPrefixTest, SearchesFromTheFocusedRowAndWrapsRound) {
   EXPECT_EQ(FindPrefix(TableOf({}), "a", -1), std::nullopt);
 }
 
+// Type-ahead: rows apple, apricot, banana, b, cherry. A key is compared over the shorter length
+// (so "b" matches "bx"), ASCII case ignored, from the focused row on, wrapping round, within the rows
+// a list shows.
+TEST(FindTypeAheadTest, ComparesOverTheShorterLengthFromTheFocusedRow) {
+  const THeadWords table = TableOf({"apple", "apricot", "banana", "b", "cherry"});
+  struct Case {
+    const char* Typed;
+    std::int64_t Start, Rows;
+    std::optional<std::int64_t> Expected;
+  };
+  const Case cases[] = {
+      {"apr", 0, 5, 1}, {"AP", 1, 5, 1}, {"ap", 2, 5, 0}, {"C", 0, 5, 4}, {"bx", 0, 5, 3},
+      {"zz", 0, 5, std::nullopt}, {"", 0, 5, std::nullopt}, {"c", 0, 4, std::nullopt}, {"a", 9, 5, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindTypeAhead(table, c.Typed, c.Start, c.Rows), c.Expected) << c.Typed << " from " << c.Start;
+  EXPECT_LT(CompareTypeAhead("apple", "b"), 0);
+  EXPECT_GT(CompareTypeAhead("b", "A"), 0);
+  EXPECT_EQ(CompareTypeAhead("ab", "AbC"), 0);
+}
+
+// The kind of an open dictionary comes from its reader, whatever its file is called.
+TEST(DictionaryKindTest, AReaderSaysWhatItReads) {
+  TempDir dir;
+  MakeDictionary(dir / "entries.bin", {{"a", "a"}});
+  TMdx mdx(dir / "entries.bin");
+  EXPECT_EQ(mdx.Kind(), TDictionaryKind::Entries);
+  EXPECT_EQ(DictionaryKindOf(dir / "entries.bin"), TDictionaryKind::SourceText);
+  EXPECT_EQ(CreateReader("x.MDD")->Kind(), TDictionaryKind::Resources);
+  EXPECT_EQ(CreateReader("x.txt")->Kind(), TDictionaryKind::SourceText);
+}
+
 TEST(MatchHeadWordsTest, KeepsRowsWithANonEmptyCaselessMatch) {
   const THeadWords table = TableOf({"Abc", "xab", "ab", "a\r", "caf\xC3\xA9"});
   struct Case {

@@ -39,17 +39,6 @@ std::filesystem::path toPath(const QString &path) {
   return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// The sign of comparing a key with typed text over the length of the shorter, ASCII case ignored.
-int compareShorter(std::string_view key, std::string_view typed) {
-  const std::size_t n = std::min(key.size(), typed.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char a = static_cast<unsigned char>(AsciiLower(key[i]));
-    const unsigned char b = static_cast<unsigned char>(AsciiLower(typed[i]));
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
@@ -84,7 +73,7 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   m_model = new HeadwordModel(this);
   m_list = new HeadwordList(m_pnlList);
   m_list->setModel(m_model);
-  m_list->setRowMatcher([this](int row, const QString &typed) { return matchTyped(row, typed); });
+  m_list->setRowFinder([this](const QString &typed, int start) { return findTyped(typed, start); });
   listLayout->addWidget(m_list, 1);
 
   m_view = new TEntryView(m_splitter);
@@ -279,6 +268,8 @@ std::string TDict::encodeTyped(const QString &text) const {
 
 void TDict::edEntryChange(const QString &text) { m_pattern = encodeTyped(text); }
 
+// The hit's page shows every entry of its headword; the list stands on the hit (a focused row that
+// matches again is shown as a new hit).
 bool TDict::FindByPrefix(const QString &text) {
   if (!isReady() || text.isEmpty()) return false;
   const QModelIndex current = m_list->currentIndex();
@@ -286,21 +277,20 @@ bool TDict::FindByPrefix(const QString &text) {
       FindPrefix(m_reader->HeadWords, encodeTyped(text), current.isValid() ? current.row() : -1);
   if (!row || *row >= m_model->rowCount()) return false;
   const QModelIndex found = m_model->index(static_cast<int>(*row));
+  const QScopedValueRollback<bool> inStep(m_inStep, true);
   m_list->selectionModel()->clearSelection();
   m_list->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
   m_list->scrollTo(found);
-  if (found == current) showRow(found);  // the focused row matched again: show it as a new hit
+  runGuarded(window(), [this, &row] { m_view->showHeadwordOf(*row); });
   return true;
 }
 
-int TDict::matchTyped(int row, const QString &typed) const {
-  if (!isReady()) return -1;
-  // The typed text is encoded once per search, not once per row tested.
-  if (typed != m_typed) {
-    m_typed = typed;
-    m_typedBytes = encodeTyped(typed);
-  }
-  return compareShorter(m_reader->HeadWords.GetKey(row), m_typedBytes);
+std::optional<int> TDict::findTyped(const QString &typed, int start) const {
+  if (!isReady()) return std::nullopt;
+  const std::optional<std::int64_t> row =
+      FindTypeAhead(m_reader->HeadWords, encodeTyped(typed), start, m_model->rowCount());
+  if (!row) return std::nullopt;
+  return static_cast<int>(*row);
 }
 
 void TDict::filter() {
@@ -340,14 +330,14 @@ void TDict::showRow(const QModelIndex &index) {
   runGuarded(window(), [this, &index] { m_view->showEntry(index.row()); });
 }
 
-// The page went to another headword by a link: the list selects its row, without showing the entry
-// again. A headword the list does not hold (filtered out) leaves the list as it is, and so does a
-// redirect of the row just chosen (the arrow keys go on from the row the user chose).
-void TDict::selectShownHeadword(const QString &headword) {
+// The page went to another headword (a link, back or forward): the list selects the page's row,
+// without showing the entry again. A page without a row in the list (filtered out) leaves the list as
+// it is, and so does a redirect of the row just chosen (the arrow keys go on from the row the user
+// chose).
+void TDict::selectShownHeadword(const QString &, qint64 row) {
   if (!isReady() || m_inStep) return;
-  const std::optional<std::int64_t> row = m_reader->HeadWords.IndexOf(encodeTyped(headword));
-  if (!row || *row >= m_model->rowCount()) return;
-  const QModelIndex found = m_model->index(static_cast<int>(*row));
+  if (row < 0 || row >= m_model->rowCount()) return;
+  const QModelIndex found = m_model->index(static_cast<int>(row));
   const QScopedValueRollback<bool> inStep(m_inStep, true);
   m_list->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
   m_list->scrollTo(found);

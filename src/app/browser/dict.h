@@ -78,7 +78,8 @@ public:
   // (the bar hidden again). The exports use it. False (nothing started) while another job runs.
   bool runJob(ReaderWork work, std::function<void(Job::Outcome, const QString &error)> done);
 
-  // The Enter search of the entry box, from the focused row; false when nothing matches.
+  // The Enter search of the entry box, from the focused row: the hit's page shows every entry of its
+  // headword. False when nothing matches.
   bool FindByPrefix(const QString &text);
   // The "RegEx" filter with the entry box's text (an empty box restores every row).
   void filter();
@@ -106,10 +107,10 @@ private:
   void buildPopupMenu();
   void edEntryChange(const QString &text);
   void showRow(const QModelIndex &index);
-  void selectShownHeadword(const QString &headword);
+  void selectShownHeadword(const QString &headword, qint64 row);
   void popMenuUTF8Click(bool checked);
   void popExternalCssClick();
-  int matchTyped(int row, const QString &typed) const;
+  std::optional<int> findTyped(const QString &typed, int start) const;
   void startJob(Job::Work work, std::function<void()> done);
   void setTableShown(bool shown);
   std::string encodeTyped(const QString &text) const;
@@ -124,8 +125,6 @@ private:
   bool m_open = false;
   bool m_inStep = false;  // the list and the page are being brought in step: neither echoes the other
   std::function<void()> m_jobDone;
-  mutable QString m_typed;             // the type-ahead text last matched
-  mutable std::string m_typedBytes;    // ... in the dictionary's encoding
 
   Job *m_job;
   QWidget *m_pnlList;

@@ -26,6 +26,7 @@
 #include "common/text.h"
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
+#include "readers/entry_lookup.h"
 #include "shell/command_guard.h"
 
 namespace lexiscribe::app {
@@ -134,7 +135,7 @@ void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader)
   m_reader = std::move(reader);
   m_resources = m_reader ? std::make_shared<TResourceSet>(m_reader) : nullptr;
   m_styles.reset();
-  if (m_reader && DictionaryKindOf(m_reader->FileName) != TDictionaryKind::Resources) {
+  if (m_reader && m_reader->Kind() != TDictionaryKind::Resources) {
     // The header's strings are UTF-8; entries are in the dictionary's encoding.
     const std::string encoding = m_reader->GetEncoding();
     const std::string sheet = m_reader->Header.Value("StyleSheet");
@@ -158,43 +159,103 @@ QByteArray TEntryView::encoding() const {
   return m_reader ? QByteArray::fromStdString(m_reader->GetEncoding()) : QByteArray();
 }
 
+void TEntryView::fillPage(const std::vector<lexiscribe::TFoundEntry> &entries, TShown &shown) const {
+  // Entries one after another, each with the header's numbered styles, a rule between them.
+  shown.text.clear();
+  for (const lexiscribe::TFoundEntry &entry : entries) {
+    if (!shown.text.isEmpty()) shown.text += "\r\n<hr class=\"lexiscribe-entry-rule\">\r\n";
+    shown.text += styled(entry.Text);
+  }
+  shown.headword = decodeFromDictionary(entries.front().Key, viewOf(shown.encoding));
+  shown.rowKey = entries.front().Key;
+  shown.rowPos = entries.front().Pos;
+}
+
+void TEntryView::setRow(TShown &shown, std::int64_t row) const {
+  shown.rowKey = std::string(m_reader->HeadWords.GetKey(row));
+  shown.rowPos = m_reader->HeadWords.GetPos(row);
+}
+
+std::int64_t TEntryView::rowOf(const TShown &shown) const {
+  if (!m_reader || shown.rowKey.empty() || !isEnabled()) return -1;
+  for (const TKeyRecord &record : m_reader->HeadWords.FindRecords(shown.rowKey))
+    if (record.Pos == shown.rowPos && record.Index) return *record.Index;
+  return -1;
+}
+
+void TEntryView::announce(const TShown &shown) {
+  if (!shown.headword.isEmpty()) emit headwordActivated(shown.headword, rowOf(shown));
+}
+
 void TEntryView::showEntry(std::int64_t row) {
   if (!m_reader) return;
-  if (DictionaryKindOf(m_reader->FileName) == TDictionaryKind::Resources) {
+  if (m_reader->Kind() == TDictionaryKind::Resources) {
     showResourceRow(row);
     return;
   }
   TShown shown;
   shown.encoding = encoding();
-  std::string text;
+  QString rowHeadword;
+  QString problem;
   try {
-    m_reader->GetEntryByIndex(row, text);
     const std::string_view key = m_reader->HeadWords.GetKey(row);
-    shown.headword = decodeFromDictionary(key, viewOf(shown.encoding));
+    rowHeadword = decodeFromDictionary(key, viewOf(shown.encoding));
+    try {
+      fillPage(LookUpRow(*m_reader, row), shown);
+    } catch (const Error &error) {
+      if (error.Kind() != ErrorKind::NotFound && error.Kind() != ErrorKind::Format) throw;
+      // The redirect's own text stays on show; the message says where it goes wrong.
+      problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
+      fillPage(LookUpRow(*m_reader, row, false), shown);
+    }
   } catch (const std::exception &error) {
     showError(this, QString::fromUtf8(error.what()));
     return;
   }
-  shown.text = styled(text);
-  const QString rowHeadword = shown.headword;
-  QString problem;
-  if (const auto target = LinkTarget(text)) {
-    try {
-      std::string landed;
-      const std::string word = GetEntryFollowingLinks(*m_reader, *target, landed, kMaxLinkHops - 1);
-      shown.text = styled(landed);
-      shown.headword = decodeFromDictionary(word, viewOf(shown.encoding));
-    } catch (const std::exception &error) {
-      // The redirect's own text stays on show; the message says where it goes wrong.
-      problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
-    }
+  showPage(std::move(shown), rowHeadword, row);
+  setMessage(problem);
+}
+
+void TEntryView::showHeadwordOf(std::int64_t row) {
+  if (!m_reader) return;
+  if (m_reader->Kind() == TDictionaryKind::Resources) {
+    showResourceRow(row);
+    return;
   }
-  // Showing the entry already on show (the list following a link the view took) adds no step.
+  TShown shown;
+  shown.encoding = encoding();
+  QString rowHeadword;
+  QString problem;
+  try {
+    const std::string_view key = m_reader->HeadWords.GetKey(row);
+    rowHeadword = decodeFromDictionary(key, viewOf(shown.encoding));
+    try {
+      fillPage(LookUpKey(*m_reader, key), shown);
+    } catch (const Error &error) {
+      if (error.Kind() != ErrorKind::NotFound && error.Kind() != ErrorKind::Format) throw;
+      problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
+      fillPage(LookUpKey(*m_reader, key, false), shown);
+    }
+  } catch (const std::exception &error) {
+    showError(this, QString::fromUtf8(error.what()));
+    return;
+  }
+  showPage(std::move(shown), rowHeadword, row);
+  setMessage(problem);
+}
+
+void TEntryView::showPage(TShown shown, const QString &rowHeadword, std::int64_t row) {
+  // The page names where a redirect row landed (the first entry's row); the list stays on the row
+  // the user chose, on back and forward too.
+  const std::int64_t landed = rowOf(shown);
+  setRow(shown, row);
+  // Showing the page already on show (the list following a link the view took) adds no step.
   const bool same = !m_history.empty() && m_history[m_current].url.isEmpty() &&
                     m_history[m_current].text == shown.text && m_history[m_current].headword == shown.headword;
-  if (!same) navigate(shown);
-  setMessage(problem);
-  if (!same && shown.headword != rowHeadword) emit headwordActivated(shown.headword);
+  if (same) return;
+  const QString headword = shown.headword;
+  navigate(std::move(shown));
+  if (headword != rowHeadword) emit headwordActivated(headword, landed);
 }
 
 void TEntryView::showHtml(const QByteArray &html, const QString &encoding) {
@@ -285,22 +346,21 @@ bool TEntryView::display(const TShown &shown) {
 TEntryView::Lookup TEntryView::lookUp(const QString &headword, const QString &anchor, TShown &shown) {
   if (!m_reader || headword.isEmpty()) return Lookup::Missing;
   shown.encoding = encoding();
-  // As written, then without surrounding blanks, then with percent escapes decoded.
+  // As written, then without surrounding blanks, then with percent escapes decoded; each as the
+  // core finds a typed word (the dictionary's encoding, its letter-case rule).
   QStringList candidates{headword};
   if (headword.trimmed() != headword) candidates.append(headword.trimmed());
   if (headword.contains(QLatin1Char('%'))) candidates.append(QUrl::fromPercentEncoding(headword.trimmed().toUtf8()));
   for (const QString &candidate : candidates) {
-    const auto key = encodeForDictionary(candidate, viewOf(shown.encoding));
-    if (!key || key->empty() || !m_reader->HeadWords.FindRecord(*key)) continue;
+    const QByteArray typed = candidate.toUtf8();
+    const auto key = FindHeadword(*m_reader, viewOf(typed));
+    if (!key || key->empty()) continue;
     try {
-      std::string text;
-      const std::string word = GetEntryFollowingLinks(*m_reader, *key, text);
-      shown.text = styled(text);
-      shown.headword = decodeFromDictionary(word, viewOf(shown.encoding));
+      fillPage(LookUpKey(*m_reader, *key), shown);
       shown.anchor = anchor;
       return Lookup::Found;
     } catch (const std::exception &error) {
-      // A redirect that leads nowhere or round in a loop: the message names the chain.
+      // Redirects that lead nowhere or round in a loop, and nothing else: the message names the chain.
       setMessage(decodeFromDictionary(error.what(), viewOf(shown.encoding)));
       return Lookup::Failed;
     }
@@ -330,8 +390,10 @@ void TEntryView::followLink(const QString &href) {
   }
   if (found == Lookup::Failed) return;
   if (found == Lookup::Found) {
+    // The list goes to the page's first entry.
+    const std::int64_t row = rowOf(shown);
     navigate(shown);
-    emit headwordActivated(shown.headword);
+    emit headwordActivated(shown.headword, row);
     return;
   }
   // Not a headword: a resource the entry links to (a larger picture, say) opens in the view.
@@ -373,11 +435,13 @@ void TEntryView::scrollTo(const QString &anchor) {
                         QWebEngineScript::ApplicationWorld);
 }
 
+// The list follows the page back and forward, as it does on links.
 void TEntryView::back() {
   if (!canGoBack()) return;
   --m_current;
   display(m_history[m_current]);
   updateButtons();
+  announce(m_history[m_current]);
 }
 
 void TEntryView::forward() {
@@ -385,6 +449,7 @@ void TEntryView::forward() {
   ++m_current;
   display(m_history[m_current]);
   updateButtons();
+  announce(m_history[m_current]);
 }
 
 bool TEntryView::canGoBack() const { return !m_history.empty() && m_current > 0; }

@@ -15,6 +15,8 @@ class QToolButton;
 class QWebEngineProfile;
 class QWebEngineView;
 
+#include "readers/entry_lookup.h"
+
 namespace lexiscribe {
 class TCustomMDict;
 }
@@ -41,9 +43,12 @@ class TEntryView : public QWidget {
   // The dictionary whose entries this view shows. Shared: pages may still ask for resources after
   // the dictionary's tab is gone. The companion .mdd set is found from the reader's file name.
   void setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader);
-  // Shows the entry at this row of the reader's current table (a resource row of an .mdd as text
-  // or as a picture).
+  // Shows the record at this row of the reader's current table, its redirect followed (a resource
+  // row of an .mdd as text or as a picture).
   void showEntry(std::int64_t row);
+  // Shows every entry of the headword at this row, one after another (the search box's page); the
+  // list's row stays this one on back and forward.
+  void showHeadwordOf(std::int64_t row);
   // Shows raw page text in the dictionary's encoding (previews, resource rows).
   void showHtml(const QByteArray &html, const QString &encoding);
   void clear();
@@ -54,8 +59,8 @@ class TEntryView : public QWidget {
   void setTag(int tag) { m_tag = tag; }
 
   // Follows a link as a click on it does; href as written in the page ("entry://word", "word",
-  // "sound://a.mp3", "entry://#anchor"). A disabled view looks up no entries (its owner is changing
-  // the reader's table).
+  // "sound://a.mp3", "entry://#anchor"): the page shows every entry of the headword. A disabled view
+  // looks up no entries (its owner is changing the reader's table).
   void followLink(const QString &href);
   bool canGoBack() const;
   bool canGoForward() const;
@@ -71,8 +76,9 @@ class TEntryView : public QWidget {
   void forward();
 
  signals:
-  // A followed entry link or redirect landed on this headword.
-  void headwordActivated(const QString &headword);
+  // The page went to this headword (a followed link or redirect, back or forward); row is the list's
+  // row for the page in the reader's current table, -1 when the table has none (filtered out).
+  void headwordActivated(const QString &headword, qint64 row);
   void loadFinished(bool ok);
   void messageChanged(const QString &text);
 
@@ -83,12 +89,22 @@ class TEntryView : public QWidget {
     QString headword;     // empty for raw pages
     QString anchor;       // scrolled to after loading
     QUrl url;             // a resource shown as it is, instead of a page
+    // The record the list's row stands on for this page (found again in the current table, which a
+    // filter may have changed since); no key for raw pages.
+    std::string rowKey;
+    lexiscribe::TEntryPos rowPos;
   };
   enum class Lookup { Found, Missing, Failed };
 
   void navigate(TShown shown);
   bool display(const TShown &shown);
   Lookup lookUp(const QString &headword, const QString &anchor, TShown &shown);
+  // The page of a lookup's entries; the list's row on the first entry.
+  void fillPage(const std::vector<lexiscribe::TFoundEntry> &entries, TShown &shown) const;
+  void showPage(TShown shown, const QString &rowHeadword, std::int64_t row);
+  void setRow(TShown &shown, std::int64_t row) const;
+  std::int64_t rowOf(const TShown &shown) const;
+  void announce(const TShown &shown);
   void showResourceRow(std::int64_t row);
   void playSound(const QString &name);
   void scrollTo(const QString &anchor);

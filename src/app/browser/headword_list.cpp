@@ -37,17 +37,12 @@ void HeadwordList::keyboardSearch(const QString &search) {
   if (!m_sinceLastKey.isValid() || m_sinceLastKey.elapsed() > kTypeAheadTimeoutMs) m_typed.clear();
   m_sinceLastKey.start();
   m_typed += search;
-  const int rows = model() ? model()->rowCount() : 0;
-  if (rows == 0 || !m_matcher) return;
-  const int start = currentIndex().isValid() ? currentIndex().row() : 0;
-  for (int n = 0; n < rows; ++n) {
-    const int row = (start + n) % rows;
-    if (m_matcher(row, m_typed) != 0) continue;
-    const QModelIndex found = model()->index(row, 0);
-    selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
-    scrollTo(found);
-    return;
-  }
+  if (!model() || model()->rowCount() == 0 || !m_finder) return;
+  const std::optional<int> row = m_finder(m_typed, currentIndex().isValid() ? currentIndex().row() : 0);
+  if (!row) return;
+  const QModelIndex found = model()->index(*row, 0);
+  selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
+  scrollTo(found);
 }
 
 }  // namespace lexiscribe::app

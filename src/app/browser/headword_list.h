@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <functional>
+#include <optional>
 
 namespace lexiscribe::app {
 
@@ -12,23 +13,24 @@ namespace lexiscribe::app {
 class HeadwordList : public QListView {
   Q_OBJECT
 public:
-  // Answers whether a row matches the typed text: 0 for a match, otherwise the comparison's sign.
-  using RowMatcher = std::function<int(int row, const QString &typed)>;
+  // The row the typed text finds, testing Start first and wrapping round (the core's type-ahead
+  // rule); nullopt when none matches.
+  using RowFinder = std::function<std::optional<int>(const QString &typed, int start)>;
 
   explicit HeadwordList(QWidget *parent = nullptr);
 
-  void setRowMatcher(RowMatcher matcher) { m_matcher = std::move(matcher); }
+  void setRowFinder(RowFinder finder) { m_finder = std::move(finder); }
   // The pause between key strokes after which typing starts a new search text.
   static constexpr int kTypeAheadTimeoutMs = 500;
 
-  // Collects the typed keys (a pause of more than 500 ms starts over) and selects the first row from
-  // the current one on, wrapping round, that the matcher accepts.
+  // Collects the typed keys (a pause of more than 500 ms starts over) and selects the row the finder
+  // gives from the current one on.
   void keyboardSearch(const QString &search) override;
   // The search text collected so far (empty after a pause).
   QString typedText() const { return m_typed; }
 
 private:
-  RowMatcher m_matcher;
+  RowFinder m_finder;
   QString m_typed;
   QElapsedTimer m_sinceLastKey;
 };

@@ -14,6 +14,7 @@
 #include "browser/headword_list.h"
 #include "browser/registration_dialog.h"
 #include "browser/registration_store.h"
+#include "combine/combine_inputs.h"
 #include "readers/style_sheets.h"
 #include "shell/command_guard.h"
 
@@ -212,10 +213,9 @@ void DictionaryWorkspace::setCombineHooks(CombineHooks hooks) { m_combine = std:
 
 void DictionaryWorkspace::AddToCombineList(const TDict &dict) {
   if (!m_combine.add) return;
-  // Entry dictionaries and source texts can be combined; resource files cannot. Only the whole
-  // extensions ".MDX" and ".TXT" count (not fragments of them such as ".TX").
-  const QString suffix = QFileInfo(dict.fileName()).suffix().toUpper();
-  if (suffix == QLatin1String("MDX") || suffix == QLatin1String("TXT")) m_combine.add(dict.fileName());
+  // Entry dictionaries and source texts can be combined; resource files cannot (the core's rule).
+  const QByteArray name = dict.fileName().toUtf8();
+  if (OfferedToCombine(std::filesystem::path(name.toStdString()))) m_combine.add(dict.fileName());
 }
 
 void DictionaryWorkspace::UpdateCombineWizard() {

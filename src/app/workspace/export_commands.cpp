@@ -27,7 +27,7 @@ std::filesystem::path toPath(const QString &path) {
   return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-bool isResourceFile(const TDict &dict) { return dynamic_cast<const TMdd *>(dict.Reader().get()) != nullptr; }
+bool isResourceFile(const TDict &dict) { return dict.Reader() && dict.Reader()->Kind() == TDictionaryKind::Resources; }
 
 void information(QWidget *parent, const QString &objectName, const QString &caption, const QString &text) {
   QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);

@@ -55,6 +55,18 @@ std::string ReadAs(const std::string& stored) {
 
 }  // namespace
 
+bool OfferedToCombine(const std::filesystem::path& Name) {
+  switch (DictionaryKindOf(Name)) {
+    case TDictionaryKind::Entries:
+      return true;
+    case TDictionaryKind::SourceText:
+      return EqualsIgnoreAsciiCase(Name.extension().string(), ".txt");
+    case TDictionaryKind::Resources:
+      break;
+  }
+  return false;
+}
+
 std::string DeclaredEncoding(const TCombineSource& Source) {
   if (IsMdxSource(Source.FileName)) {
     TMdx reader;

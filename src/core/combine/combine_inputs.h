@@ -13,6 +13,11 @@ namespace lexiscribe {
 // does not say (a source text without a byte-order mark).
 std::string DeclaredEncoding(const TCombineSource& Source);
 
+// Whether the combine wizard offers an open dictionary: entry files (.mdx) and source texts named
+// .txt, the extension's ASCII letter case ignored. Resource files and texts of other names are not
+// offered (the command line's combine takes any non-resource file it is given).
+bool OfferedToCombine(const std::filesystem::path& Name);
+
 // Refuses, before any work, inputs that cannot be combined: a file that cannot be read, a resource
 // file (.mdd), an .mdx file that is damaged or holds no entry, a source text without any end line
 // "</>" (an empty file, a binary, a text that is no dictionary), and inputs that declare different

@@ -18,6 +18,13 @@ namespace lexiscribe {
 
 class TReferenceList;
 
+// What a dictionary is: by its file's extension (DictionaryKindOf), or by its open reader (Kind).
+enum class TDictionaryKind {
+  Entries,     // .mdx: an MDict entry file (TMdx)
+  Resources,   // .mdd: an MDict resource file (TMdd)
+  SourceText,  // anything else: dictionary source text (TMDictTxt)
+};
+
 // Header attributes in file order; values are looked up by name without regard to ASCII case.
 class THeader {
  public:
@@ -64,6 +71,8 @@ class TCustomMDict {
   TRegistration Registration;
 
   virtual void Clear();
+  // What this reader reads (the one answer for an open dictionary; no caller casts to find out).
+  virtual TDictionaryKind Kind() const = 0;
   // Builds the headword table from the file and saves it as the index cache.
   virtual void BuildIndex(std::stop_token Stop = {}) = 0;
   // The entry text (or resource bytes) at Pos.
@@ -122,13 +131,6 @@ std::filesystem::path CacheDir();
 // Otherwise an empty path, and Problem (when given) says what is wrong, naming the folder. A folder
 // another user made or can change is never read: its caches could be planted.
 std::filesystem::path UsableIndexDir(std::string* Problem = nullptr);
-
-// What a dictionary file is, by its extension.
-enum class TDictionaryKind {
-  Entries,     // .mdx: an MDict entry file (TMdx)
-  Resources,   // .mdd: an MDict resource file (TMdd)
-  SourceText,  // anything else: dictionary source text (TMDictTxt)
-};
 
 // The one rule for the kind of a file: its extension, ASCII letter case ignored (".MDX", ".Mdd").
 TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name);

@@ -17,10 +17,10 @@ inline constexpr int kMaxLinkHops = 16;
 // blanks and zero bytes at either end. nullopt when the text is no redirect (or names nothing).
 std::optional<std::string_view> LinkTarget(std::string_view Text);
 
-// The entry of Key, following redirects: Text receives the first entry that is no redirect, and the
-// headword it was found under is returned. Lookups compare bytes exactly. Throws Error(NotFound)
-// naming the missing headword (and the redirect that led to it), Error(Format) naming the chain when
-// the redirects run in a loop or past MaxHops.
+// The first entry that a lookup of Key with redirects followed shows (LookUpKey in entry_lookup.h):
+// Text receives it, and the headword it is stored under is returned. Lookups compare bytes exactly.
+// Throws as LookUpKey: Error(NotFound) naming the missing headword (and the redirects that led to it),
+// Error(Format) naming the chain when the redirects run in a loop or past MaxHops.
 std::string GetEntryFollowingLinks(TCustomMDict& Reader, std::string_view Key, std::string& Text,
                                    int MaxHops = kMaxLinkHops);
 

@@ -190,6 +190,33 @@ std::uint32_t THashList::FindItem(std::string_view Key) const {
   return kNone;
 }
 
+std::vector<std::uint32_t> THashList::FindItems(std::string_view Key) const {
+  std::vector<std::uint32_t> items;
+  if (m_buckets.empty()) return items;
+  if (m_linked != m_next.size()) LinkPending();
+  // Chains hold the latest item first.
+  for (std::uint32_t item = m_buckets[HashOf(Key) % m_buckets.size()]; item != kNone; item = m_next[item])
+    if (ItemKey(item) == Key) items.push_back(item);
+  std::reverse(items.begin(), items.end());
+  return items;
+}
+
+std::vector<std::optional<std::int64_t>> THashList::PositionsOf(const std::vector<std::uint32_t>& Items) const {
+  std::vector<std::optional<std::int64_t>> positions(Items.size());
+  if (!m_order) {
+    for (std::size_t i = 0; i < Items.size(); ++i) positions[i] = static_cast<std::int64_t>(Items[i]);
+    return positions;
+  }
+  std::size_t left = Items.size();
+  for (std::size_t at = 0; at < m_order->size() && left > 0; ++at)
+    for (std::size_t i = 0; i < Items.size(); ++i)
+      if ((*m_order)[at] == Items[i] && !positions[i]) {
+        positions[i] = static_cast<std::int64_t>(at);
+        --left;
+      }
+  return positions;
+}
+
 std::optional<std::int64_t> THashList::IndexOf(std::string_view Key) const {
   const std::uint32_t item = FindItem(Key);
   if (item == kNone) return std::nullopt;
@@ -223,6 +250,19 @@ std::optional<TEntryPos> THeadWords::FindRecord(std::string_view Key) const {
   if (item == kNone) return std::nullopt;
   const auto reserved = m_reserved.find(item);
   return TEntryPos{m_offsets[item], m_sizes[item], reserved == m_reserved.end() ? 0u : reserved->second};
+}
+
+std::vector<TKeyRecord> THeadWords::FindRecords(std::string_view Key) const {
+  const std::vector<std::uint32_t> items = FindItems(Key);
+  const std::vector<std::optional<std::int64_t>> positions = PositionsOf(items);
+  std::vector<TKeyRecord> records;
+  records.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto reserved = m_reserved.find(items[i]);
+    records.push_back({TEntryPos{m_offsets[items[i]], m_sizes[items[i]], reserved == m_reserved.end() ? 0u : reserved->second},
+                       positions[i]});
+  }
+  return records;
 }
 
 TEntryPos THeadWords::GetPos(std::int64_t Index) const {

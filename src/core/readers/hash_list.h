@@ -90,6 +90,10 @@ class THashList {
   std::uint32_t AddKey(std::string_view Key);
   // Item number of the latest-added item with this key, or kNone.
   std::uint32_t FindItem(std::string_view Key) const;
+  // Item numbers of every item with this key, in the order added.
+  std::vector<std::uint32_t> FindItems(std::string_view Key) const;
+  // Positions in the ordered list of the given items (nullopt for one deleted from the list).
+  std::vector<std::optional<std::int64_t>> PositionsOf(const std::vector<std::uint32_t>& Items) const;
   // Item number at a position of the ordered list (bounds checked).
   std::uint32_t ItemAt(std::int64_t Index) const;
   std::uint32_t ItemCount() const { return static_cast<std::uint32_t>(m_next.size()); }
@@ -129,6 +133,13 @@ void THashList::Retain(Pred keep) {
   m_order = std::move(kept);
 }
 
+// One record stored under a key: the place of its entry, and its position in the table's ordered
+// list (nullopt when a filter left it out).
+struct TKeyRecord {
+  TEntryPos Pos;
+  std::optional<std::int64_t> Index;
+};
+
 // The headword table of a reader: headwords in file order with the place of each entry.
 class THeadWords : public THashList {
  public:
@@ -139,6 +150,10 @@ class THeadWords : public THashList {
   std::int64_t AddWord(const THeadWord& Word);
   // Position of the latest-added word with this key, or nullopt.
   std::optional<TEntryPos> FindRecord(std::string_view Key) const;
+  // Every record stored under Key, in the order added (file order); empty when the key is absent.
+  // Records a filter left out are included, as FindRecord finds them. Constant time per record on a
+  // whole table, a pass over the kept positions on a filtered one.
+  std::vector<TKeyRecord> FindRecords(std::string_view Key) const;
   void GetWord(std::int64_t Index, THeadWord& Word) const;
   THeadWord GetWord(std::int64_t Index) const;
   TEntryPos GetPos(std::int64_t Index) const;

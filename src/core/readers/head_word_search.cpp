@@ -1,5 +1,7 @@
 #include "readers/head_word_search.h"
 
+#include <algorithm>
+
 #include "common/error.h"
 #include "common/progress.h"
 #include "common/regex.h"
@@ -15,6 +17,28 @@ std::optional<std::int64_t> FindPrefix(const THeadWords& Table, std::string_view
   for (std::int64_t n = 0; n < count; ++n) {
     const std::int64_t row = (first + n) % count;
     if (StartsWithIgnoreAsciiCase(Table.GetKey(row), Prefix)) return row;
+  }
+  return std::nullopt;
+}
+
+int CompareTypeAhead(std::string_view Key, std::string_view Typed) {
+  const std::size_t n = std::min(Key.size(), Typed.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = static_cast<unsigned char>(AsciiLower(Key[i]));
+    const auto b = static_cast<unsigned char>(AsciiLower(Typed[i]));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+std::optional<std::int64_t> FindTypeAhead(const THeadWords& Table, std::string_view Typed, std::int64_t Start,
+                                          std::int64_t Rows) {
+  const std::int64_t count = std::min(Rows, Table.Count());
+  if (Typed.empty() || count <= 0) return std::nullopt;
+  const std::int64_t first = (Start < 0 || Start >= count) ? 0 : Start;
+  for (std::int64_t n = 0; n < count; ++n) {
+    const std::int64_t row = (first + n) % count;
+    if (CompareTypeAhead(Table.GetKey(row), Typed) == 0) return row;
   }
   return std::nullopt;
 }

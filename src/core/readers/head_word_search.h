@@ -24,6 +24,18 @@ class TCustomMDict;
 // outside the table.
 std::optional<std::int64_t> FindPrefix(const THeadWords& Table, std::string_view Prefix, std::int64_t Start = -1);
 
+// Type-ahead in the headword list: whether a row's key matches the keys typed so far. The key and
+// Typed are compared over the length of the shorter of the two, ASCII letters without regard to
+// case; the result is the comparison's sign, 0 for a match (so a key shorter than Typed that begins
+// it matches too).
+int CompareTypeAhead(std::string_view Key, std::string_view Typed);
+
+// The type-ahead search: the first of the first Rows rows of the table (the rows a list shows),
+// testing Start first and wrapping round, whose key CompareTypeAhead matches. nullopt when none does
+// or Typed is empty. A Start outside the rows searches from the first.
+std::optional<std::int64_t> FindTypeAhead(const THeadWords& Table, std::string_view Typed, std::int64_t Start,
+                                          std::int64_t Rows);
+
 // The first row whose key does not sort before Key in Order (the table's count when every key does):
 // a binary search, meaningful for tables in the file's key order (unfiltered MDict files; a source
 // text stands in whatever order its author chose).

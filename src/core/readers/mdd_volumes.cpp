@@ -35,21 +35,31 @@ std::optional<TEntryPos> FindFolded(const TMdd& volume, std::string_view key) {
 
 }  // namespace
 
-std::string ResourceKeyOfUrlPath(std::string_view UrlPath) {
+std::string ResourceKeyOfUrlPath(std::string_view UrlPath, bool DecodeEscapes) {
   std::string key;
   key.reserve(UrlPath.size());
+  // Components are collected one at a time: empty ones ("//") and "." ones ("./") are dropped.
+  std::string part;
+  const auto endPart = [&] {
+    if (!part.empty() && part != ".") {
+      if (!key.empty()) key.push_back('\\');
+      key += part;
+    }
+    part.clear();
+  };
   for (std::size_t i = 0; i < UrlPath.size(); ++i) {
     char c = UrlPath[i];
-    if (c == '%' && i + 2 < UrlPath.size() && HexValue(UrlPath[i + 1]) >= 0 && HexValue(UrlPath[i + 2]) >= 0) {
+    if (DecodeEscapes && c == '%' && i + 2 < UrlPath.size() && HexValue(UrlPath[i + 1]) >= 0 &&
+        HexValue(UrlPath[i + 2]) >= 0) {
       c = static_cast<char>(HexValue(UrlPath[i + 1]) * 16 + HexValue(UrlPath[i + 2]));
       i += 2;
-      if (c == '/') c = '\\';
-    } else if (c == '/') {
-      c = '\\';
     }
-    key.push_back(c);
+    if (c == '/' || c == '\\')
+      endPart();
+    else
+      part.push_back(c);
   }
-  key.erase(0, key.find_first_not_of('\\'));
+  endPart();
   return key;
 }
 
@@ -64,14 +74,18 @@ std::filesystem::path TMddVolumes::CompanionOf(const std::filesystem::path& Entr
 }
 
 bool TMddVolumes::FindResource(std::string_view UrlPath, std::string& Data) {
-  const std::string key = ResourceKeyOfUrlPath(UrlPath);
-  if (key.empty()) return false;
-  if (FindEntry(key, Data)) return true;
-  for (const auto& volume : m_volumes)
-    if (const auto pos = FindFolded(*volume, key)) {
-      volume->GetEntry(*pos, Data);
-      return true;
-    }
+  // The path with its escapes decoded, then as written (a stored name may hold "%20" itself).
+  std::vector<std::string> keys{ResourceKeyOfUrlPath(UrlPath)};
+  if (std::string literal = ResourceKeyOfUrlPath(UrlPath, false); literal != keys.front()) keys.push_back(std::move(literal));
+  if (keys.front().empty()) return false;
+  for (const std::string& key : keys)
+    if (FindEntry(key, Data)) return true;
+  for (const std::string& key : keys)
+    for (const auto& volume : m_volumes)
+      if (const auto pos = FindFolded(*volume, key)) {
+        volume->GetEntry(*pos, Data);
+        return true;
+      }
   return false;
 }
 

@@ -26,10 +26,11 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
                        const TReferenceList* RefList, std::string& NotFound, bool IncludeListed,
                        std::stop_token Stop = {});
 
-// The .mdd key that a page names by a URL path: "%XX" escapes decoded, "/" and "\" both taken as
-// separators, leading separators dropped; the result has "\" separators, as keys are stored
-// ("/img/a%20b.png" and "img\a b.png" both give "img\a b.png").
-std::string ResourceKeyOfUrlPath(std::string_view UrlPath);
+// The .mdd key that a page names by a URL path: "%XX" escapes decoded (unless DecodeEscapes is
+// false), "/" and "\" both taken as separators, empty and "." components dropped ("//", "./", a
+// leading separator); the result has "\" separators, as keys are stored ("/img/a%20b.png",
+// "./img//a b.png" and "img\a b.png" all give "img\a b.png").
+std::string ResourceKeyOfUrlPath(std::string_view UrlPath, bool DecodeEscapes = true);
 
 // A resource file split into volumes, read as one set: name.mdd, then name.1.mdd, name.2.mdd, ...
 // as long as they exist beside it. FindEntry takes a key from the first volume holding it; the
@@ -56,8 +57,9 @@ class TMddVolumes {
   // The resource of Key from the first volume that holds it; false when none does.
   bool FindEntry(std::string_view Key, std::string& Data);
   // The resource a page names by URL path (ResourceKeyOfUrlPath): the exact key from the first volume
-  // holding it, else the key without regard to ASCII letter case (as the key order folds letters).
-  // false when no volume has it.
+  // holding it, then the path's key with its escapes kept (a stored name holding "%20" itself), else
+  // either without regard to ASCII letter case (as the key order folds letters). false when no
+  // volume has it.
   bool FindResource(std::string_view UrlPath, std::string& Data);
   // The resource set beside an entry file: NAME.mdd (or NAME.MDD) for NAME.mdx; empty when there
   // is none.

@@ -132,6 +132,7 @@ class TMDict : public TCustomMDict {
   // What locks the open dictionary to its owner, and where its code came from; none when the file
   // is not locked. (A refused dictionary's lock comes with its LockedError.)
   const std::optional<TOwnerLock>& OwnerLock() const { return m_ownerLock; }
+  TDictionaryKind Kind() const override { return IsResourceFile() ? TDictionaryKind::Resources : TDictionaryKind::Entries; }
 
  protected:
   // Reads Size bytes at Pos, throwing Error(Format) naming What when they lie past the end of the file.

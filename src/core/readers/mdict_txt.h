@@ -17,6 +17,7 @@ class TMDictTxt : public TCustomMDict {
  public:
   // Also forgets the encoding of the previous text.
   void Clear() override;
+  TDictionaryKind Kind() const override { return TDictionaryKind::SourceText; }
   // Scans the text and writes the index cache (records in text order; the entry of a record ends
   // with its end line). Sets Header's Encoding to "UTF-8" when the text begins with EF BB BF.
   void BuildIndex(std::stop_token Stop = {}) override;

@@ -1,0 +1,259 @@
+#include "readers/entry_lookup.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "common/charset.h"
+#include "common/text.h"
+#include "readers/custom_mdict.h"
+
+namespace lexiscribe {
+
+namespace {
+
+// The bytes a source text's entry keeps before its end line (the first line that is "</>" once
+// spaces and control characters are trimmed, as the scanner reads it).
+std::size_t BodyLength(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t brk = text.find_first_of("\r\n", at);
+    const std::string_view line = text.substr(at, brk == std::string_view::npos ? std::string_view::npos : brk - at);
+    if (TrimControls(line) == "</>") return at;
+    if (brk == std::string_view::npos) break;
+    at = brk + ((text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') ? 2 : 1);
+  }
+  return text.size();
+}
+
+std::string Chain(const std::vector<std::string>& keys) {
+  std::string text;
+  for (const std::string& key : keys) {
+    if (!text.empty()) text += " -> ";
+    text += key;
+  }
+  return text;
+}
+
+// Texts read ahead for a batch of lookups (LookUpKeys), back to back in one string, found by the
+// entry's offset; a lookup reads what is not there itself.
+class TPrefetched {
+ public:
+  // Reads the texts of Wanted (sorted by offset, no offset twice) in that order, so each record
+  // block is decoded once. A record that cannot be read is left out.
+  void Read(TCustomMDict& reader, const std::vector<TEntryPos>& wanted) {
+    m_offsets.clear();
+    m_ends.clear();
+    m_bytes.clear();
+    // Room for all of it at once: growing by doubling would hold up to twice the batch.
+    std::size_t total = 0;
+    for (const TEntryPos& pos : wanted) total += static_cast<std::size_t>(std::max<std::int64_t>(pos.Size, 0));
+    m_bytes.reserve(total);
+    m_offsets.reserve(wanted.size());
+    m_ends.reserve(wanted.size());
+    std::string text;
+    for (const TEntryPos& pos : wanted) {
+      try {
+        GetEntryText(reader, pos, text);
+      } catch (const Error&) {
+        continue;  // read again by its own lookup, which reports it for its key alone
+      }
+      m_offsets.push_back(pos.Offset);
+      m_bytes += text;
+      m_ends.push_back(m_bytes.size());
+    }
+  }
+  bool Find(std::int64_t offset, std::string& text) const {
+    const auto at = std::lower_bound(m_offsets.begin(), m_offsets.end(), offset);
+    if (at == m_offsets.end() || *at != offset) return false;
+    const auto i = static_cast<std::size_t>(at - m_offsets.begin());
+    const std::size_t start = i == 0 ? 0 : m_ends[i - 1];
+    text.assign(m_bytes, start, m_ends[i] - start);
+    return true;
+  }
+
+ private:
+  std::vector<std::int64_t> m_offsets;
+  std::vector<std::size_t> m_ends;
+  std::string m_bytes;
+};
+
+// One page being gathered: its entries, the headwords already on it and the first problem met.
+class TPage {
+ public:
+  TPage(TCustomMDict& reader, bool follow, int maxHops, const TPrefetched* prefetched)
+      : m_reader(reader), m_follow(follow), m_maxHops(maxHops), m_prefetched(prefetched) {
+    // Records are gathered under references into the chain: it never grows past this.
+    m_chain.reserve(static_cast<std::size_t>(std::max(maxHops, 0)) + 2);
+  }
+
+  void AddKey(std::string_view key, const std::vector<TKeyRecord>& records) {
+    m_shown.emplace(key);
+    m_chain.assign(1, std::string(key));
+    for (const TKeyRecord& record : records) AddRecord(m_chain.back(), record);
+  }
+
+  // One row's record: its redirect leads to a lookup of the target, which may come back to the
+  // row's headword (a variant redirecting to its main form and back) and then shows its entries.
+  void AddRow(std::string_view key, const TKeyRecord& record) {
+    m_chain.assign(1, std::string(key));
+    AddRecord(m_chain.back(), record);
+  }
+
+  // The entries, or the first problem when there are none.
+  std::vector<TFoundEntry> Take() {
+    if (m_entries.empty() && m_problem) throw *m_problem;
+    return std::move(m_entries);
+  }
+
+ private:
+  void AddRecord(const std::string& key, const TKeyRecord& record) {
+    std::string text;
+    Fetch(record.Pos, text);
+    const std::optional<std::string_view> target = m_follow ? LinkTarget(text) : std::nullopt;
+    if (!target) {
+      m_entries.push_back({key, record.Pos, record.Index, std::move(text)});
+      return;
+    }
+    std::string next(*target);
+    if (m_shown.contains(next)) {
+      Note(ErrorKind::Format, fmt::format("the redirects run in a loop: {} -> {}", Chain(m_chain), next));
+      return;
+    }
+    if (static_cast<int>(m_chain.size()) > m_maxHops) {
+      Note(ErrorKind::Format,
+           fmt::format("more than {} redirects in a row: {} -> {}", m_maxHops, Chain(m_chain), next));
+      return;
+    }
+    const std::vector<TKeyRecord> records = m_reader.HeadWords.FindRecords(next);
+    if (records.empty()) {
+      Note(ErrorKind::NotFound,
+           fmt::format("\"{}\" is not a headword (redirected to by {} -> {})", next, Chain(m_chain), next));
+      return;
+    }
+    m_shown.insert(next);
+    m_chain.push_back(std::move(next));
+    for (const TKeyRecord& found : records) AddRecord(m_chain.back(), found);
+    m_chain.pop_back();
+  }
+
+  void Fetch(const TEntryPos& pos, std::string& text) {
+    if (m_prefetched && m_prefetched->Find(pos.Offset, text)) return;
+    GetEntryText(m_reader, pos, text);
+  }
+
+  void Note(ErrorKind kind, std::string message) {
+    if (!m_problem) m_problem.emplace(kind, message, m_reader.FileName);
+  }
+
+  TCustomMDict& m_reader;
+  bool m_follow;
+  int m_maxHops;
+  const TPrefetched* m_prefetched;
+  std::vector<TFoundEntry> m_entries;
+  std::unordered_set<std::string> m_shown;
+  std::vector<std::string> m_chain;  // the headwords from the page's own to the one being gathered
+  std::optional<Error> m_problem;
+};
+
+std::vector<TFoundEntry> Gather(TCustomMDict& reader, std::string_view key, const std::vector<TKeyRecord>& records,
+                                bool follow, int maxHops, const TPrefetched* prefetched) {
+  if (records.empty())
+    throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", key), reader.FileName);
+  TPage page(reader, follow, maxHops, prefetched);
+  page.AddKey(key, records);
+  return page.Take();
+}
+
+}  // namespace
+
+std::optional<std::string> FindHeadword(const TCustomMDict& Reader, std::string_view Word) {
+  std::vector<std::string> forms;
+  if (std::optional<std::string> converted = FromUtf8(Word, Reader.GetEncoding()); converted && *converted != Word)
+    forms.push_back(std::move(*converted));
+  forms.emplace_back(Word);
+  for (const std::string& form : forms)
+    if (Reader.HeadWords.FindRecord(form)) return form;
+  if (!EqualsIgnoreAsciiCase(Reader.Header.Value("KeyCaseSensitive"), "No")) return std::nullopt;
+  const std::int64_t count = Reader.HeadWords.Count();
+  for (std::int64_t i = 0; i < count; ++i)
+    for (const std::string& form : forms)
+      if (EqualsIgnoreCase(Reader.HeadWords.GetKey(i), form)) return std::string(Reader.HeadWords.GetKey(i));
+  return std::nullopt;
+}
+
+void GetEntryText(TCustomMDict& Reader, const TEntryPos& Pos, std::string& Text) {
+  Reader.GetEntry(Pos, Text);
+  if (Reader.Kind() == TDictionaryKind::SourceText) Text.resize(BodyLength(Text));
+}
+
+std::vector<TFoundEntry> LookUpKey(TCustomMDict& Reader, std::string_view Key, bool Follow, int MaxHops) {
+  return Gather(Reader, Key, Reader.HeadWords.FindRecords(Key), Follow, MaxHops, nullptr);
+}
+
+std::vector<TFoundEntry> LookUpRow(TCustomMDict& Reader, std::int64_t Index, bool Follow, int MaxHops) {
+  TEntryPos pos;
+  try {
+    pos = Reader.HeadWords.GetPos(Index);
+  } catch (const Error& e) {
+    throw e.WithFile(Reader.FileName);  // the table does not know which dictionary it belongs to
+  }
+  TPage page(Reader, Follow, MaxHops, nullptr);
+  page.AddRow(Reader.HeadWords.GetKey(Index), TKeyRecord{pos, Index});
+  return page.Take();
+}
+
+void LookUpKeys(TCustomMDict& Reader, std::span<const std::string> Keys, bool Follow,
+                const std::function<void(std::size_t Index, TKeyLookup& Result)>& Each, std::size_t BatchBytes) {
+  // A record whose size is open (the last of the file) is counted as a block's worth.
+  constexpr std::int64_t kOpenSize = 64 * 1024;
+  std::vector<std::vector<TKeyRecord>> records;
+  std::vector<TEntryPos> wanted;
+  std::unordered_map<std::string_view, std::size_t> batchKeys;  // key -> its first place in records
+  TPrefetched prefetched;  // kept from batch to batch, so its memory is reused
+  for (std::size_t first = 0; first < Keys.size();) {
+    // The batch: keys up to BatchBytes of entry text (at least one key).
+    records.clear();
+    wanted.clear();
+    batchKeys.clear();
+    std::size_t bytes = 0;
+    std::size_t end = first;
+    while (end < Keys.size() && (end == first || bytes < BatchBytes)) {
+      // A key listed again in the batch reads nothing more (a headword stored many times, listed once
+      // for each of its records, would fill the batch with copies).
+      if (const auto seen = batchKeys.find(Keys[end]); seen != batchKeys.end()) {
+        records.push_back(records[seen->second]);
+        ++end;
+        continue;
+      }
+      batchKeys.emplace(Keys[end], records.size());
+      records.push_back(Reader.HeadWords.FindRecords(Keys[end]));
+      for (const TKeyRecord& record : records.back()) {
+        wanted.push_back(record.Pos);
+        bytes += static_cast<std::size_t>(record.Pos.Size < 0 ? kOpenSize : record.Pos.Size);
+      }
+      ++end;
+    }
+    // Read in file order: each record block is decoded once for the batch.
+    std::sort(wanted.begin(), wanted.end(), [](const TEntryPos& a, const TEntryPos& b) { return a.Offset < b.Offset; });
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](const TEntryPos& a, const TEntryPos& b) { return a.Offset == b.Offset; }),
+                 wanted.end());
+    prefetched.Read(Reader, wanted);
+    for (std::size_t i = first; i < end; ++i) {
+      TKeyLookup result;
+      try {
+        result.Entries = Gather(Reader, Keys[i], records[i - first], Follow, kMaxLinkHops, &prefetched);
+      } catch (const Error& e) {
+        if (e.Kind() != ErrorKind::NotFound && e.Kind() != ErrorKind::Format) throw;
+        result.Problem = e;
+      }
+      Each(i, result);
+    }
+    first = end;
+  }
+}
+
+}  // namespace lexiscribe

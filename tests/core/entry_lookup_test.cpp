@@ -1,0 +1,194 @@
+// Lookups by headword: every record under a key in file order, redirects followed per record, loops
+// reported only when nothing else is left.
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "export_test_helpers.h"
+#include "readers/entry_links.h"
+#include "readers/entry_lookup.h"
+#include "readers/mdict_txt.h"
+#include "readers/mdx.h"
+#include "test_support.h"
+
+namespace lexiscribe::test {
+namespace {
+
+// 一 and 弌 each hold a full entry and redirect to each other (and to 壹); 壹 redirects to 一. The
+// pattern of real CJK dictionaries that used to make every lookup of them run in a loop.
+const std::string kOne = "\xE4\xB8\x80";    // 一
+const std::string kVar = "\xE5\xBC\x8C";    // 弌
+const std::string kCap = "\xE5\xA3\xB9";    // 壹
+const Entries kVariants = {
+    {kOne, "<p>one</p>\r\n"}, {kOne, "@@@LINK=" + kCap + "\r\n"}, {kOne, "@@@LINK=" + kVar + "\r\n"},
+    {kVar, "<p>variant</p>\r\n"}, {kVar, "@@@LINK=" + kCap + "\r\n"}, {kVar, "@@@LINK=" + kOne + "\r\n"},
+    {kCap, "@@@LINK=" + kOne + "\r\n"},
+    {"loop1", "@@@LINK=loop2"}, {"loop2", "@@@LINK=loop1"},
+    {"mixed", "@@@LINK=nowhere"}, {"mixed", "@@@LINK=mixed"}, {"mixed", "<p>mixed</p>"},
+};
+
+using Page = std::vector<std::pair<std::string, std::string>>;  // (headword, text) of each entry
+
+Page PageOf(const std::vector<TFoundEntry>& entries) {
+  Page page;
+  for (const TFoundEntry& entry : entries) page.emplace_back(entry.Key, entry.Text);
+  return page;
+}
+
+class EntryLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDictionary(m_dir / "v.mdx", kVariants);
+    m_reader.Open(m_dir / "v.mdx");
+  }
+  std::int64_t RowOf(std::string_view key, std::string_view text) {
+    for (std::int64_t row = 0; row < m_reader.Count(); ++row) {
+      std::string got;
+      m_reader.GetEntryByIndex(row, got);
+      if (m_reader.HeadWords.GetKey(row) == key && got == text) return row;
+    }
+    return -1;
+  }
+  TempDir m_dir;
+  TMdx m_reader;
+};
+
+// The table keeps its own rule (the later record wins FindRecord); FindRecords lists them all.
+TEST_F(EntryLookupTest, TheTableListsEveryRecordOfAKeyInFileOrder) {
+  const std::vector<TKeyRecord> records = m_reader.HeadWords.FindRecords(kOne);
+  ASSERT_EQ(records.size(), 3u);
+  std::string text;
+  m_reader.GetEntry(records[0].Pos, text);
+  EXPECT_EQ(text, "<p>one</p>\r\n");
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ASSERT_TRUE(records[i].Index);
+    EXPECT_EQ(m_reader.HeadWords.GetKey(*records[i].Index), kOne);
+    if (i > 0) EXPECT_EQ(*records[i].Index, *records[i - 1].Index + 1);
+  }
+  EXPECT_EQ(m_reader.HeadWords.FindRecord(kOne), records.back().Pos);
+  EXPECT_TRUE(m_reader.HeadWords.FindRecords("none").empty());
+  // A filter keeps the records findable; those it left out have no row.
+  m_reader.HeadWords.Delete(*records[1].Index);
+  const std::vector<TKeyRecord> filtered = m_reader.HeadWords.FindRecords(kOne);
+  ASSERT_EQ(filtered.size(), 3u);
+  EXPECT_EQ(filtered[0].Index, records[0].Index);
+  EXPECT_FALSE(filtered[1].Index);
+  EXPECT_EQ(filtered[2].Index, *records[2].Index - 1);
+}
+
+TEST_F(EntryLookupTest, EveryEntryOfAKeyRedirectsFollowedPerRecord) {
+  struct Case {
+    std::string Key;
+    bool Follow;
+    Page Expected;
+  };
+  const Case cases[] = {
+      {kOne, false, {{kOne, "<p>one</p>\r\n"}, {kOne, "@@@LINK=" + kCap + "\r\n"}, {kOne, "@@@LINK=" + kVar + "\r\n"}}},
+      {kOne, true, {{kOne, "<p>one</p>\r\n"}, {kVar, "<p>variant</p>\r\n"}}},
+      {kVar, true, {{kVar, "<p>variant</p>\r\n"}, {kOne, "<p>one</p>\r\n"}}},
+      {kCap, true, {{kOne, "<p>one</p>\r\n"}, {kVar, "<p>variant</p>\r\n"}}},
+      {kCap, false, {{kCap, "@@@LINK=" + kOne + "\r\n"}}},
+      // A redirect to a missing headword and one to the page itself are left out.
+      {"mixed", true, {{"mixed", "<p>mixed</p>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key + (c.Follow ? " followed" : ""));
+    EXPECT_EQ(PageOf(LookUpKey(m_reader, c.Key, c.Follow)), c.Expected);
+  }
+  // The entries carry their rows: the first one's is where a list would stand.
+  const std::vector<TFoundEntry> page = LookUpKey(m_reader, kCap);
+  EXPECT_EQ(page.front().Index, RowOf(kOne, "<p>one</p>\r\n"));
+  EXPECT_EQ(page.back().Index, RowOf(kVar, "<p>variant</p>\r\n"));
+  // The first entry, as the single-entry call gives it.
+  std::string text;
+  EXPECT_EQ(GetEntryFollowingLinks(m_reader, kCap, text), kOne);
+  EXPECT_EQ(text, "<p>one</p>\r\n");
+}
+
+TEST_F(EntryLookupTest, ALoopIsReportedOnlyWhenNothingElseIsLeft) {
+  const std::pair<std::string, std::string> failures[] = {
+      {"loop1", "the redirects run in a loop: loop1 -> loop2 -> loop1"},
+      {"none", "\"none\" is not a headword"},
+  };
+  for (const auto& [key, message] : failures) {
+    try {
+      LookUpKey(m_reader, key);
+      ADD_FAILURE() << key << " showed something";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Message(), message);
+      EXPECT_EQ(e.File(), m_dir / "v.mdx");
+    }
+  }
+}
+
+// A row shows its own record; a redirect row shows what its target's lookup gathers, which may come
+// back to the row's own headword.
+TEST_F(EntryLookupTest, ARowShowsItsRecordWithItsRedirectFollowed) {
+  struct Case {
+    std::string Key, Text;
+    Page Expected;
+  };
+  const Case cases[] = {
+      {kOne, "<p>one</p>\r\n", {{kOne, "<p>one</p>\r\n"}}},
+      {kOne, "@@@LINK=" + kCap + "\r\n", {{kOne, "<p>one</p>\r\n"}, {kVar, "<p>variant</p>\r\n"}}},
+      {kOne, "@@@LINK=" + kVar + "\r\n", {{kVar, "<p>variant</p>\r\n"}, {kOne, "<p>one</p>\r\n"}}},
+      {kCap, "@@@LINK=" + kOne + "\r\n", {{kOne, "<p>one</p>\r\n"}, {kVar, "<p>variant</p>\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::int64_t row = RowOf(c.Key, c.Text);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(PageOf(LookUpRow(m_reader, row)), c.Expected);
+    EXPECT_EQ(PageOf(LookUpRow(m_reader, row, false)), (Page{{c.Key, c.Text}}));
+  }
+  EXPECT_THROW(LookUpRow(m_reader, m_reader.Count()), Error);
+}
+
+// Many keys in any order give what one lookup each gives, in the list's order, whatever the batches.
+TEST_F(EntryLookupTest, ListsOfKeysInAnyOrderGiveEachKeysPage) {
+  std::vector<std::string> keys{kOne, kVar, kCap, "loop1", "mixed", "none", kOne};
+  for (std::int64_t row = 0; row < m_reader.Count(); ++row) keys.emplace_back(m_reader.HeadWords.GetKey(row));
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+  for (const std::size_t batch : {std::size_t{1}, std::size_t{40}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(batch);
+    std::vector<std::size_t> order;
+    LookUpKeys(m_reader, keys, true, [&](std::size_t i, TKeyLookup& result) {
+      order.push_back(i);
+      try {
+        EXPECT_EQ(PageOf(result.Entries), PageOf(LookUpKey(m_reader, keys[i]))) << keys[i];
+        EXPECT_FALSE(result.Problem);
+      } catch (const Error& e) {
+        ASSERT_TRUE(result.Problem) << keys[i];
+        EXPECT_EQ(result.Problem->Message(), e.Message());
+      }
+    }, batch);
+    ASSERT_EQ(order.size(), keys.size());
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  }
+}
+
+// A source text's entry text ends before its end line, as an .mdx's does.
+TEST(EntryTextTest, ASourceTextsEntryHasNoEndLine) {
+  TempDir dir;
+  WriteFile(dir / "d.txt", "a\r\n<b>a</b>\r\n</>\r\nb\nx\n  </> \nc\r\n</>\r\ntrailing\r\n");
+  TMDictTxt text;
+  text.Open(dir / "d.txt");
+  const std::pair<std::string, std::string> cases[] = {{"a", "<b>a</b>\r\n"}, {"b", "x\n"}, {"c", ""}};
+  for (const auto& [key, expected] : cases) {
+    const std::vector<TFoundEntry> page = LookUpKey(text, key);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page.front().Text, expected) << key;
+  }
+  MakeDictionary(dir / "d.mdx", {{"a", "<b>a</b>\r\n"}});
+  TMdx mdx(dir / "d.mdx");
+  EXPECT_EQ(LookUpKey(mdx, "a").front().Text, LookUpKey(text, "a").front().Text);
+}
+
+}  // namespace
+}  // namespace lexiscribe::test
