@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/pkg/lexiscribe_VERSION_ARCH.deb from a release tree without
+# tests or benchmarks, and checks it: its contents, the AppStream metadata, the launcher entries and
+# lintian. With --install-check it then installs the package with apt-get, runs the installed
+# programs, looks up their manual pages, and removes the package again (CI does this).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+install_check=0
+case "${1:-}" in
+  --install-check) install_check=1 ;;
+  '') ;;
+  *) echo "usage: $0 [--install-check]" >&2; exit 2 ;;
+esac
+
+scripts/setup.sh
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "$@"; }
+# Fresh package lists: the package's own dependencies are fetched when it is installed.
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends dpkg-dev lintian appstream desktop-file-utils man-db >/dev/null
+
+tree=build/pkg
+cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DLEXISCRIBE_TESTS=OFF -DLEXISCRIBE_BENCH=OFF >/dev/null
+cmake --build "$tree" -j2
+packaging/check_cli_docs.sh "$tree"/bin/lexiscribe-cli "$tree"/packaging/docs/lexiscribe-cli.1.gz \
+  "$tree"/packaging/docs/lexiscribe-cli.bash-completion
+rm -f "$tree"/lexiscribe_*.deb
+(cd "$tree" && cpack -G DEB >/dev/null)
+debs=("$tree"/lexiscribe_*.deb)
+deb=${debs[0]}
+echo "== $deb"
+dpkg-deb --info "$deb"
+
+# Contents: every file a user and the desktop expect.
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+echo "$contents"
+for path in usr/bin/lexiscribe usr/bin/lexiscribe-cli \
+    usr/share/man/man1/lexiscribe.1.gz usr/share/man/man1/lexiscribe-cli.1.gz \
+    usr/share/bash-completion/completions/lexiscribe-cli \
+    usr/share/applications/lexiscribe.desktop usr/share/applications/lexiscribe-dictionary.desktop \
+    'usr/share/metainfo/.*\.metainfo\.xml' usr/share/mime/packages/lexiscribe.xml \
+    usr/share/icons/hicolor/scalable/apps/lexiscribe.svg usr/share/icons/hicolor/48x48/apps/lexiscribe.png \
+    usr/share/doc/lexiscribe/copyright usr/share/doc/lexiscribe/changelog.gz; do
+  if ! grep -qx "\./$path" <<<"$contents"; then
+    echo "package: $deb lacks /$path" >&2
+    exit 1
+  fi
+done
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
+desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+lintian --fail-on error --display-info "$deb"
+echo "== $deb: contents, AppStream metadata, launcher entries and lintian are fine"
+
+if ((install_check)); then
+  apt_get install -y -qq "./$deb"
+  /usr/bin/lexiscribe-cli --version
+  /usr/bin/lexiscribe --version
+  man -w lexiscribe-cli
+  man -w lexiscribe
+  apt_get remove -y -qq lexiscribe
+  # Nothing the package brought stays behind.
+  left=0
+  while read -r path; do
+    if [ -f "/$path" ] || [ -L "/$path" ]; then echo "package: /$path is left after apt-get remove" >&2; left=1; fi
+  done < <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print substr($6, 3)}')
+  if ((left)) || dpkg-query -W -f='${Status}' lexiscribe 2>/dev/null | grep -q installed; then exit 1; fi
+  echo "== $deb installs with apt-get, runs, has its manual pages and is removed again"
+fi
