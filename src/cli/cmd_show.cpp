@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "common/text.h"
 #include "dictionary_kind.h"
 #include "readers/custom_mdict.h"
+#include "browser/entry_page.h"
+#include "browser/page_resources.h"
 #include "readers/entry_links.h"
 #include "readers/entry_lookup.h"
 #include "readers/mdd_volumes.h"
@@ -36,19 +39,38 @@ struct ShowOptions {
   throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", options.word), options.file);
 }
 
-// A resource file and its volumes: the path as a page would name it ("/img/a.png", "img\a.png",
-// percent escapes, letter case as a fallback), or a position.
+// What a page of the dictionary loads under a path ("/img/a.png", "img\a.png", percent escapes,
+// letter case as a fallback): from the .mdd set, else the dictionary's folder, else the page folder.
+std::string ShowPageResource(const ShowOptions& options, const TProgressProc& progress) {
+  TPageResources resources(options.file, PageDir());
+  resources.Registration = options.registration;
+  resources.Open(progress);
+  // A resource file that cannot be opened is the error itself, not a missing resource; a companion
+  // that cannot be opened is when nothing else has the name.
+  if (KindOf(options.file) == DictionaryKind::Resources && resources.OpenFailure())
+    std::rethrow_exception(resources.OpenFailure());
+  if (const std::optional<TPageResource> found = resources.Find(options.word)) return ReadPageResource(*found);
+  if (resources.OpenFailure()) std::rethrow_exception(resources.OpenFailure());
+  NotAHeadword(options);
+}
+
+// A resource file and its volumes: the path as a page would name it (see ShowPageResource), or a
+// position.
 std::string ShowResource(const ShowOptions& options, const TProgressProc& progress) {
+  if (!options.index) return ShowPageResource(options, progress);
   TMddVolumes volumes;
   volumes.Registration = options.registration;
   volumes.Open(options.file, progress);
   std::string data;
-  if (options.index) {
-    volumes.GetEntryByIndex(*options.index, data);
-    return data;
-  }
-  if (volumes.FindResource(options.word, data)) return data;
-  NotAHeadword(options);
+  volumes.GetEntryByIndex(*options.index, data);
+  return data;
+}
+
+// A word of an entry file that names a page's resource rather than a headword: "/name" or "\name"
+// that the table does not hold.
+bool NamesPageResource(const TCustomMDict& reader, const ShowOptions& options) {
+  if (options.index || options.word.empty() || (options.word[0] != '/' && options.word[0] != '\\')) return false;
+  return !reader.HeadWords.FindRecord(options.word);
 }
 
 // The dictionary's text in the encoding the output asks for: as stored, or UTF-8 with --utf8.
@@ -168,8 +190,10 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_option("FILE", options->file, "dictionary file (.mdx, .mdd or source text)")->required();
   AddRegistrationOptions(*cmd, options->registration);
   auto* word = cmd->add_option("WORD", options->word,
-                               "the headword: every entry stored under it, in source-text form (for .mdd: the resource path, as a page names it: "
-                               "/img/a.png, img\\a.png, percent escapes; letter case is a fallback)");
+                               "the headword: every entry stored under it, in source-text form (for .mdd, or "
+                               "beginning with / for .mdx: the resource a page loads, as it names it: /img/a.png, "
+                               "img\\a.png, percent escapes; from the .mdd set, else the dictionary's folder, else "
+                               "the page folder; letter case is a fallback)");
   auto* index = cmd->add_option("--index", options->index, "the entry text at this position of the headword table (0-based); with --follow, "
                                 "its redirect followed, in source-text form");
   auto* list = cmd->add_option("--words-from", options->wordsFrom,
@@ -208,6 +232,10 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
       reader->Open(options->file);
       bar.Finish();
       if (!options->wordsFrom.empty()) return ShowWords(*reader, *options);
+      if (NamesPageResource(*reader, *options)) {
+        WriteStdout(ShowPageResource(*options, {}));
+        return 0;
+      }
       WriteStdout(ShowEntry(*reader, *options));
       return 0;
     };
