@@ -53,7 +53,7 @@ void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration);
 // Installs the handler that ProgressBar and InterruptRequested() read. Ctrl+C (SIGINT), SIGTERM and
 // SIGHUP all ask the running command to stop at its next progress point, so that it ends the way a
 // cancel does: its temporary files removed, its output left as it was. A second such signal ends the
-// program at once. SIGPIPE is ignored: writing to a closed pipe is then a write error, which ends the
+// program at once. A signal ignored when the program starts (nohup) stays ignored. SIGPIPE is ignored: writing to a closed pipe is then a write error, which ends the
 // command the same clean way.
 void InstallInterruptHandler();
 bool InterruptRequested();

@@ -177,7 +177,8 @@ int RunCombine(const CombineArgs& args) {
       fmt::print(stderr, "lexiscribe-cli: warning: {} is given twice: its entries are combined with themselves\n",
                  first.string());
     else
-      fmt::print(stderr, "lexiscribe-cli: warning: {} and {} are the same file: its entries are combined with themselves\n",
+      fmt::print(stderr,
+                 "lexiscribe-cli: warning: {} and {} are the same file: its entries are combined with themselves\n",
                  first.string(), second.string());
   }
   CliCombineProgress progress;

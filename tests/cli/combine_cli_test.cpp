@@ -226,6 +226,25 @@ TEST_F(CombineCli, TerminationSignalsRemoveEveryTemporaryFile) {
   }
 }
 
+// A hangup ignored by the caller (nohup) stays ignored: the run goes on to its end.
+TEST_F(CombineCli, IgnoredHangupDoesNotStopTheRun) {
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += Entry("word" + std::to_string(i * 7919LL % 100000), "<p>some body text</p>");
+  WriteFile(m_dir / "a.txt", big);
+  const pid_t pid = SpawnInShell("trap '' HUP; exec \"$@\"",
+                                 {"combine", "-o", Path("out.txt"), Path("a.txt"), Path("a.txt")}, m_dir / "err.txt",
+                                 m_dir / "tmp");
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 3000 && ReadFile(m_dir / "err.txt").find("Sorting") == std::string::npos &&
+                  ReadFile(m_dir / "err.txt").find("Doing ") == std::string::npos;
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(pid, SIGHUP);
+  EXPECT_EQ(Wait(pid), 0) << ReadFile(m_dir / "err.txt");
+  EXPECT_NE(ReadFile(m_dir / "out.txt").find("word0\r\n"), std::string::npos);
+  EXPECT_TRUE(ScratchEmpty());
+}
+
 // "combine -o - ... | head -1" died of SIGPIPE and left a copy of each input in $TMPDIR.
 TEST_F(CombineCli, BrokenPipeRemovesEveryTemporaryFile) {
   std::string text;
