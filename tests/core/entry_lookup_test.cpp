@@ -69,7 +69,9 @@ TEST_F(EntryLookupTest, TheTableListsEveryRecordOfAKeyInFileOrder) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     ASSERT_TRUE(records[i].Index);
     EXPECT_EQ(m_reader.HeadWords.GetKey(*records[i].Index), kOne);
-    if (i > 0) EXPECT_EQ(*records[i].Index, *records[i - 1].Index + 1);
+    if (i > 0) {
+      EXPECT_EQ(*records[i].Index, *records[i - 1].Index + 1);
+    }
   }
   EXPECT_EQ(m_reader.HeadWords.FindRecord(kOne), records.back().Pos);
   EXPECT_TRUE(m_reader.HeadWords.FindRecords("none").empty());
