@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -16,6 +18,7 @@
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
 #include "readers/mdd_volumes.h"
+#include "readers/reference_list.h"
 
 namespace lexiscribe::cli {
 
@@ -31,7 +34,7 @@ struct ShowOptions {
 };
 
 [[noreturn]] void NotAHeadword(const ShowOptions& options) {
-  throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", options.word), options.file);
+  throw Error(ErrorKind::NotFound, fmt::format("{} is not a headword", QuoteForMessage(options.word)), options.file);
 }
 
 // A resource file and its volumes: the path as a page would name it ("/img/a.png", "img\a.png",
@@ -70,7 +73,7 @@ std::optional<std::string> FindTyped(const TCustomMDict& reader, std::string_vie
 // The entry of Word: exactly as stored, or at the end of its "@@@LINK=" redirects with --follow.
 void LookUp(TCustomMDict& reader, const ShowOptions& options, const std::string& word, std::string& text) {
   const std::optional<std::string> key = FindTyped(reader, word);
-  if (!key) throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", word), options.file);
+  if (!key) throw Error(ErrorKind::NotFound, fmt::format("{} is not a headword", QuoteForMessage(word)), options.file);
   if (options.follow) {
     GetEntryFollowingLinks(reader, *key, text);
     return;
@@ -87,20 +90,15 @@ std::string ShowEntry(TCustomMDict& reader, const ShowOptions& options) {
   return text;
 }
 
-// The words of a list file (or standard input for "-"): one a line, CR LF, LF or CR, a UTF-8 mark
-// at the start dropped, empty lines skipped.
+// The words of a list file (or standard input for "-"), read by the list rule (ListLines: UTF-16
+// with its mark converted, a zero byte an error naming the line); empty lines skipped.
 std::vector<std::string> ReadWordList(const std::string& name) {
-  std::string bytes;
-  if (name == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) throw Error(ErrorKind::Io, "cannot read standard input");
-  } else {
-    bytes = ReadFileBytes(name);
-  }
-  if (HasUtf8Mark(bytes)) bytes.erase(0, kUtf8Mark.size());
+  const bool standardInput = name == "-";
+  const std::filesystem::path source = standardInput ? std::filesystem::path("standard input") : std::filesystem::path(name);
+  const std::string bytes = standardInput ? ReadListStream(STDIN_FILENO, source) : ReadFileBytes(name);
   std::vector<std::string> words;
-  for (const std::string_view line : SplitLines(bytes))
-    if (!line.empty()) words.emplace_back(line);
+  for (std::string& line : ListLines(bytes, source))
+    if (!line.empty()) words.push_back(std::move(line));
   return words;
 }
 
