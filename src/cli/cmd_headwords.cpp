@@ -75,8 +75,9 @@ void AddHeadwordsCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_option("-o,--output", options->output,
                   "write the list to this file instead of standard output (\"-\": standard output)");
   cmd->add_option("--regex", options->pattern,
-                  "list only the headwords this PCRE2 pattern matches (bytes, ASCII case ignored, "
-                  "a non-empty match anywhere in the headword)");
+                  "list only the headwords this PCRE2 pattern matches (a UTF-8 pattern; headwords of 8-bit\n"
+                  "dictionaries are matched in their UTF-8 form; ASCII case ignored; a non-empty match\n"
+                  "anywhere in the headword)");
   cmd->add_flag("--utf8", options->utf8,
                 "convert headwords of 8-bit dictionaries (GBK, Big5, ...) to UTF-8 for a terminal; by\n"
                 "default they are written as the dictionary stores them");

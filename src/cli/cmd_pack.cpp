@@ -81,7 +81,15 @@ int RunPack(const PackArgs& args) {
     return 0;
   }
   std::vector<TSkippedItem> skipped;
-  WritingTo(output, [&] { skipped = PackResourceFolder(source, output, std::move(options), bar.Proc()); });
+  try {
+    WritingTo(output, [&] { skipped = PackResourceFolder(source, output, std::move(options), bar.Proc()); });
+  } catch (const TPackRefusedError& e) {
+    // Every file that cannot be packed is named, each on its own line, before the summary.
+    bar.Finish();
+    for (const TSkippedItem& item : e.Items())
+      fmt::print(stderr, "lexiscribe-cli: {}: {}\n", item.Path.string(), item.Reason);
+    throw;
+  }
   bar.Finish();
   for (const TSkippedItem& item : skipped)
     fmt::print(stderr, "lexiscribe-cli: {}: skipped: {}\n", item.Path.string(), item.Reason);

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -20,6 +22,7 @@
 #include "readers/entry_links.h"
 #include "readers/entry_lookup.h"
 #include "readers/mdd_volumes.h"
+#include "readers/reference_list.h"
 
 namespace lexiscribe::cli {
 
@@ -36,7 +39,7 @@ struct ShowOptions {
 };
 
 [[noreturn]] void NotAHeadword(const ShowOptions& options) {
-  throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", options.word), options.file);
+  throw Error(ErrorKind::NotFound, fmt::format("{} is not a headword", QuoteForMessage(options.word)), options.file);
 }
 
 // What a page of the dictionary loads under a path ("/img/a.png", "img\a.png", percent escapes,
@@ -125,20 +128,15 @@ std::string ShowEntry(TCustomMDict& reader, const ShowOptions& options) {
   return out;
 }
 
-// The words of a list file (or standard input for "-"): one a line, CR LF, LF or CR, a UTF-8 mark
-// at the start dropped, empty lines skipped.
+// The words of a list file (or standard input for "-"), read by the list rule (ListLines: UTF-16
+// with its mark converted, a zero byte an error naming the line); empty lines skipped.
 std::vector<std::string> ReadWordList(const std::string& name) {
-  std::string bytes;
-  if (name == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) throw Error(ErrorKind::Io, "cannot read standard input");
-  } else {
-    bytes = ReadFileBytes(name);
-  }
-  if (HasUtf8Mark(bytes)) bytes.erase(0, kUtf8Mark.size());
+  const bool standardInput = name == "-";
+  const std::filesystem::path source = standardInput ? std::filesystem::path("standard input") : std::filesystem::path(name);
+  const std::string bytes = standardInput ? ReadListStream(STDIN_FILENO, source) : ReadFileBytes(name);
   std::vector<std::string> words;
-  for (const std::string_view line : SplitLines(bytes))
-    if (!line.empty()) words.emplace_back(line);
+  for (std::string& line : ListLines(bytes, source))
+    if (!line.empty()) words.push_back(std::move(line));
   return words;
 }
 
@@ -163,7 +161,7 @@ int ShowWords(TCustomMDict& reader, const ShowOptions& options) {
   };
   LookUpKeys(reader, keys, options.follow, [&](std::size_t i, TKeyLookup& result) {
     if (keys[i].empty()) {
-      report(Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", words[i]), options.file).what());
+      report(Error(ErrorKind::NotFound, fmt::format("{} is not a headword", QuoteForMessage(words[i])), options.file).what());
       return;
     }
     if (result.Problem) {

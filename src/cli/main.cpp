@@ -65,6 +65,15 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int status = app.exit(e);
+    // --help and --version write to standard output: a write that failed (a full disk) is an error.
+    std::cout.flush();
+    try {
+      if (!std::cout) ThrowIoError("cannot write", "standard output");
+      FlushStdout();
+    } catch (const Error& error) {
+      fmt::print(stderr, "lexiscribe-cli: {}\n", error.what());
+      return kExitError;
+    }
     return status == 0 ? 0 : kExitUsage;
   }
 

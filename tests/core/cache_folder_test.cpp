@@ -112,15 +112,35 @@ TEST(CacheFolder, ReadsNeverDependOnIt) {
   }
 }
 
-// With no home folder the cache goes to a folder of this user's own under the temporary folder.
-TEST(CacheFolder, FallbackIsPerUser) {
+// With no home folder the cache goes to a folder of this user's own under the temporary folder, and
+// a home folder is never created. (A HOME naming a missing folder once had it made, parents and all.)
+TEST(CacheFolder, FallbackIsPerUserAndNoHomeIsMade) {
   TempDir dir;
+  const std::filesystem::path tmp = dir / "tmp";
+  std::filesystem::create_directory(tmp);
+  std::filesystem::create_directory(dir / "home");
+  const std::filesystem::path fallback = tmp / ("lexiscribe-" + std::to_string(::geteuid()));
+  struct Case {
+    const char* name;
+    std::optional<std::string> home;
+    std::filesystem::path cache;
+  };
+  const Case cases[] = {
+      {"unset", std::nullopt, fallback},
+      {"empty", "", fallback},
+      {"missing", (dir / "nonexistent" / "user").string(), fallback},
+      {"present", (dir / "home").string(), dir / "home" / ".cache" / "lexiscribe"},
+  };
   ScopedEnv cache("LEXISCRIBE_CACHE_DIR", std::nullopt);
   ScopedEnv xdg("XDG_CACHE_HOME", std::nullopt);
-  ScopedEnv home("HOME", std::nullopt);
-  ScopedEnv tmp("TMPDIR", dir.Path().string());
-  EXPECT_EQ(CacheDir(), dir / ("lexiscribe-" + std::to_string(::geteuid())));
-  EXPECT_FALSE(UsableIndexDir().empty());
+  ScopedEnv tmpdir("TMPDIR", tmp.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(CacheDir(), c.cache);
+    EXPECT_FALSE(UsableIndexDir().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "nonexistent"));
+  }
 }
 
 }  // namespace

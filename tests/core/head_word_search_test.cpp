@@ -153,6 +153,31 @@ TEST(FilterHeadWordsTest, FiltersTheReadersTableAndRestoresIt) {
   EXPECT_EQ(reader.Count(), 3);
 }
 
+// Keys of an 8-bit dictionary are matched in their UTF-8 form: a pattern means the same on every
+// encoding. (Matched as bytes, "x" found the GBK character D5 78, and a UTF-8 pattern found nothing.)
+TEST(MatchHeadWordsTest, EightBitKeysAreMatchedAsCharacters) {
+  // 茶 (B2 E8), 誼 (D5 78), box, 茶x in GBK.
+  const THeadWords gbk = TableOf({"\xB2\xE8", "\xD5\x78", "box", "\xB2\xE8x"});
+  struct Case {
+    const char* Pattern;
+    std::vector<std::int64_t> Rows;
+  };
+  const Case cases[] = {
+      {"x", {2, 3}},
+      {"\xE8\x8C\xB6", {0, 3}},  // 茶 in UTF-8
+      {"^\xE8\xAA\xBC$", {1}},   // 誼
+      {"^B", {2}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchHeadWords(gbk, c.Pattern, {}, "GBK"), c.Rows) << c.Pattern;
+    EXPECT_EQ(MatchHeadWords(gbk, c.Pattern, {}, "gbk"), c.Rows) << c.Pattern;  // names in any case
+  }
+  // UTF-8 keys, and a table of no named encoding, are matched as they are.
+  EXPECT_EQ(MatchHeadWords(TableOf({"\xE8\x8C\xB6", "x"}), "\xE8\x8C\xB6", {}, "UTF-8"),
+            (std::vector<std::int64_t>{0}));
+  EXPECT_EQ(MatchHeadWords(gbk, "x", {}, ""), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
 // Lower bounds in the order the file's keys are stored (letters folded, punctuation stripped).
 TEST(LowerBoundTest, FindsThePlaceInTheFilesKeyOrder) {
   TempDir dir;

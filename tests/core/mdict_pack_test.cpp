@@ -1,5 +1,7 @@
 #include "readers/mdict_pack.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,6 +211,48 @@ TEST(PackResourceFolderTest, MissingOrEmptyFolderIsRefused) {
     EXPECT_EQ(e.File(), dir / "empty");
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "o.mdd"));
+}
+
+// Names that no .mdd can hold, or that an export would refuse, are all reported, each with its file,
+// and nothing is written. (Once "back\slash.css" and "back/slash.css" both became the key
+// "\back\slash.css", the second silently unreachable, and one name not UTF-8 aborted the whole
+// folder with one message.)
+TEST(PackResourceFolderTest, NamesThatCannotBePackedAreAllRefused) {
+  TempDir dir;
+  const auto res = dir / "res";
+  std::filesystem::create_directories(res / "back");
+  WriteFile(res / "good.css", "b{}");
+  WriteFile(res / "back" / "slash.css", "1");
+  WriteFile(res / "back\\slash.css", "2");
+  WriteFile(res / "..\\..\\x", "up");
+  WriteFile(res / "\\abs.css", "abs");
+  WriteFile(res / "C:drive.css", "drive");
+  WriteFile(res / "line\nbreak.css", "nl");
+  WriteFile(res / "\xFF\xFEnot-utf8.css", "bytes");
+  const std::pair<std::filesystem::path, std::string> expected[] = {
+      {res / "..\\..\\x", "the name has a \"..\" component, which would leave the target folder; an export would refuse it"},
+      {res / "C:drive.css", "the name names a drive, which would leave the target folder; an export would refuse it"},
+      {res / "\\abs.css", "the name has an absolute path, which would leave the target folder; an export would refuse it"},
+      {res / "\xFF\xFEnot-utf8.css", "the name is not UTF-8 text, which an .mdd needs for its names"},
+      {res / "line\nbreak.css", "the name holds a line break"},
+  };
+  try {
+    PackResourceFolder(res, dir / "out.mdd", {});
+    FAIL() << "packed";
+  } catch (const TPackRefusedError& e) {
+    EXPECT_EQ(e.Message(), "6 files cannot be packed under their names; nothing was written");
+    EXPECT_EQ(e.File(), res);
+    std::map<std::filesystem::path, std::string> got;
+    for (const TSkippedItem& item : e.Items()) got[item.Path] = item.Reason;
+    for (const auto& [path, reason] : expected) EXPECT_EQ(got[path], reason) << path;
+    // The two files of one key: whichever came second is named, with the first.
+    const bool slashFirst = got.contains(res / "back\\slash.css");
+    const std::filesystem::path second = slashFirst ? res / "back\\slash.css" : res / "back" / "slash.css";
+    const std::filesystem::path first = slashFirst ? res / "back" / "slash.css" : res / "back\\slash.css";
+    EXPECT_EQ(got[second], "its key \"\\back\\slash.css\" is also the key of " + first.string());
+    EXPECT_EQ(got.size(), 6u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.mdd"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/line_reader.h"
+#include "common/text.h"
 #include "readers/reference_list.h"
 #include "test_support.h"
 
@@ -47,17 +48,16 @@ TEST(TMDictTxt, IndexesTextsOfEveryShape) {
       {"no mark", "a\r\nx\r\n</>\r\nb\r\ny\r\n</>\r\n", {{"a", 0, 11}, {"b", 11, -1}}, ""},
       {"end line with blanks", "a\r\nx\r\n \t</> \r\nb\r\n</> b\r\n</>\r\n", {{"a", 0, 14}, {"b", 14, -1}}, ""},
       {"headword keeps its spaces", "  a b \r\nx\r\n</>\r\n", {{"  a b ", 0, -1}}, ""},
-      {"empty headword inside", "a\r\n</>\r\n\r\nx\r\n</>\r\nc\r\n</>\r\n", {{"a", 0, 8}, {"", 8, 10}, {"c", 18, -1}}, ""},
-      {"empty headword last is dropped", "a\r\n</>\r\n\r\nx\r\n</>\r\n", {{"a", 0, 8}}, ""},
-      {"lines after the last end line", "a\r\nx\r\n</>\r\nb\r\ny\r\n</>\r\ntrailing\r\n", {{"a", 0, 11}, {"b", 11, -1}}, ""},
+      {"blank lines after the last end line", "a\r\nx\r\n</>\r\nb\r\ny\r\n</>\r\n\r\n \r\n", {{"a", 0, 11}, {"b", 11, -1}}, ""},
       {"LF only", "a\nx\n</>\nb\ny\n</>\n", {{"a", 0, 8}, {"b", 8, -1}}, ""},
       {"lone CR", "a\rx\r</>\rb\ry\r</>\r", {{"a", 0, 8}, {"b", 8, -1}}, ""},
       {"mixed breaks", "\xEF\xBB\xBF" "a\nx\r\n</>\rb\r\n</>", {{"a", 3, 9}, {"b", 12, -1}}, "UTF-8"},
-      {"end line right after an end line", "a\r\n</>\r\n</>\r\nb\r\n</>\r\n", {{"a", 0, 8}, {"</>", 8, 5}, {"b", 13, -1}}, ""},
       {"empty text", "", {}, ""},
       {"only the mark", "\xEF\xBB\xBF", {}, "UTF-8"},
       {"no end line", "a\r\nx\r\n", {}, ""},
   };
+  // Empty headwords, "</>" as a headword and text after the last end line are refused as pack refuses
+  // them (source_text_rules_test.cpp).
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,6 +73,8 @@ TEST(TMDictTxt, IndexesTextsOfEveryShape) {
       EXPECT_EQ(e.File(), dir / "dict.txt");
     }
     EXPECT_EQ(Table(dict), c.words);
+    // A text that ends inside an entry is refused before any cache is written: nothing to reopen.
+    if (c.text.find("</>") == std::string::npos && !WithoutUtf8Mark(c.text).empty()) continue;
     EXPECT_EQ(dict.GetEncoding(), c.encoding);
     EXPECT_EQ(dict.HeadWords.Encoding, c.encoding);
     // Opening again takes the cache as it is and gives the same table and encoding.

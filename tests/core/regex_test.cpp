@@ -46,5 +46,29 @@ TEST(Regex, CompileErrorCarriesPcreMessageAndOffset) {
   }
 }
 
+// Errors say what went wrong: a pattern that backtracks past the match limit is no syntax error
+// (once it read "There might be errors in your regular expression"), and a pattern is quoted to
+// at most 200 bytes with its control bytes escaped.
+TEST(Regex, MatchLimitAndLongPatternsAreReportedAsSuch) {
+  try {
+    Regex("(a+)+$", false).Find(std::string(40, 'a') + "b");
+    FAIL() << "matched";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::Regex);
+    EXPECT_EQ(e.Message().find(kRegexErrorText), std::string::npos) << e.Message();
+    EXPECT_TRUE(e.Message().starts_with("the pattern \"(a+)+$\" hit the match limit")) << e.Message();
+  }
+  const std::string pattern = "(\n\x01" + std::string(300, 'x');
+  try {
+    Regex{pattern, false};
+    FAIL() << "compiled";
+  } catch (const Error& e) {
+    const std::string quoted = "\"(\\n\\x01" + std::string(197, 'x') + "\"...";
+    EXPECT_NE(e.Message().find("Pattern " + quoted + ": missing closing parenthesis"), std::string::npos)
+        << e.Message();
+    EXPECT_EQ(e.Message().find('\n'), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace lexiscribe

@@ -107,5 +107,17 @@ TEST(TrimControls, RemovesSpacesAndControlsAtBothEnds) {
   EXPECT_EQ(TrimControls("  "), "");
 }
 
+TEST(QuoteForMessage, CutsAtTwoHundredBytesAndEscapesControls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"apple", "\"apple\""},
+      {"a\r\nb\tc\x01\x7F", "\"a\\r\\nb\\tc\\x01\\x7F\""},
+      {std::string(200, 'a'), "\"" + std::string(200, 'a') + "\""},
+      {std::string(201, 'a'), "\"" + std::string(200, 'a') + "\"..."},
+      // A character that does not fit whole is left out whole.
+      {std::string(199, 'a') + "\xE8\x8C\xB6", "\"" + std::string(199, 'a') + "\"..."},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(QuoteForMessage(text), quoted);
+}
+
 }  // namespace
 }  // namespace lexiscribe

@@ -296,7 +296,8 @@ std::optional<int> TDict::findTyped(const QString &typed, int start) const {
 void TDict::filter() {
   if (!isReady() || isBusy()) return;
   m_pattern = encodeTyped(m_entry->text());
-  const std::string pattern = m_pattern;
+  // The filter takes the pattern as typed (UTF-8) and matches the keys of 8-bit dictionaries converted.
+  const std::string pattern = m_entry->text().toStdString();
   m_open = false;
   m_model->clear();
   // Lookups of the entry page read the table the filter changes: none may start meanwhile.

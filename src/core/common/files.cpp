@@ -168,20 +168,31 @@ void CheckOutputWritable(const std::filesystem::path& Output) {
 }
 
 std::string ReadFileBytes(const std::filesystem::path& Name) {
+  // O_NONBLOCK: a FIFO is refused below without first waiting for a writer.
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowIoError("cannot open", Name);
   struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(Name.c_str(), "rb"));
-  if (!file) ThrowIoError("cannot open", Name);
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   struct stat st {};
-  if (::fstat(::fileno(file.get()), &st) != 0) ThrowIoError("cannot read", Name);
+  if (::fstat(fd, &st) != 0) ThrowIoError("cannot read", Name);
   if (S_ISDIR(st.st_mode)) throw Error(ErrorKind::Io, "cannot read: it is a folder", Name);
+  // A device or FIFO could hold a text that never ends.
+  if (!S_ISREG(st.st_mode)) throw Error(ErrorKind::Io, "cannot read: not a regular file (a device, FIFO or socket)", Name);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) data.append(buffer, n);
-  if (std::ferror(file.get())) ThrowIoError("cannot read", Name);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError("cannot read", Name);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
   return data;
 }
 

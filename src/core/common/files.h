@@ -78,7 +78,8 @@ void CheckNotAnInput(const std::filesystem::path& Output, std::span<const std::f
 // folder that may be written. Error(Io) naming Output says what is wrong.
 void CheckOutputWritable(const std::filesystem::path& Output);
 
-// The whole file as bytes; Error(Io) naming the file when it cannot be read.
+// The whole file as bytes; Error(Io) naming the file when it cannot be read or is not a regular file
+// (a folder, device, FIFO or socket).
 std::string ReadFileBytes(const std::filesystem::path& Name);
 
 }  // namespace lexiscribe

@@ -24,7 +24,8 @@ const char* FindBreak(const char* p, const char* end) {
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& name, std::size_t bufferSize) : m_name(name) {
-  m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer before it is refused below.
+  m_fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (m_fd < 0) ThrowIoError("cannot open", name);
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) {
@@ -37,6 +38,11 @@ LineReader::LineReader(const std::filesystem::path& name, std::size_t bufferSize
     ::close(m_fd);
     throw Error(ErrorKind::Io, "cannot read: it is a folder", name);
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(m_fd);
+    throw Error(ErrorKind::Io, "cannot read: not a regular file (a device, FIFO or socket)", name);
+  }
+  ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
   m_fileSize = static_cast<std::uint64_t>(st.st_size);
   ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_buffer.resize(bufferSize < 16 ? 16 : bufferSize);
@@ -71,6 +77,13 @@ bool LineReader::Refill() {
 }
 
 bool LineReader::Next(std::string_view& line, std::size_t& breakLength) {
+  return Next(line, breakLength, std::numeric_limits<std::size_t>::max(), {});
+}
+
+bool LineReader::Next(std::string_view& line, std::size_t& breakLength, std::size_t MaxLength,
+                      const LongLineSink& LongLine) {
+  m_long = false;
+  const std::uint64_t lineStart = Position();
   for (;;) {
     const char* base = m_buffer.data();
     const char* hit = FindBreak(base + m_begin + m_scanned, base + m_end);
@@ -86,18 +99,33 @@ bool LineReader::Next(std::string_view& line, std::size_t& breakLength) {
         }
         if (at + 1 < m_end && base[at + 1] == '\n') length = 2;
       }
-      m_lineStart = Position();
-      line = std::string_view(base + m_begin, at - m_begin);
+      const std::string_view rest(base + m_begin, at - m_begin);
+      m_lineStart = lineStart;
+      if (m_long || rest.size() > MaxLength) {
+        m_long = true;
+        LongLine(rest);
+        line = {};
+      } else {
+        line = rest;
+      }
       breakLength = length;
       m_begin = at + length;
       m_scanned = 0;
       return true;
     }
-    m_scanned = m_end - m_begin;
+    if (m_long || m_end - m_begin > MaxLength) {
+      // Too long to hold: hand over what is here and forget it, so the buffer never grows.
+      m_long = true;
+      LongLine(std::string_view(base + m_begin, m_end - m_begin));
+      m_bufferOffset += m_end;
+      m_begin = m_end = m_scanned = 0;
+    } else {
+      m_scanned = m_end - m_begin;
+    }
     if (!Refill()) {
-      if (m_begin == m_end) return false;
-      m_lineStart = Position();
-      line = std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
+      if (!m_long && m_begin == m_end) return false;
+      m_lineStart = lineStart;
+      line = m_long ? std::string_view() : std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
       breakLength = 0;
       m_begin = m_end;
       m_scanned = 0;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,14 @@ namespace lexiscribe {
 // speed. A line ends at CR LF, at a lone LF or at a lone CR; the break is not part of the line, and
 // a last line without a break is still returned. Positions are byte offsets in the file, counted as
 // the bytes are (a CR LF counts 2, a lone LF or CR 1), so they can be used to seek back to a line.
+// Only regular files are read: a device, FIFO or socket could hold a text that never ends.
 class LineReader {
  public:
-  // Opens the file; Error(Io) naming it when it cannot.
+  // Receives, piece by piece, the bytes of a line too long to hold (see Next with MaxLength).
+  using LongLineSink = std::function<void(std::string_view Piece)>;
+
+  // Opens the file; Error(Io) naming it when it cannot, or when it is not a regular file (the check is
+  // made before anything waits on it, so a FIFO is refused at once).
   explicit LineReader(const std::filesystem::path& name, std::size_t bufferSize = std::size_t{4} << 20);
   ~LineReader();
   LineReader(const LineReader&) = delete;
@@ -27,6 +34,12 @@ class LineReader {
     std::size_t ignored = 0;
     return Next(line, ignored);
   }
+  // The same, with memory bounded for lines longer than MaxLength bytes: such a line is not held. Its
+  // bytes go to LongLine in pieces as they are read (the first piece starts the line), line is then
+  // empty and WasLong() true; positions stay exact. LongLine may throw to stop at once.
+  bool Next(std::string_view& line, std::size_t& breakLength, std::size_t MaxLength, const LongLineSink& LongLine);
+  // Whether the line last returned was longer than the MaxLength it was read with.
+  bool WasLong() const { return m_long; }
   // Offset of the first byte not yet returned (the start of the next line).
   std::uint64_t Position() const { return m_bufferOffset + m_begin; }
   // Offset at which the line last returned begins.
@@ -48,6 +61,7 @@ class LineReader {
   std::uint64_t m_lineStart = 0;
   std::uint64_t m_fileSize = 0;
   bool m_eof = false;
+  bool m_long = false;
 };
 
 }  // namespace lexiscribe

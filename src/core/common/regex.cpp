@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/error.h"
+#include "common/text.h"
 
 namespace lexiscribe {
 
@@ -23,8 +24,18 @@ std::string PcreMessage(int code) {
   return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
+// A pattern that compiled but could not be matched is not an error in the pattern's syntax: the
+// message says what stopped it, the match limit above all.
 [[noreturn]] void ThrowMatchError(const std::string& pattern, int code) {
-  throw Error(ErrorKind::Regex, fmt::format("{} Pattern \"{}\": {}", kRegexErrorText, pattern, PcreMessage(code)));
+  const bool limit = code == PCRE2_ERROR_MATCHLIMIT || code == PCRE2_ERROR_DEPTHLIMIT ||
+                     code == PCRE2_ERROR_HEAPLIMIT || code == PCRE2_ERROR_JIT_STACKLIMIT;
+  if (limit)
+    throw Error(ErrorKind::Regex,
+                fmt::format("the pattern {} hit the match limit ({}): it tries too many ways to match this text; "
+                            "write it with less nesting or fewer repeats",
+                            QuoteForMessage(pattern), PcreMessage(code)));
+  throw Error(ErrorKind::Regex,
+              fmt::format("the pattern {} could not be matched: {}", QuoteForMessage(pattern), PcreMessage(code)));
 }
 
 }  // namespace
@@ -60,8 +71,8 @@ Regex::Regex(std::string_view pattern, const Options& options)
                                &offset, context.get());
   if (!m_impl->code)
     throw Error(ErrorKind::Regex,
-                fmt::format("{} Pattern \"{}\": {} at offset {}", kRegexErrorText, m_pattern, PcreMessage(code),
-                            offset));
+                fmt::format("{} Pattern {}: {} at offset {}", kRegexErrorText, QuoteForMessage(m_pattern),
+                            PcreMessage(code), offset));
   // JIT is an optimisation only: when the platform lacks it, the interpreter runs the same pattern.
   pcre2_jit_compile(m_impl->code, PCRE2_JIT_COMPLETE);
 }

@@ -49,8 +49,9 @@ class Regex {
 
   const std::string& Pattern() const { return m_pattern; }
 
-  // The first match at or after Offset; nullopt when there is none. A matching failure (a resource
-  // limit, for example) throws Error(Regex).
+  // The first match at or after Offset; nullopt when there is none. A matching failure throws
+  // Error(Regex) saying so ("hit the match limit" for a pattern that backtracks too much), without
+  // the opening sentence of pattern errors. Patterns are quoted as QuoteForMessage does.
   std::optional<Match> Find(std::string_view subject, std::size_t offset = 0) const;
   std::optional<Match> Find(std::string_view subject, std::size_t offset, MatchScratch& scratch) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fmt/format.h>
 #include <utf8proc.h>
 
 namespace lexiscribe {
@@ -183,6 +184,29 @@ bool StartsWithIgnoreAsciiCase(std::string_view Text, std::string_view Prefix) {
   for (std::size_t i = 0; i < Prefix.size(); ++i)
     if (AsciiLower(Text[i]) != AsciiLower(Prefix[i])) return false;
   return true;
+}
+
+std::string QuoteForMessage(std::string_view Text, std::size_t MaxBytes) {
+  std::size_t cut = std::min(Text.size(), MaxBytes);
+  if (cut < Text.size())
+    while (cut > 0 && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  std::string out = "\"";
+  for (const char c : Text.substr(0, cut)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (byte < 0x20 || byte == 0x7F)
+      out += fmt::format("\\x{:02X}", byte);
+    else
+      out += c;
+  }
+  out += '"';
+  if (cut < Text.size()) out += "...";
+  return out;
 }
 
 }  // namespace lexiscribe

@@ -68,6 +68,11 @@ inline bool HasUtf8Mark(std::string_view S) { return S.starts_with(kUtf8Mark); }
 // S without a leading UTF-8 byte-order mark.
 inline std::string_view WithoutUtf8Mark(std::string_view S) { return HasUtf8Mark(S) ? S.substr(kUtf8Mark.size()) : S; }
 
+// Text as an error message quotes it (a pattern, a word, a headword): in double quotes, at most the
+// first MaxBytes bytes (cut before a UTF-8 character that would not fit whole, "..." added after the
+// quote), control bytes escaped as \r, \n, \t or \xNN, so that no input can break a message's line.
+std::string QuoteForMessage(std::string_view Text, std::size_t MaxBytes = 200);
+
 // Removes spaces and control characters (bytes up to 0x20) at both ends.
 std::string_view TrimControls(std::string_view S);
 

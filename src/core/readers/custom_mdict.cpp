@@ -83,7 +83,10 @@ std::vector<std::string> THeader::Lines() const {
 std::filesystem::path CacheDir() {
   if (const char* dir = std::getenv("LEXISCRIBE_CACHE_DIR"); dir && *dir) return dir;
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lexiscribe";
-  if (const char* home = std::getenv("HOME"); home && *home)
+  // A home folder is used only when it exists: it is never created (HOME may name a place that is
+  // not there, as /nonexistent for system users).
+  std::error_code ec;
+  if (const char* home = std::getenv("HOME"); home && *home && std::filesystem::is_directory(home, ec))
     return std::filesystem::path(home) / ".cache" / "lexiscribe";
   return GetTempDir() / fmt::format("lexiscribe-{}", static_cast<unsigned long>(::geteuid()));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/charset.h"
 #include "common/error.h"
 #include "common/progress.h"
 #include "common/regex.h"
@@ -56,7 +57,8 @@ std::int64_t LowerBound(const THeadWords& Table, std::string_view Key, const TKe
   return low;
 }
 
-std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_view Pattern, std::stop_token Stop) {
+std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_view Pattern, std::stop_token Stop,
+                                         std::string_view Encoding) {
   const std::int64_t count = Table.Count();
   std::vector<std::int64_t> rows;
   if (count == 0) return rows;
@@ -67,9 +69,21 @@ std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_vi
   }
   const Regex regex(Pattern, Regex::Options{.Caseless = true, .AnyNewline = true, .NotEmpty = true});
   Regex::MatchScratch scratch(regex);
+  // The converter is opened once; UTF-8 keys (and sets it does not know) are matched as they are.
+  std::optional<TCharsetDecoder> decoder;
+  if (!Encoding.empty() && !EqualsIgnoreAsciiCase(Encoding, "UTF-8")) {
+    decoder.emplace(Encoding);
+    if (decoder->PassesThrough()) decoder.reset();
+  }
+  std::string converted;
   for (std::int64_t i = 0; i < count; ++i) {
     if ((i & 0xFFFF) == 0) ThrowIfStopped(Stop);
-    if (regex.Find(Table.GetKey(i), 0, scratch)) rows.push_back(i);
+    std::string_view key = Table.GetKey(i);
+    if (decoder) {
+      decoder->Decode(key, converted);
+      key = converted;
+    }
+    if (regex.Find(key, 0, scratch)) rows.push_back(i);
   }
   return rows;
 }
@@ -80,7 +94,7 @@ void FilterHeadWords(TCustomMDict& Reader, std::string_view Pattern, std::stop_t
   Reader.HeadWords.RestoreOrder();
   if (Reader.HeadWords.Count() == 0) Reader.LoadHeadWords();
   if (Pattern.empty()) return;
-  const std::vector<std::int64_t> rows = MatchHeadWords(Reader.HeadWords, Pattern, Stop);
+  const std::vector<std::int64_t> rows = MatchHeadWords(Reader.HeadWords, Pattern, Stop, Reader.GetEncoding());
   // Retain visits the rows in order, so one cursor over the kept rows answers it.
   std::size_t next = 0;
   Reader.HeadWords.Retain([&](std::int64_t row) {

@@ -47,12 +47,17 @@ std::int64_t LowerBound(const THeadWords& Table, std::string_view Key, const TKe
 // linear time. An empty Pattern keeps every row. A pattern that does not compile throws Error(Regex)
 // (only when the table has rows: an empty table compiles nothing); a stop request throws
 // Error(Cancelled).
+//
+// Encoding names the keys' character set: keys of an 8-bit set ("GBK", "Big5", ...) are matched in
+// their UTF-8 form, so that a pattern, given in UTF-8, means the same on every dictionary (an "x"
+// never matches the second byte of a GBK character, and a Chinese pattern finds Chinese headwords).
+// Empty or "UTF-8": the keys as they are.
 std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_view Pattern,
-                                         std::stop_token Stop = {});
+                                         std::stop_token Stop = {}, std::string_view Encoding = {});
 
 // The "RegEx" filter of the dictionary view: restores the reader's full table (every row a previous
 // filter left out; LoadHeadWords when the table is empty), then,
-// when Pattern is not empty, keeps only the rows MatchHeadWords keeps. Every later use of the reader
+// when Pattern (UTF-8) is not empty, keeps only the rows MatchHeadWords keeps in the reader's encoding. Every later use of the reader
 // (lookups by row, exports) sees the kept rows until the next call. On an error the full table stays.
 // Needs the reader to itself while it runs.
 void FilterHeadWords(TCustomMDict& Reader, std::string_view Pattern, std::stop_token Stop = {});

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "readers/detail/random_access_file.h"
+#include "readers/detail/resource_path.h"
+#include "readers/detail/utf16_encode.h"
 #include "readers/detail/source_text_scan.h"
 
 namespace lexiscribe {
@@ -73,7 +78,25 @@ TProgressProc WritingPhase(const TProgressProc& progress) {
   throw error;
 }
 
+// Why a file cannot be packed under Key (its path below the folder, '/' separators), or nullopt.
+std::optional<std::string> KeyProblem(std::string_view key) {
+  std::string utf16;
+  if (!detail::AppendUtf16Le(key, utf16)) return "the name is not UTF-8 text, which an .mdd needs for its names";
+  if (key.find_first_of("\r\n") != std::string_view::npos) return "the name holds a line break";
+  if (std::optional<std::string> problem = detail::ResourceKeyProblem(key))
+    return fmt::format("the name {}; an export would refuse it", *problem);
+  return std::nullopt;
+}
+
 }  // namespace
+
+TPackRefusedError::TPackRefusedError(std::vector<TSkippedItem> Items, const std::filesystem::path& Folder)
+    : Error(ErrorKind::Format,
+            fmt::format("{} file{} cannot be packed under {} name{}; nothing was written", Items.size(),
+                        Items.size() == 1 ? "" : "s", Items.size() == 1 ? "its" : "their",
+                        Items.size() == 1 ? "" : "s"),
+            Folder),
+      m_items(std::move(Items)) {}
 
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
                     MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData,
@@ -113,6 +136,8 @@ std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder
   Options.Kind = MDictKind::Mdd;
   MDictWriter writer(std::move(Options));
   std::vector<TSkippedItem> skipped;
+  std::vector<TSkippedItem> refused;
+  std::unordered_map<std::string, std::filesystem::path> keys;  // key as stored ('\\') -> its file
   try {
     std::error_code error;
     if (!std::filesystem::is_directory(Folder, error))
@@ -159,10 +184,27 @@ std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder
       const std::uint64_t size = std::filesystem::file_size(source, error);
       if (error) throw Error(ErrorKind::Io, "cannot read the size: " + error.message(), it->path());
       const std::string key = it->path().lexically_relative(Folder).generic_string();
-      writer.Add(key, RecordRef{files.size(), size});
+      if (std::optional<std::string> problem = KeyProblem(key)) {
+        refused.push_back({it->path(), std::move(*problem)});
+        continue;
+      }
+      std::string stored = "\\" + key;
+      std::replace(stored.begin(), stored.end(), '/', '\\');
+      if (const auto [first, added] = keys.emplace(stored, it->path()); !added) {
+        refused.push_back({it->path(), fmt::format("its key {} is also the key of {}", QuoteForMessage(stored),
+                                                   first->second.string())});
+        continue;
+      }
+      try {
+        writer.Add(key, RecordRef{files.size(), size});
+      } catch (const Error& e) {
+        refused.push_back({it->path(), e.Message()});
+        continue;
+      }
       files.push_back(source);
       if (files.size() % 1024 == 0) ReportProgress(Progress, ProgressData, 0, 100, Stop);
     }
+    if (!refused.empty()) throw TPackRefusedError(std::move(refused), Folder);
     if (files.empty()) throw Error(ErrorKind::Format, "the folder holds no file", Folder);
     std::string bytes;
     writer.Write(
@@ -175,6 +217,8 @@ std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder
           out.append(bytes);
         },
         WritingPhase(Progress), ProgressData, Stop);
+  } catch (const TPackRefusedError&) {
+    throw;
   } catch (const Error& error) {
     Rethrow(error, Folder);
   }

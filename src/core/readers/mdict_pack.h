@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "common/progress.h"
 #include "readers/mdict_writer.h"
 
@@ -28,12 +29,27 @@ struct TSkippedItem {
   std::string Reason;
 };
 
+// Thrown by PackResourceFolder when files cannot be packed under their names: each such file with
+// why. Nothing was written.
+class TPackRefusedError : public Error {
+ public:
+  TPackRefusedError(std::vector<TSkippedItem> Items, const std::filesystem::path& Folder);
+  const std::vector<TSkippedItem>& Items() const { return m_items; }
+
+ private:
+  std::vector<TSkippedItem> m_items;
+};
+
 // Packs every regular file below Folder into an .mdd file (Options.Kind is taken as Mdd): the key of
 // a file is its path relative to Folder with '\' separators. Target itself is left out when it lies
 // inside Folder. A folder without files is refused. Resources come only from inside Folder: a
 // symbolic link to a file inside it is packed under the link's name; links that lead out of it,
 // dangling links, links to folders (never followed) and special files (FIFOs, sockets, devices) are
-// skipped and returned, in the order they were met.
+// skipped and returned, in the order they were met. Names that no .mdd can hold as they are, or that
+// an export would refuse, are all gathered first and thrown as TPackRefusedError before anything is
+// written: names that are not UTF-8 or hold a line break, names an export refuses (absolute, a drive,
+// ".." components) and two files whose names map to one key ("a\b.css" and "a/b.css" are both
+// "\a\b.css").
 std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                         MDictWriterOptions Options, const TProgressProc& Progress = {},
                         void* ProgressData = nullptr, std::stop_token Stop = {});

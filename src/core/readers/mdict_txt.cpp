@@ -6,9 +6,9 @@
 #include "common/byte_order.h"
 #include "common/error.h"
 #include "common/files.h"
-#include "common/line_reader.h"
 #include "common/text.h"
 #include "readers/detail/random_access_file.h"
+#include "readers/detail/source_text_scan.h"
 #include "readers/reference_list.h"
 
 namespace lexiscribe {
@@ -77,49 +77,29 @@ void TMDictTxt::Clear() {
 
 void TMDictTxt::BuildIndex(std::stop_token Stop) {
   ThrowIfStopped(Stop);
-  LineReader text(FileName);
-  const std::uint64_t fileSize = text.FileSize();
+  // The scanner pack uses: a text is read as a dictionary by the same rules it is packed by.
+  detail::SourceTextScanner scanner(FileName);
+  const std::uint64_t fileSize = scanner.FileSize();
   Header.Clear();
 
-  std::string_view line;
-  std::string key;
-  std::uint64_t start = 0;
-  const bool haveFirst = text.Next(line);
-  const bool marked = haveFirst && line.starts_with(kUtf8Mark);
-  if (marked) {
-    Header.Set("Encoding", "UTF-8");
-    key = line.substr(kUtf8Mark.size());
-    start = kUtf8Mark.size();
-  } else if (haveFirst) {
-    key = line;
-  }
-
   // The table is built in the cache's layout in memory, loaded from there, and saved as the cache
-  // when a cache folder is in use.
+  // when a cache folder is in use. The signature is settled once the first line is read.
   std::string& out = m_index;
-  out.clear();
-  out.append(marked ? kUtf8Mark : std::string_view("\0\0\0", 3));
-  AppendLittleEndian(out, 0, 4);
-
+  out.assign(7, '\0');
   std::uint32_t count = 0;
-  bool newEntry = false;
   std::uint64_t nextReport = kProgressStep;
-  while (haveFirst && text.Next(line)) {
-    const std::uint64_t pos = text.Position();
-    if (newEntry) {
-      key = line;
-      newEntry = false;
+  detail::SourceTextEntry entry;
+  while (scanner.Next(entry)) {
+    AppendRecord(out, entry.HeadOffset, entry.HeadWord);
+    ++count;
+    if (scanner.Position() >= nextReport) {
+      nextReport = scanner.Position() + kProgressStep;
+      Progress(static_cast<std::int64_t>(scanner.Position()), static_cast<std::int64_t>(fileSize), Stop);
     }
-    if (TrimControls(line) == "</>") {
-      AppendRecord(out, start, key);
-      ++count;
-      start = pos;
-      newEntry = true;
-    }
-    if (pos >= nextReport) {
-      nextReport = pos + kProgressStep;
-      Progress(static_cast<std::int64_t>(pos), static_cast<std::int64_t>(fileSize), Stop);
-    }
+  }
+  if (scanner.HasByteOrderMark()) {
+    Header.Set("Encoding", "UTF-8");
+    out.replace(0, kUtf8Mark.size(), kUtf8Mark);
   }
   for (int i = 0; i < 4; ++i) out[3 + i] = static_cast<char>(count >> (8 * i));
   SaveIndex([&out](const std::filesystem::path& Name) {
@@ -146,6 +126,14 @@ void TMDictTxt::GetEntry(const TEntryPos& Pos, std::string& Text) {
 
 bool TMDictTxt::LoadFile(const std::filesystem::path& Name, std::stop_token Stop) {
   Clear();
+  // Checked before any cache is consulted: a device or FIFO could hold a text that never ends.
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(Name, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw Error(ErrorKind::Io,
+                std::filesystem::is_directory(status) ? "cannot read: it is a folder"
+                                                      : "cannot read: not a regular file (a device, FIFO or socket)",
+                Name);
   FileName = Name;
   return CheckIndex(Stop);
 }

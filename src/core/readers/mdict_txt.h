@@ -18,8 +18,11 @@ class TMDictTxt : public TCustomMDict {
   // Also forgets the encoding of the previous text.
   void Clear() override;
   TDictionaryKind Kind() const override { return TDictionaryKind::SourceText; }
-  // Scans the text and writes the index cache (records in text order; the entry of a record ends
-  // with its end line). Sets Header's Encoding to "UTF-8" when the text begins with EF BB BF.
+  // Scans the text by the rules pack uses (SourceTextScanner) and writes the index cache (records in
+  // text order). A text those rules refuse (an entry without end line, an empty or "</>" headword, a
+  // line longer than the format allows) is Error(Format) naming the file and the line; a file that
+  // is not a regular file is Error(Io). Sets Header's Encoding to "UTF-8" when the text begins with
+  // EF BB BF.
   void BuildIndex(std::stop_token Stop = {}) override;
   // The entry's bytes after its headword line: body lines and end line. Error(Format) when the
   // entry starts past the end of the text; an entry cut short by a shortened text gives the bytes

@@ -62,6 +62,9 @@ void TMdx::Export(const std::filesystem::path& Target, const TReferenceList* Ref
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   std::string chunk;
   chunk.reserve(kChunk + (64 << 10));
+  // A list typed in UTF-8 finds the headwords of an 8-bit dictionary, as a typed word does.
+  std::optional<TReferenceList> converted;
+  RefList = ListForEncoding(RefList, GetEncoding(), converted);
   TFoundList found;
   detail::TWalkOptions options;
   options.Stop = Stop;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -11,16 +12,29 @@
 
 namespace lexiscribe {
 
+// The lines of a word list or reference list whose bytes were read from Name: a text with a UTF-16
+// byte-order mark (FF FE or FE FF) is converted to UTF-8, a UTF-8 mark is dropped; lines are cut at
+// CR LF, lone CR and lone LF, with no empty line after a final break; empty and repeated lines are
+// kept. The whole text is read: a line holding a zero byte (a UTF-16 text without its mark, say),
+// a line longer than a headword can be, and UTF-16 that does not decode are Error(Format) naming the
+// file and the line.
+std::vector<std::string> ListLines(std::string_view Bytes, const std::filesystem::path& Name);
+
+// The bytes of a list read from an open descriptor (standard input) to its end, for ListLines; a
+// line that grows past what a headword can be is refused (Error(Format) naming Name and the line)
+// as soon as it is read, so input that never ends does not fill memory with one line.
+std::string ReadListStream(int Fd, const std::filesystem::path& Name);
+
 // A reference list: headwords, one per line, looked up without regard to letter case (FoldCase).
-// Lines are byte strings in whatever encoding the file has; nothing is converted.
+// Lines are byte strings as the file has them (UTF-16 lists converted to UTF-8); for a dictionary
+// in an 8-bit encoding, ForEncoding gives the list as it looks its lines up there.
 class TReferenceList {
  public:
   TReferenceList() = default;
   explicit TReferenceList(std::vector<std::string> items) { Assign(std::move(items)); }
 
-  // Reads the file: its bytes split at CR LF, lone CR and lone LF, no empty line after a final
-  // break, reading ends at the first zero byte, a UTF-8 byte-order mark removed from the first line;
-  // empty and repeated lines are kept. Error(Io) naming the file when it cannot be read.
+  // Reads the file by ListLines. Error(Io) naming the file when it cannot be read or is not a
+  // regular file; Error(Format) as ListLines says.
   void LoadFromFile(const std::filesystem::path& Name);
   // Replaces the lines.
   void Assign(std::vector<std::string> items);
@@ -35,10 +49,25 @@ class TReferenceList {
   // The same for a key already folded with FoldCase.
   bool ContainsFolded(const std::string& FoldedKey) const { return m_folded.contains(FoldedKey); }
 
+  // The list for a dictionary whose keys are in Encoding ("GBK", "Big5", ...): each line also stands
+  // for its form in that encoding (a UTF-8 list on a GBK dictionary), as a word typed for `show` does,
+  // and is reported as written. Nullopt when no line has another form there (UTF-8, an unknown set,
+  // ASCII lines) or the list is already that encoding's.
+  std::optional<TReferenceList> ForEncoding(std::string_view Encoding) const;
+  // The line's form in the encoding of ForEncoding; empty when it has none of its own.
+  const std::string& OtherForm(std::size_t Line) const;
+
  private:
   std::vector<std::string> m_items;
   std::unordered_set<std::string> m_folded;
+  std::string m_encoding;                // the encoding ForEncoding converted for
+  std::vector<std::string> m_otherForms;  // by line; empty unless converted
 };
+
+// RefList as a dictionary in Encoding looks its lines up: RefList itself, or Converted filled by
+// ForEncoding. No list gives none.
+const TReferenceList* ListForEncoding(const TReferenceList* RefList, std::string_view Encoding,
+                                      std::optional<TReferenceList>& Converted);
 
 // The listed headwords an export met, compared without regard to letter case.
 class TFoundList {
@@ -55,8 +84,8 @@ class TFoundList {
 bool ShouldSkip(const THeadWord& Word, const TReferenceList* RefList, bool IncludeListed, TFoundList& Found);
 bool ShouldSkip(std::string_view Key, const TReferenceList* RefList, bool IncludeListed, TFoundList& Found);
 
-// Appends every line of RefList (in order, repeats included) that Found does not hold to NotFound,
-// each followed by CR LF. Nothing without a list.
+// Appends every line of RefList (in order, repeats included) that Found does not hold, in either of
+// its forms, to NotFound, each followed by CR LF. Nothing without a list.
 void CollectNotFound(const TReferenceList* RefList, const TFoundList& Found, std::string& NotFound);
 
 }  // namespace lexiscribe

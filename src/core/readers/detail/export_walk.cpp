@@ -1,6 +1,7 @@
 #include "readers/detail/export_walk.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed
   const std::int64_t count = Dict.HeadWords.Count();
   const std::int64_t progressTotal = Options.ProgressTotal > 0 ? Options.ProgressTotal : count;
   ThrowIfStopped(Options.Stop);
+  // A list in UTF-8 finds the headwords of an 8-bit dictionary (a list already converted stays);
+  // resource keys are UTF-8 whatever the header says.
+  std::optional<TReferenceList> converted;
+  if (!Dict.IsResourceFile()) RefList = ListForEncoding(RefList, Dict.GetEncoding(), converted);
 
   // One decoded block at a time. (Decoding the next blocks on a second thread was measured: it
   // cost more CPU time and saved no wall time, so the walk stays on one thread.)

@@ -13,7 +13,9 @@
 namespace lexiscribe::detail {
 
 TRandomAccessFile::TRandomAccessFile(const std::filesystem::path& Name) : m_name(Name) {
-  m_fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO is refused below without first waiting for a writer (reads use pread, which
+  // the flag does not change for regular files).
+  m_fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (m_fd < 0) ThrowIoError("cannot open", Name);
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) {

@@ -17,22 +17,28 @@ bool IsDriveLetter(std::string_view part) {
 
 }  // namespace
 
-std::filesystem::path ResourceRelativePath(std::string_view Key, const std::filesystem::path& File) {
+std::optional<std::string> ResourceKeyProblem(std::string_view Key) {
   std::string path = StripNulBytes(Key);
   for (char& c : path)
     if (c == '\\') c = '/';
-  const auto refuse = [&](std::string_view why) {
-    throw Error(ErrorKind::Format, fmt::format("resource \"{}\" {}; nothing of it was written", Key, why), File);
-  };
-  if (path.empty()) refuse("has an empty name");
-  if (path.front() == '/') refuse("has an absolute path, which would leave the target folder");
-  if (IsDriveLetter(path)) refuse("names a drive, which would leave the target folder");
-  if (path.back() == '/') refuse("names a folder, not a file");
+  if (path.empty()) return "has an empty name";
+  if (path.front() == '/') return "has an absolute path, which would leave the target folder";
+  if (IsDriveLetter(path)) return "names a drive, which would leave the target folder";
+  if (path.back() == '/') return "names a folder, not a file";
   for (const std::string& part : SplitString(path, "/"))
-    if (part == "..") refuse("has a \"..\" component, which would leave the target folder");
-  std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
-  if (relative.empty() || relative == "." || relative.filename().empty()) refuse("names a folder, not a file");
-  return relative;
+    if (part == "..") return "has a \"..\" component, which would leave the target folder";
+  const std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+  if (relative.empty() || relative == "." || relative.filename().empty()) return "names a folder, not a file";
+  return std::nullopt;
+}
+
+std::filesystem::path ResourceRelativePath(std::string_view Key, const std::filesystem::path& File) {
+  if (const std::optional<std::string> problem = ResourceKeyProblem(Key))
+    throw Error(ErrorKind::Format, fmt::format("resource \"{}\" {}; nothing of it was written", Key, *problem), File);
+  std::string path = StripNulBytes(Key);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return std::filesystem::path(path).lexically_normal();
 }
 
 }  // namespace lexiscribe::detail

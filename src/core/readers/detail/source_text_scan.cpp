@@ -15,10 +15,8 @@ bool IsBlank(std::string_view line) {
   return true;
 }
 
-// Headwords in messages: cut long ones.
-std::string Quoted(std::string_view text) {
-  return text.size() > 60 ? fmt::format("\"{}...\"", text.substr(0, 60)) : fmt::format("\"{}\"", text);
-}
+// Body lines up to this length are held as they are; longer ones are only measured and matched.
+constexpr std::size_t kHeldLine = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -29,18 +27,52 @@ bool IsEndLine(std::string_view Line) {
   return Line.substr(begin, end - begin) == "</>";
 }
 
-SourceTextScanner::SourceTextScanner(std::filesystem::path Name) : m_name(std::move(Name)), m_text(m_name) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(m_name, error)) throw Error(ErrorKind::Io, "not a regular file", m_name);
+void EndLineMatcher::Feed(std::string_view Piece) {
+  for (const char c : Piece) {
+    if (m_state == 5) return;
+    const bool blank = static_cast<unsigned char>(c) <= 0x20;
+    switch (m_state) {
+      case 0: m_state = blank ? 0 : (c == '<' ? 1 : 5); break;
+      case 1: m_state = c == '/' ? 2 : 5; break;
+      case 2: m_state = c == '>' ? 3 : 5; break;
+      default: m_state = blank ? 4 : 5; break;
+    }
+  }
 }
+
+SourceTextScanner::SourceTextScanner(std::filesystem::path Name) : m_name(std::move(Name)), m_text(m_name) {}
 
 SourceTextScanner::~SourceTextScanner() = default;
 
-bool SourceTextScanner::ReadLine() {
-  if (!m_text.Next(m_line)) return false;
+bool SourceTextScanner::AtEndLine() const { return m_longEnd || IsEndLine(m_line); }
+
+bool SourceTextScanner::ReadLine(bool HeadWordLine) {
+  const std::uint64_t number = m_lineNumber + 1;
+  std::size_t breakLength = 0;
+  std::uint64_t length = 0;
+  EndLineMatcher matcher;
+  // The first line may carry the byte-order mark in front of its headword.
+  const std::size_t held = HeadWordLine ? kMaxHeadWordBytes + (m_pos == 0 ? kUtf8Mark.size() : 0) : kHeldLine;
+  const bool more = m_text.Next(m_line, breakLength, held, [&](std::string_view piece) {
+    if (HeadWordLine)
+      throw Error(ErrorKind::Format,
+                  fmt::format("line {}: the headword is longer than {} bytes, the most a headword can have", number,
+                              kMaxHeadWordBytes),
+                  m_name);
+    length += piece.size();
+    if (length >= kMaxRecordBytes)
+      throw Error(ErrorKind::Format,
+                  fmt::format("line {}: the line is longer than an entry's record can be ({} bytes)", number,
+                              kMaxRecordBytes),
+                  m_name);
+    matcher.Feed(piece);
+  });
+  if (!more) return false;
+  m_longEnd = m_text.WasLong() && matcher.Matched();
+  m_longBlank = m_text.WasLong() && matcher.AllBlank();
   m_lineStart = m_text.LineStart();
   m_pos = m_text.Position();
-  ++m_lineNumber;
+  m_lineNumber = number;
   if (m_lineStart == 0 && HasUtf8Mark(m_line)) {
     m_bom = true;
     m_line.remove_prefix(kUtf8Mark.size());
@@ -49,8 +81,9 @@ bool SourceTextScanner::ReadLine() {
 }
 
 bool SourceTextScanner::Next(SourceTextEntry& Entry) {
-  if (!ReadLine()) return false;
+  if (!ReadLine(true)) return false;
   Entry.HeadWord = m_line;
+  Entry.HeadOffset = m_lineStart + (m_bom && m_lineStart == 0 ? kUtf8Mark.size() : 0);
   Entry.Line = m_lineNumber;
   Entry.BodyOffset = m_pos;
   bool blank = IsBlank(m_line);
@@ -58,21 +91,26 @@ bool SourceTextScanner::Next(SourceTextEntry& Entry) {
     throw Error(ErrorKind::Format,
                 fmt::format("line {}: an end line \"</>\" stands where a headword is expected", m_lineNumber),
                 m_name);
-  while (ReadLine()) {
-    if (IsEndLine(m_line)) {
+  while (ReadLine(false)) {
+    if (AtEndLine()) {
       if (Entry.HeadWord.empty())
         throw Error(ErrorKind::Format,
                     fmt::format("line {}: the headword is empty (a blank line after an end line \"</>\"?)",
                                 Entry.Line),
                     m_name);
       Entry.BodySize = m_lineStart - Entry.BodyOffset;
+      if (Entry.BodySize >= kMaxRecordBytes)
+        throw Error(ErrorKind::Format,
+                    fmt::format("line {}: the entry {} is larger than a record can be ({} bytes)", Entry.Line,
+                                QuoteForMessage(Entry.HeadWord), kMaxRecordBytes),
+                    m_name);
       return true;
     }
-    blank = blank && IsBlank(m_line);
+    blank = blank && (m_text.WasLong() ? m_longBlank : IsBlank(m_line));
   }
   if (blank) return false;  // only blank lines after the last entry
   throw Error(ErrorKind::Format,
-              fmt::format("line {}: the entry {} has no end line \"</>\"", Entry.Line, Quoted(Entry.HeadWord)),
+              fmt::format("line {}: the entry {} has no end line \"</>\"", Entry.Line, QuoteForMessage(Entry.HeadWord)),
               m_name);
 }
 

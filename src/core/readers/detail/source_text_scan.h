@@ -12,6 +12,7 @@ namespace lexiscribe::detail {
 // One entry of a dictionary source text: its headword and where its body lies in the file.
 struct SourceTextEntry {
   std::string HeadWord;         // the headword line without its line break (and without the BOM)
+  std::uint64_t HeadOffset = 0;  // where the headword line starts (after the BOM)
   std::uint64_t BodyOffset = 0;  // first byte after the headword line's break
   std::uint64_t BodySize = 0;    // bytes up to the start of the end line: the body lines with their breaks
   std::uint64_t Line = 0;        // line number of the headword, from 1
@@ -23,7 +24,10 @@ struct SourceTextEntry {
 // not part of the first headword. An end line is "</>" once bytes up to 0x20 are trimmed from both ends.
 //
 // Refused with Error(Format) naming the file and the line: an empty headword, a headword line that is
-// an end line, and an entry that the text ends inside of. Blank lines after the last end line are fine.
+// an end line, an entry that the text ends inside of, a headword longer than kMaxHeadWordBytes and an
+// entry larger than a record can be (kMaxRecordBytes). Blank lines after the last end line are fine.
+// Memory stays bounded whatever the lines: a line too long to be a headword is never held whole.
+// These rules serve every reader of source text (the source-text dictionary and pack).
 class SourceTextScanner {
  public:
   // Throws Error(Io) when the file cannot be opened.
@@ -41,8 +45,11 @@ class SourceTextScanner {
   std::uint64_t FileSize() const { return m_text.FileSize(); }
 
  private:
-  // The next line into m_line (break removed); false at the end of the file.
-  bool ReadLine();
+  // The next line into m_line (break removed); false at the end of the file. A headword line longer
+  // than a headword may be is an error; a longer body line is not held: m_line is then empty and
+  // m_longEnd says whether it is an end line.
+  bool ReadLine(bool HeadWordLine);
+  bool AtEndLine() const;
 
   std::filesystem::path m_name;
   LineReader m_text;
@@ -51,9 +58,27 @@ class SourceTextScanner {
   std::uint64_t m_pos = 0;  // offset just after the last line read
   std::uint64_t m_lineNumber = 0;
   bool m_bom = false;
+  bool m_longEnd = false;
+  bool m_longBlank = false;
 };
+
+// A headword is at most 65,535 bytes; an entry's record at most 2,147,483,647 (its size is a signed
+// 32-bit number), its terminator included.
+inline constexpr std::size_t kMaxHeadWordBytes = 65535;
+inline constexpr std::uint64_t kMaxRecordBytes = 2147483647;
 
 // Whether Line is an end line: "</>" with bytes up to 0x20 trimmed from both ends.
 bool IsEndLine(std::string_view Line);
+
+// IsEndLine for a line fed in pieces, holding nothing of it.
+class EndLineMatcher {
+ public:
+  void Feed(std::string_view Piece);
+  bool Matched() const { return m_state == 3 || m_state == 4; }
+  bool AllBlank() const { return m_state == 0; }
+
+ private:
+  int m_state = 0;  // 0 leading blanks, 1 to 3 bytes of "</>" seen, 4 trailing blanks, 5 no end line
+};
 
 }  // namespace lexiscribe::detail
