@@ -39,9 +39,9 @@ sub Help {
     } elsif ($line eq '') {
       $paragraph = undef;
     } elsif ($section && $line =~ /^  (\S.*?)(?:\s{2,}(\S.*))?$/) {
-      my ($name, $text) = ($1, $2);
+      my ($names, $text) = ($1, $2);
       # "-h, --help" (Qt) is read as "-h,--help" (CLI11).
-      $entry = {name => $name =~ s/,\s+(?=-)/,/gr, text => [defined $text ? $text : ()]};
+      $entry = {name => $names =~ s/,\s+(?=-)/,/gr, text => [defined $text ? $text : ()]};
       push @{$section->{entries}}, $entry;
     } elsif ($entry && $line =~ /^\s{3,}(\S.*)/) {
       push @{$entry->{text}}, $1;

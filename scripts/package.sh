@@ -58,17 +58,28 @@ lintian --fail-on error --display-info "$deb"
 echo "== $deb: contents, AppStream metadata, launcher entries and lintian are fine"
 
 if ((install_check)); then
+  installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort; }
+  # A run stopped half-way may have left the package installed.
+  if installed | grep -qx lexiscribe; then apt_get remove -y -qq lexiscribe; fi
+  before=$(installed)
   apt_get install -y -qq "./$deb"
   /usr/bin/lexiscribe-cli --version
   /usr/bin/lexiscribe --version
   man -w lexiscribe-cli
   man -w lexiscribe
+  # What the package pulled in is marked as installed automatically, so that apt's autoremove takes it
+  # away after the package; here exactly those packages are removed, and nothing else.
+  pulled=$(comm -13 <(echo "$before") <(installed) | grep -vx lexiscribe || true)
+  manual=$(comm -12 <(echo "$pulled") <(apt-mark showmanual | sort))
+  if [ -n "$manual" ]; then echo "package: installing $deb marked $manual as installed by hand" >&2; exit 1; fi
   apt_get remove -y -qq lexiscribe
+  if [ -n "$pulled" ]; then apt_get purge -y -qq $pulled; fi
   # Nothing the package brought stays behind.
   left=0
   while read -r path; do
     if [ -f "/$path" ] || [ -L "/$path" ]; then echo "package: /$path is left after apt-get remove" >&2; left=1; fi
   done < <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print substr($6, 3)}')
-  if ((left)) || dpkg-query -W -f='${Status}' lexiscribe 2>/dev/null | grep -q installed; then exit 1; fi
-  echo "== $deb installs with apt-get, runs, has its manual pages and is removed again"
+  if ((left)) || [ "$(installed)" != "$before" ]; then exit 1; fi
+  echo "== $deb installs with apt-get (pulling in $(echo $pulled | wc -w) packages), runs, has its manual"
+  echo "   pages, and is removed again with all it pulled in"
 fi
