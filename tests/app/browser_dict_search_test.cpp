@@ -149,26 +149,55 @@ private Q_SLOTS:
     QCOMPARE(currentRow(dict.get()), 1);
   }
 
-  // A pattern that does not compile: the library's reason is shown, the list stays empty, the count
-  // keeps its value; the next click with a valid pattern shows rows again.
+  // A pattern that does not compile: the library's reason is shown, and the list and its count agree
+  // on the table, which is whole again (it used to stay empty under the former count); the next click
+  // with a valid pattern filters as before.
   void badPatternIsReported() {
     auto dict = openText({{"Abc", "1"}, {"xab", "2"}, {"ab", "3"}});
     QVERIFY(dict);
+    typeInBox(dict.get(), QStringLiteral("x"));
+    QSignalSpy filtered(dict.get(), &TDict::filtered);
+    QTest::mouseClick(dict->findChild<QToolButton *>(QStringLiteral("spbtnRegEx")), Qt::LeftButton);
+    QVERIFY(filtered.wait(10000));
+    QCOMPARE(dict_test::rows(dict.get()), QStringList{"xab"});
+    QCOMPARE(dict->panelText(1), QStringLiteral("1"));
     typeInBox(dict.get(), QStringLiteral("a("));
     auto seen = shell_test::answerQuestions({QString()});
-    dict->filter();
+    QTest::mouseClick(dict->findChild<QToolButton *>(QStringLiteral("spbtnRegEx")), Qt::LeftButton);
     QTRY_COMPARE(seen->size(), 1);
     QCOMPARE(seen->first().objectName, QStringLiteral("ErrorMessage"));
     QVERIFY2(seen->first().text.contains(QStringLiteral("There might be errors in your regular expression.")),
              qPrintable(seen->first().text));
     QVERIFY(dict_test::waitIdle(dict.get()));
-    QCOMPARE(dict_test::rows(dict.get()), QStringList());
+    QCOMPARE(dict_test::rows(dict.get()), (QStringList{"Abc", "xab", "ab"}));
     QCOMPARE(dict->panelText(1), QStringLiteral("3"));
+    QCOMPARE(dict->WordCount(), 3);
     typeInBox(dict.get(), QStringLiteral("x"));
-    QSignalSpy filtered(dict.get(), &TDict::filtered);
+    filtered.clear();
     dict->filter();
     QVERIFY(filtered.wait(10000));
     QCOMPARE(dict_test::rows(dict.get()), QStringList{"xab"});
+  }
+
+  // The entry box keeps its selection when the focus moves to the list, and shows it.
+  void entryBoxKeepsItsSelectionWithoutFocus() {
+    auto dict = openText({{"Abc", "1"}, {"xab", "2"}, {"ab", "3"}});
+    QVERIFY(dict);
+    dict->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dict.get()));
+    QLineEdit *box = dict->edEntry();
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    typeInBox(dict.get(), QStringLiteral("abc"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("abc"));
+    QTest::mouseClick(dict->VTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      dict->VTree()->visualRect(dict->VTree()->model()->index(1, 0)).center());
+    QTRY_VERIFY(!box->hasFocus());
+    QCOMPARE(box->selectedText(), QStringLiteral("abc"));
+    // Shown in the colours it has with the focus.
+    QCOMPARE(box->palette().color(QPalette::Inactive, QPalette::Highlight),
+             box->palette().color(QPalette::Active, QPalette::Highlight));
   }
 
   // Panel 0 shows the extension as written, panel 1 the count, panel 2 the file and its folder; a

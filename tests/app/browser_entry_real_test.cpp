@@ -10,7 +10,6 @@
 #include <set>
 
 #include "browser/entry_view.h"
-#include "browser/resource_set.h"
 #include "browser_entry_test_support.h"
 #include "readers/custom_mdict.h"
 

@@ -17,7 +17,7 @@
 #include "browser/entry_page.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_view.h"
-#include "browser/resource_set.h"
+#include "browser/page_resources.h"
 #include "browser_entry_test_support.h"
 #include "common/files.h"
 #include "readers/custom_mdict.h"
@@ -290,6 +290,8 @@ class EntryViewTest : public QObject {
     QVERIFY(view);
     auto reader = openReader(m_linksMdx);
     QVERIFY(showAndWait(*view, rowOf(*reader, "links")));
+    // As on a computer with an audio output (the test machine may have none).
+    view->sound()->setOutputProbe([] { return true; });
     QVERIFY(entry_test::clickElement(view->webView(), QStringLiteral("sound")));
     // The bytes are no real sound: the player gets them and says it cannot play them; the view
     // never claims the sound is missing.
@@ -366,8 +368,7 @@ class EntryViewTest : public QObject {
     lexiscribe::EnsureFolder(lexiscribe::PageDir());
     lexiscribe::WriteBufferToFile("secret", lexiscribe::PageDir().parent_path() / "secret.txt");
     lexiscribe::WriteBufferToFile("shared", lexiscribe::PageDir() / "shared.css");
-    std::string data;
-    QCOMPARE(lexiscribe::app::TResourceSet::readPageFolderFile(path.toStdString(), data), found);
+    QCOMPARE(lexiscribe::FindFolderFile(lexiscribe::PageDir(), path.toStdString()).has_value(), found);
   }
 
   void resourceRowsOfAnMdd() {

@@ -1,4 +1,5 @@
 #include "browser/dict.h"
+#include "browser/entry_box.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "browser/headword_list.h"
 #include "browser/headword_model.h"
 #include "browser/entry_page.h"
+#include "browser/page_resources.h"
 #include "common/charset.h"
 #include "common/error.h"
 #include "common/files.h"
@@ -55,7 +57,7 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   listLayout->setSpacing(2);
   auto *entryRow = new QHBoxLayout;
   entryRow->setSpacing(1);
-  m_entry = new QLineEdit(m_pnlList);
+  m_entry = new TEntryBox(m_pnlList);
   m_entry->setObjectName(QStringLiteral("edEntry"));
   QFont entryFont = m_entry->font();
   entryFont.setPixelSize(13);
@@ -95,6 +97,7 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &current) { showRow(current); });
   connect(m_view, &TEntryView::headwordActivated, this, &TDict::selectShownHeadword);
+  addActions(m_view->zoomActions());  // the page zooms from the list and the entry box too
   connect(m_job, &Job::progressChanged, m_pb, &QProgressBar::setValue);
   connect(m_job, &Job::finished, this, [this] {
     m_pb->hide();
@@ -194,11 +197,16 @@ void TDict::startOpen(const TRegistration &registration) {
   m_model->clear();
   auto reader = m_reader;
   auto afterOpen = m_afterOpen;
+  // The page's resources (the .mdd set above all) are opened and indexed here too, so that no page
+  // request waits for them on the window's thread.
+  auto resources = std::make_shared<TPageResources>(path, PageDir());
+  resources->Registration = registration;
   auto open = std::make_shared<std::atomic<bool>>(false);
   auto afterError = std::make_shared<QString>();  // written by the worker, read after it has joined
   auto locked = std::make_shared<std::optional<LockInfo>>();  // the same
   startJob(
-      [reader, path, afterOpen, open, afterError, locked](const TProgressProc &progress, std::stop_token stop) {
+      [reader, resources, path, afterOpen, open, afterError, locked](const TProgressProc &progress,
+                                                                     std::stop_token stop) {
         reader->SetProgressHandler(progress, nullptr);
         try {
           reader->Open(path, stop);
@@ -214,6 +222,7 @@ void TDict::startOpen(const TRegistration &registration) {
           throw;
         }
         *open = true;
+        resources->Open(progress, nullptr, stop);
         if (!afterOpen) return;
         try {
           afterOpen(stop);
@@ -221,7 +230,7 @@ void TDict::startOpen(const TRegistration &registration) {
           *afterError = QString::fromUtf8(e.what());
         }
       },
-      [this, open, afterError, locked] {
+      [this, open, afterError, locked, resources] {
         if (!*open) {
           m_locked = *locked;
           Q_EMIT opened(false, m_job->errorText());
@@ -236,7 +245,7 @@ void TDict::startOpen(const TRegistration &registration) {
         QString folder = info.absolutePath();
         if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
         m_panels[2]->setText(QStringLiteral("File: %1;  Path: %2").arg(info.fileName(), folder));
-        m_view->setDictionary(m_reader);
+        m_view->setDictionary(m_reader, resources);
         edEntryChange(m_entry->text());
         // The first entry is shown at once, so an opened dictionary never shows an empty page.
         if (m_wordCount > 0) m_list->setCurrentIndex(m_model->index(0));
@@ -311,16 +320,16 @@ void TDict::filter() {
       [this] {
         m_view->setEnabled(true);
         m_open = true;
-        if (m_job->outcome() == Job::Outcome::Failed) {
-          // The table is whole again, the list stays empty and the count keeps its former value
-          // until the next click with a valid or an empty pattern.
-          showError(window(), m_job->errorText());
-          return;
-        }
+        // After a pattern that does not compile the table is whole again: the list shows it, and
+        // the count says so, rather than an empty list under the former count.
         m_wordCount = m_reader->Count();
         m_panels[1]->setText(QString::number(m_wordCount));
         m_model->setTable(m_reader, m_wordCount);
         if (m_wordCount > 0) m_list->setCurrentIndex(m_model->index(0));
+        if (m_job->outcome() == Job::Outcome::Failed) {
+          showError(window(), m_job->errorText());
+          return;
+        }
         Q_EMIT filtered();
       });
 }

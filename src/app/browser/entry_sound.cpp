@@ -1,15 +1,18 @@
 #include "browser/entry_sound.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
 namespace lexiscribe::app {
 
-TEntrySound::TEntrySound(QObject *parent) : QObject(parent) {}
+TEntrySound::TEntrySound(QObject *parent)
+    : QObject(parent), m_hasOutput([] { return !QMediaDevices::audioOutputs().isEmpty(); }) {}
 
 TEntrySound::~TEntrySound() {
   if (m_player) m_player->stop();
@@ -21,6 +24,11 @@ void TEntrySound::stop() {
 
 void TEntrySound::play(const QString &name, const QByteArray &data) {
   m_name = name;
+  // Without an output the media backend fails only in its log ("Failed to connect"): said here.
+  if (m_hasOutput && !m_hasOutput()) {
+    emit message(tr("Cannot play \u201c%1\u201d: this computer has no audio output.").arg(name));
+    return;
+  }
   if (!m_folder) m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexiscribe-sound-XXXXXX"));
   if (!m_folder->isValid()) {
     emit message(tr("Cannot play \u201c%1\u201d: no scratch folder (%2).").arg(name, m_folder->errorString()));

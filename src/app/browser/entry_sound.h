@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class QMediaPlayer;
@@ -20,9 +21,13 @@ class TEntrySound : public QObject {
   explicit TEntrySound(QObject *parent = nullptr);
   ~TEntrySound() override;
 
+  // Plays the sound; a message says why when it cannot, before anything is tried when the computer
+  // has no audio output at all.
   void play(const QString &name, const QByteArray &data);
   void stop();
   QMediaPlayer *player() const { return m_player; }
+  // Tells whether there is an audio output to play on (the system's list of outputs unless set).
+  void setOutputProbe(std::function<bool()> probe) { m_hasOutput = std::move(probe); }
 
  signals:
   // Something the user should read: a sound that cannot be played, and why.
@@ -33,6 +38,7 @@ class TEntrySound : public QObject {
   std::unique_ptr<QTemporaryDir> m_folder;
   QMediaPlayer *m_player = nullptr;
   QAudioOutput *m_output = nullptr;
+  std::function<bool()> m_hasOutput;
 };
 
 }  // namespace lexiscribe::app

@@ -1,8 +1,10 @@
 #include "browser/entry_view.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -11,19 +13,22 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <algorithm>
 #include <string>
 
 #include "browser/entry_page.h"
+#include "browser/page_resources.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_style.h"
 #include "browser/entry_text.h"
 #include "browser/entry_web_page.h"
+#include "browser/page_zoom.h"
 #include "browser/resource_scheme.h"
-#include "browser/resource_set.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "jobs/job.h"
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
 #include "readers/entry_lookup.h"
@@ -53,6 +58,7 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   m_profile->installUrlSchemeHandler(kPageScheme, m_handler);
   m_profile->installUrlSchemeHandler(kEntryScheme, new TLinkSchemeHandler(m_profile));
   m_profile->installUrlSchemeHandler(kSoundScheme, new TLinkSchemeHandler(m_profile));
+  m_profile->setUrlRequestInterceptor(new TPageRequestGuard(m_profile));
   QWebEngineScript clicks;
   clicks.setName(QStringLiteral("lexiscribe-links"));
   clicks.setSourceCode(TEntryWebPage::clickScriptSource());
@@ -68,10 +74,16 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+  // Windows a script opens without a click are refused, as web browsers refuse pop-ups.
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
 
   m_view = new QWebEngineView(this);
   m_view->setObjectName(QStringLiteral("entryWebView"));
   m_view->setPage(m_page);
+  // Ctrl+wheel reaches the widget the web engine puts inside the view: its wheel events are watched.
+  m_view->installEventFilter(this);
+  for (QWidget *child : m_view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) child->installEventFilter(this);
 
   m_back = new QToolButton(this);
   m_back->setObjectName(QStringLiteral("entryBack"));
@@ -99,6 +111,19 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   connect(forwardAction, &QAction::triggered, this, &TEntryView::forward);
   addAction(backAction);
   addAction(forwardAction);
+  const auto addZoomAction = [this](const QString &name, const QList<QKeySequence> &keys, void (TEntryView::*slot)()) {
+    auto *action = new QAction(this);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    m_zoomActions.append(action);
+  };
+  addZoomAction(QStringLiteral("actPageZoomIn"),
+                {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &TEntryView::zoomIn);
+  addZoomAction(QStringLiteral("actPageZoomOut"), {QKeySequence::ZoomOut}, &TEntryView::zoomOut);
+  addZoomAction(QStringLiteral("actPageZoomReset"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &TEntryView::zoomReset);
 
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(2, 0, 2, 0);
@@ -115,13 +140,19 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   m_sound = new TEntrySound(this);
   connect(m_sound, &TEntrySound::message, this, &TEntryView::setMessage);
   connect(m_page, &TEntryWebPage::linkActivated, this, &TEntryView::followLink);
+  connect(m_page, &TEntryWebPage::unhandledLink, this, [this](const QUrl &url) {
+    setMessage(tr("Nothing here opens links of the kind \u201c%1:\u201d: %2").arg(url.scheme(), url.toString()));
+  });
   connect(m_page, &TEntryWebPage::backRequested, this, &TEntryView::back);
   connect(m_page, &TEntryWebPage::forwardRequested, this, &TEntryView::forward);
   connect(m_handler, &TResourceSchemeHandler::resourceMissing, this, &TEntryView::noteMissingResource);
   connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    const double zoom = rememberedPageZoom();
+    if (!qFuzzyCompare(m_view->zoomFactor(), zoom)) m_view->setZoomFactor(zoom);
     if (ok && !m_history.empty() && !m_history[m_current].anchor.isEmpty()) scrollTo(m_history[m_current].anchor);
     emit loadFinished(ok);
   });
+  m_view->setZoomFactor(rememberedPageZoom());
   updateButtons();
 }
 
@@ -131,9 +162,10 @@ TEntryView::~TEntryView() {
   delete m_page;
 }
 
-void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader) {
+void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader,
+                               std::shared_ptr<lexiscribe::TPageResources> resources) {
   m_reader = std::move(reader);
-  m_resources = m_reader ? std::make_shared<TResourceSet>(m_reader) : nullptr;
+  m_resources = m_reader ? std::move(resources) : nullptr;
   m_styles.reset();
   if (m_reader && m_reader->Kind() != TDictionaryKind::Resources) {
     // The header's strings are UTF-8; entries are in the dictionary's encoding.
@@ -143,11 +175,37 @@ void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader)
     auto styles = std::make_unique<TEntryStyles>(converted ? *converted : sheet);
     if (!styles->empty()) m_styles = std::move(styles);
   }
-  m_handler->setResources(m_resources);
+  if (m_resourceJob) {
+    // The set it opens is no longer wanted: it stops, and goes when it has.
+    m_resourceJob->cancel();
+    m_resourceJob = nullptr;
+  }
+  if (m_reader && !m_resources) {
+    m_resources = std::make_shared<lexiscribe::TPageResources>(m_reader->FileName, PageDir());
+    m_resources->Registration = m_reader->Registration;
+  }
+  m_handler->setResources(m_resources, !m_resources || m_resources->Opened());
+  if (m_resources && !m_resources->Opened()) openResources();
   m_history.clear();
   m_current = 0;
   updateButtons();
 }
+
+void TEntryView::openResources() {
+  // A large .mdd takes a while to index: opened on a worker thread, the window goes on meanwhile.
+  auto *job = new Job(this);
+  m_resourceJob = job;
+  const std::shared_ptr<lexiscribe::TPageResources> resources = m_resources;
+  connect(job, &Job::finished, this, [this, job, resources] {
+    job->deleteLater();
+    if (m_resourceJob != job) return;
+    m_resourceJob = nullptr;
+    if (m_resources == resources) m_handler->setReady();
+  });
+  job->start([resources](const TProgressProc &progress, std::stop_token stop) { resources->Open(progress, nullptr, stop); });
+}
+
+bool TEntryView::resourcesReady() const { return m_handler->isReady(); }
 
 QWebEngineView *TEntryView::webView() const { return m_view; }
 
@@ -397,12 +455,17 @@ void TEntryView::followLink(const QString &href) {
     return;
   }
   // Not a headword: a resource the entry links to (a larger picture, say) opens in the view.
-  std::string data;
-  if (m_resources && m_resources->find(target.toUtf8().toStdString(), data)) {
+  if (m_resources && resourcesReady() && m_resources->Find(target.toUtf8().toStdString())) {
     TShown resource;
     resource.url = QUrl(QStringLiteral("%1://%2/").arg(QLatin1String(kPageScheme), QLatin1String(kPageHost)))
                        .resolved(QUrl(target));
     navigate(resource);
+    return;
+  }
+  // A link of a kind nothing here follows (source://..., say) is not a missing entry.
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
+  if (const QRegularExpressionMatch match = scheme.match(target); match.hasMatch()) {
+    setMessage(tr("Nothing here opens links of the kind \u201c%1:\u201d: %2").arg(match.captured(1), target));
     return;
   }
   setMessage(tr("No entry \u201c%1\u201d in this dictionary.").arg(target));
@@ -410,16 +473,21 @@ void TEntryView::followLink(const QString &href) {
 
 void TEntryView::playSound(const QString &name) {
   std::string data;
-  if (!m_resources || m_resources->resourceFile().empty()) {
+  if (!m_resources || m_resources->ResourceFile().empty()) {
     setMessage(tr("Cannot play \u201c%1\u201d: this dictionary has no resource file (.mdd).").arg(name));
     return;
   }
-  if (!m_resources->findInResourceFile(name.toUtf8().toStdString(), data)) {
-    if (!m_resources->openError().empty())
-      setMessage(tr("Cannot play \u201c%1\u201d: %2").arg(name, QString::fromUtf8(m_resources->openError())));
+  if (!resourcesReady()) {
+    setMessage(tr("Cannot play \u201c%1\u201d yet: %2 is still being opened.")
+                   .arg(name, QString::fromStdString(m_resources->ResourceFile().filename().string())));
+    return;
+  }
+  if (!m_resources->FindInResourceFile(name.toUtf8().toStdString(), data)) {
+    if (!m_resources->OpenError().empty())
+      setMessage(tr("Cannot play \u201c%1\u201d: %2").arg(name, QString::fromUtf8(m_resources->OpenError())));
     else
       setMessage(tr("Cannot play \u201c%1\u201d: %2 has no such sound.")
-                     .arg(name, QString::fromStdString(m_resources->resourceFile().filename().string())));
+                     .arg(name, QString::fromStdString(m_resources->ResourceFile().filename().string())));
     return;
   }
   setMessage(QString());
@@ -469,12 +537,40 @@ void TEntryView::setMessage(const QString &text) {
 void TEntryView::noteMissingResource(const QString &path) {
   if (path == QLatin1String("favicon.ico") || m_missing.contains(path)) return;
   m_missing.append(path);
-  if (!m_resources || m_resources->resourceFile().empty())
-    setMessage(tr("Not found (the dictionary has no resource file): %1").arg(m_missing.join(QStringLiteral(", "))));
-  else if (!m_resources->openError().empty())
-    setMessage(QString::fromUtf8(m_resources->openError()));
+  if (!m_resources || m_resources->ResourceFile().empty())
+    setMessage(tr("Not found (the dictionary has no resource file, nor these files beside it): %1")
+                   .arg(m_missing.join(QStringLiteral(", "))));
+  else if (!m_resources->OpenError().empty())
+    setMessage(QString::fromUtf8(m_resources->OpenError()));
   else
-    setMessage(tr("Not among the resources: %1").arg(m_missing.join(QStringLiteral(", "))));
+    setMessage(tr("Not among the resources, nor beside the dictionary: %1").arg(m_missing.join(QStringLiteral(", "))));
+}
+
+double TEntryView::zoom() const { return m_view->zoomFactor(); }
+
+void TEntryView::setZoom(double zoom) {
+  m_view->setZoomFactor(zoom);
+  rememberPageZoom(zoom);
+}
+
+void TEntryView::zoomIn() { setZoom(nextPageZoom(zoom(), 1)); }
+void TEntryView::zoomOut() { setZoom(nextPageZoom(zoom(), -1)); }
+void TEntryView::zoomReset() { setZoom(1.0); }
+
+bool TEntryView::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::ChildAdded && watched == m_view) {
+    // The web engine's own widget, made when the page first renders.
+    if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType()) child->installEventFilter(this);
+  } else if (event->type() == QEvent::Wheel) {
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const int delta = wheel->angleDelta().y();
+      if (delta > 0) zoomIn();
+      if (delta < 0) zoomOut();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TEntryView::updateButtons() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QToolButton;
 class QWebEngineProfile;
@@ -19,21 +20,23 @@ class QWebEngineView;
 
 namespace lexiscribe {
 class TCustomMDict;
+class TPageResources;
 }
 
 namespace lexiscribe::app {
 
+class Job;
 class TEntrySound;
 class TEntryStyles;
 class TEntryWebPage;
 class TResourceSchemeHandler;
-class TResourceSet;
 
 // The page of a dictionary view: shows one entry at a time in a web view. Each entry is written to
 // the page file of the view's tag in the page folder and loaded through the view's own scheme
 // (lexiscribe://dictionary/<tag>_broweritem.html), so the page's relative references find the
-// dictionary's resources (.mdd set, then page folder) and nothing else on disk. Entry links and
-// redirects open the target entry here, with back and forward; sound links play the sound.
+// dictionary's resources (.mdd set, then files beside the dictionary, then the page folder) and
+// nothing else on disk; pages make no network requests. Entry links and redirects open the target
+// entry here, with back and forward; sound links play the sound; web links open on the desktop.
 class TEntryView : public QWidget {
   Q_OBJECT
  public:
@@ -41,8 +44,15 @@ class TEntryView : public QWidget {
   ~TEntryView() override;
 
   // The dictionary whose entries this view shows. Shared: pages may still ask for resources after
-  // the dictionary's tab is gone. The companion .mdd set is found from the reader's file name.
-  void setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader);
+  // the dictionary's tab is gone. Resources: the dictionary's resources, already opened (a tab opens
+  // them in its open job); without them the view opens them itself on a worker thread, and pages
+  // wait for their pictures meanwhile.
+  void setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader,
+                     std::shared_ptr<lexiscribe::TPageResources> resources = nullptr);
+  // What this view's pages load (null without a dictionary).
+  std::shared_ptr<lexiscribe::TPageResources> resources() const { return m_resources; }
+  // Whether the resources are open and requests are answered at once.
+  bool resourcesReady() const;
   // Shows the record at this row of the reader's current table, its redirect followed (a resource
   // row of an .mdd as text or as a picture).
   void showEntry(std::int64_t row);
@@ -71,9 +81,22 @@ class TEntryView : public QWidget {
   QString message() const;
   TEntrySound *sound() const { return m_sound; }
 
+  // The page's zoom (1 = 100 %): Ctrl++, Ctrl+-, Ctrl+0 and Ctrl+wheel change it; every entry page
+  // of the program shows and remembers the same zoom (see page_zoom.h).
+  double zoom() const;
+  void zoomIn();
+  void zoomOut();
+  void zoomReset();
+  // The three zoom commands (objectNames actPageZoomIn, actPageZoomOut, actPageZoomReset), for an
+  // owner that offers them beyond the page (a dictionary view, from its headword list too).
+  QList<QAction *> zoomActions() const { return m_zoomActions; }
+
  public slots:
   void back();
   void forward();
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  signals:
   // The page went to this headword (a followed link or redirect, back or forward); row is the list's
@@ -111,6 +134,8 @@ class TEntryView : public QWidget {
   void setMessage(const QString &text);
   void noteMissingResource(const QString &path);
   void updateButtons();
+  void openResources();
+  void setZoom(double zoom);
   QByteArray encoding() const;
   // Entry text with the header's numbered styles applied.
   QByteArray styled(const std::string &text) const;
@@ -123,8 +148,10 @@ class TEntryView : public QWidget {
   QToolButton *m_forward = nullptr;
   QLabel *m_message = nullptr;
   TEntrySound *m_sound = nullptr;
+  Job *m_resourceJob = nullptr;
+  QList<QAction *> m_zoomActions;  // opens the resources when they came unopened
   std::shared_ptr<lexiscribe::TCustomMDict> m_reader;
-  std::shared_ptr<TResourceSet> m_resources;
+  std::shared_ptr<lexiscribe::TPageResources> m_resources;
   std::unique_ptr<TEntryStyles> m_styles;
   std::vector<TShown> m_history;
   std::size_t m_current = 0;  // index into m_history when it is not empty

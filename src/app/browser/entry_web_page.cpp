@@ -9,14 +9,14 @@ namespace lexiscribe::app {
 namespace {
 
 // A window a page asks for (target="_blank", window.open): its first navigation goes to the desktop
-// when it is a web or mail link, and the window goes away.
+// when it is a web or mail link the user clicked, and the window goes away.
 class TNewWindowPage : public QWebEnginePage {
  public:
   TNewWindowPage(QWebEngineProfile *profile, TEntryWebPage *opener) : QWebEnginePage(profile, opener), m_opener(opener) {}
 
  protected:
-  bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override {
-    if (isExternalUrl(url)) {
+  bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool) override {
+    if (isExternalUrl(url) && type == NavigationTypeLinkClicked) {
       QDesktopServices::openUrl(url);
       emit m_opener->externalLinkOpened(url);
     }
@@ -40,8 +40,9 @@ TEntryWebPage::TEntryWebPage(QWebEngineProfile *profile, QObject *parent) : QWeb
 
 QString TEntryWebPage::clickScriptSource() {
   // Runs in its own script world: the page's scripts neither see nor change it. A click the page
-  // handled itself (preventDefault) is left alone; so are in-page anchors and links with a scheme
-  // other than entry: and sound:, which reach acceptNavigationRequest as URLs.
+  // handled itself (preventDefault) is left alone; so are in-page anchors and web, mail, script and
+  // data links, which reach acceptNavigationRequest as URLs. Links of other schemes (entry:, sound:,
+  // and those nothing opens) go to the view, which says so of the last.
   return QStringLiteral(R"JS(
 (function () {
   window.addEventListener('click', function (event) {
@@ -53,7 +54,7 @@ QString TEntryWebPage::clickScriptSource() {
     var href = node.getAttribute('href');
     if (!href || href.charAt(0) === '#') return;
     var scheme = /^([a-zA-Z][a-zA-Z0-9+.\-]*):/.exec(href);
-    if (scheme && !/^(entry|sound)$/i.test(scheme[1])) return;
+    if (scheme && /^(https?|ftp|mailto|javascript|data|about|blob)$/i.test(scheme[1])) return;
     event.preventDefault();
     window.location.href = '%1://%2%3?' + encodeURIComponent(href);
   }, false);
@@ -83,13 +84,16 @@ bool TEntryWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
     return false;
   }
   if (isExternalUrl(url)) {
-    // Frames may show web content; the page itself stays the entry.
-    if (!isMainFrame) return true;
-    QDesktopServices::openUrl(url);
-    emit externalLinkOpened(url);
+    // Only a link clicked in the page itself goes to the desktop: a page must not send what it has
+    // read anywhere, by a frame or by a script's navigation.
+    if (isMainFrame && type == NavigationTypeLinkClicked) {
+      QDesktopServices::openUrl(url);
+      emit externalLinkOpened(url);
+    }
     return false;
   }
   if (scheme == QLatin1String("about") || scheme == QLatin1String("data")) return true;
+  if (isMainFrame && type == NavigationTypeLinkClicked && scheme != QLatin1String("file")) emit unhandledLink(url);
   return false;
 }
 

@@ -7,8 +7,9 @@
 namespace lexiscribe::app {
 
 // The web page of an entry view. Decides where navigations go: entry and sound links are handed to
-// the view (which follows them itself), the page's own scheme loads, web and mail links open in the
-// user's programs, anything else (local files above all) is refused.
+// the view (which follows them itself), the page's own scheme loads, web and mail links that the
+// user clicks open in the user's programs, anything else (local files above all, and web addresses
+// a script or a frame goes to) is refused.
 class TEntryWebPage : public QWebEnginePage {
   Q_OBJECT
  public:
@@ -24,6 +25,8 @@ class TEntryWebPage : public QWebEnginePage {
   void linkActivated(const QString &href);
   // A web or mail link, handed to the desktop.
   void externalLinkOpened(const QUrl &url);
+  // A link of a scheme nothing here opens (source://..., say).
+  void unhandledLink(const QUrl &url);
   // Back and forward asked of the page (Alt+Left, Alt+Right, the mouse's side buttons): the view's
   // own history answers them, since every entry is one page address.
   void backRequested();

@@ -1,14 +1,19 @@
 #include "browser/resource_scheme.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QMimeDatabase>
 #include <QUrl>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
-#include "browser/resource_set.h"
+#include "browser/entry_page.h"
+#include "browser/page_resources.h"
 
 namespace lexiscribe::app {
 
@@ -34,8 +39,17 @@ TResourceSchemeHandler::TResourceSchemeHandler(QObject *parent) : QWebEngineUrlS
 
 TResourceSchemeHandler::~TResourceSchemeHandler() = default;
 
-void TResourceSchemeHandler::setResources(std::shared_ptr<TResourceSet> resources) {
+void TResourceSchemeHandler::setResources(std::shared_ptr<lexiscribe::TPageResources> resources, bool ready) {
   m_resources = std::move(resources);
+  m_ready = ready || !m_resources;
+  if (m_ready) setReady();
+}
+
+void TResourceSchemeHandler::setReady() {
+  m_ready = true;
+  const QList<QPointer<QWebEngineUrlRequestJob>> waiting = std::exchange(m_waiting, {});
+  for (const QPointer<QWebEngineUrlRequestJob> &job : waiting)
+    if (job) answer(job);
 }
 
 void TResourceSchemeHandler::setPage(const QString &name, const QByteArray &bytes, const QByteArray &charset) {
@@ -50,6 +64,16 @@ QByteArray mimeTypeOfResource(const QString &name) {
   return type.isDefault() ? QByteArrayLiteral("application/octet-stream") : type.name().toLatin1();
 }
 
+QByteArray withPagePolicy(const QByteArray &bytes) {
+  // A meta element before <html> lands in the head the parser makes; the policy holds from there on.
+  static const QByteArray policy = QByteArrayLiteral(
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src lexiscribe: data: blob: "
+      "'unsafe-inline' 'unsafe-eval'\">");
+  static const QByteArray mark = QByteArrayLiteral("\xEF\xBB\xBF");
+  if (bytes.startsWith(mark)) return mark + policy + bytes.mid(mark.size());
+  return policy + bytes;
+}
+
 void TResourceSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
   const QUrl url = job->requestUrl();
   if (url.host() != QLatin1String(kPageHost) || job->requestMethod() != "GET") {
@@ -57,35 +81,63 @@ void TResourceSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
     return;
   }
   const QString path = url.path(QUrl::FullyDecoded);
-  const auto replyWith = [job](const QByteArray &type, const QByteArray &bytes) {
-    auto *buffer = new QBuffer(job);
-    buffer->setData(bytes);
-    job->reply(type, buffer);
-  };
   if (!m_pageName.isEmpty() && path == QLatin1Char('/') + m_pageName) {
     QByteArray type = QByteArrayLiteral("text/html");
     if (!m_charset.isEmpty()) type += "; charset=" + m_charset;
-    replyWith(type, m_pageBytes);
+    auto *buffer = new QBuffer(job);
+    buffer->setData(withPagePolicy(m_pageBytes));
+    job->reply(type, buffer);
     return;
   }
+  if (!m_ready) {
+    m_waiting.append(job);
+    return;
+  }
+  answer(job);
+}
+
+void TResourceSchemeHandler::answer(QWebEngineUrlRequestJob *job) {
+  const QUrl url = job->requestUrl();
+  const QString path = url.path(QUrl::FullyDecoded);
   // The encoded path: ResourceKeyOfUrlPath decodes it, keeping an escaped "/" as a separator.
-  const QByteArray encodedPath = url.path(QUrl::FullyEncoded).toUtf8();
-  std::string data;
-  bool found = false;
+  const std::string encodedPath = url.path(QUrl::FullyEncoded).toUtf8().toStdString();
+  std::optional<lexiscribe::TPageResource> found;
   if (m_resources) {
-    found = m_resources->find(encodedPath.toStdString(), data);
+    found = m_resources->Find(encodedPath);
     // A resource whose name holds "?" arrives split into path and query.
     if (!found && url.hasQuery())
-      found = m_resources->find((encodedPath + "%3F" + url.query(QUrl::FullyEncoded).toUtf8()).toStdString(), data);
-  } else {
-    found = TResourceSet::readPageFolderFile(encodedPath.toStdString(), data);
+      found = m_resources->Find(encodedPath + "%3F" + url.query(QUrl::FullyEncoded).toUtf8().toStdString());
+  } else if (auto file = lexiscribe::FindFolderFile(lexiscribe::PageDir(), encodedPath)) {
+    found.emplace();
+    found->Origin = lexiscribe::TResourceOrigin::PageFolder;
+    found->File = std::move(*file);
   }
-  if (!found) {
-    emit resourceMissing(path.mid(1));
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  if (found && found->Origin == lexiscribe::TResourceOrigin::ResourceFile) {
+    auto *buffer = new QBuffer(job);
+    buffer->setData(QByteArray::fromStdString(found->Data));
+    job->reply(mimeTypeOfResource(path), buffer);
     return;
   }
-  replyWith(mimeTypeOfResource(path), QByteArray::fromStdString(data));
+  if (found) {
+    // A file of a folder is read as the page takes it, not held in memory.
+    auto *file = new QFile(QString::fromStdString(found->File.string()), job);
+    if (file->open(QIODevice::ReadOnly)) {
+      job->reply(mimeTypeOfResource(path), file);
+      return;
+    }
+  }
+  emit resourceMissing(path.mid(1));
+  job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+bool isPageScheme(const QString &scheme) {
+  const QString name = scheme.toLower();
+  return name == QLatin1String(kPageScheme) || name == QLatin1String("data") || name == QLatin1String("blob") ||
+         name == QLatin1String("about") || name == QLatin1String(kEntryScheme) || name == QLatin1String(kSoundScheme);
+}
+
+void TPageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info) {
+  if (!isPageScheme(info.requestUrl().scheme())) info.block(true);
 }
 
 void TLinkSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {

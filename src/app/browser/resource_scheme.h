@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 #include <memory>
 
-namespace lexiscribe::app {
+namespace lexiscribe {
+class TPageResources;
+}
 
-class TResourceSet;
+namespace lexiscribe::app {
 
 // The scheme through which a dictionary view loads its entry page and the page's resources:
 // lexiscribe://dictionary/2_broweritem.html, with relative references resolving next to it.
@@ -25,14 +31,21 @@ inline constexpr char kLinkPath[] = "/.link";
 void registerEntrySchemes();
 
 // Serves the entry page (from memory: the bytes last written to the page file by this view) and
-// the page's resources (TResourceSet) to one view's profile.
+// the page's resources (TPageResources: the .mdd set, the dictionary's folder, the page folder) to
+// one view's profile. While the .mdd set is being opened (off the window's thread), requests for
+// resources wait and are answered once it is ready; the window never waits for them.
 class TResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
   explicit TResourceSchemeHandler(QObject *parent = nullptr);
   ~TResourceSchemeHandler() override;
 
-  void setResources(std::shared_ptr<TResourceSet> resources);
+  // The resources pages are served from (none: the page folder alone). Ready: the set has been
+  // opened; otherwise requests wait for setReady().
+  void setResources(std::shared_ptr<lexiscribe::TPageResources> resources, bool ready);
+  // The set given to setResources has been opened: the waiting requests are answered.
+  void setReady();
+  bool isReady() const { return m_ready; }
   // The page to serve under /<name> and the character set the page's bytes are in (empty: let the
   // web engine guess, as for a page without a declared character set).
   void setPage(const QString &name, const QByteArray &bytes, const QByteArray &charset);
@@ -40,15 +53,35 @@ class TResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
   void requestStarted(QWebEngineUrlRequestJob *job) override;
 
  signals:
-  // A page asked for a resource that neither the .mdd set nor the page folder holds.
+  // A page asked for a resource that neither the .mdd set nor the folders hold.
   void resourceMissing(const QString &path);
 
  private:
-  std::shared_ptr<TResourceSet> m_resources;
+  void answer(QWebEngineUrlRequestJob *job);
+
+  std::shared_ptr<lexiscribe::TPageResources> m_resources;
+  bool m_ready = true;
+  QList<QPointer<QWebEngineUrlRequestJob>> m_waiting;
   QString m_pageName;
   QByteArray m_pageBytes;
   QByteArray m_charset;
 };
+
+// Blocks every request of a page that would leave the machine (http, https, ftp, ws, file, ...):
+// pages load from their own scheme, data: and blob: only, so nothing a page reads can be sent away.
+class TPageRequestGuard : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+};
+
+// Whether a page may make a request of this scheme (see TPageRequestGuard).
+bool isPageScheme(const QString &scheme);
+
+// The served page: Bytes with a content security policy in front (after a byte-order mark), which
+// keeps the page's own requests (scripts, fetches, sockets, frames) on the page's scheme.
+QByteArray withPagePolicy(const QByteArray &bytes);
 
 // Refuses every request of a link scheme: links are followed by the view, never loaded.
 class TLinkSchemeHandler : public QWebEngineUrlSchemeHandler {
