@@ -151,7 +151,7 @@ private slots:
     tools->setKeyMapping(*mapping);
     bool mapped = false;
     for (QsciCommand *c : doc->lowerView()->standardCommands()->commands())
-      mapped = mapped || (c->key() == (Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+      mapped = mapped || c->key() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_K).toCombined();
     QVERIFY(mapped);
 
     // Back to tabs: still the same tools.
