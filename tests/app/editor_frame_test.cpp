@@ -4,7 +4,9 @@
 
 #include "editor/gutter.h"
 
+#include <QAccessible>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 
@@ -28,6 +30,8 @@ private slots:
   void inputMethodSeesTheCaretLine_data();
   void inputMethodSeesTheCaretLine();
   void inputMethodTextOfALongLineIsCut();
+  void upperViewHoldsTheTextOnlyWhileSplit();
+  void changeReportsForAccessibilityOnlyWhileAClientListens();
 };
 
 void EditorFrameTest::splitViewsShareOneText() {
@@ -293,6 +297,65 @@ void EditorFrameTest::inputMethodTextOfALongLineIsCut() {
   QVERIFY(around.startsWith(u'a') || around.startsWith(u'b') || around.startsWith(QChar(0xe9)));
   QCOMPARE(around.mid(cursor, 3), QString::fromUtf8("ab\xc3\xa9"));
   QCOMPARE(around.size() - cursor, 1024);
+}
+
+// A second view on the text doubles the work of every change and caret move on a large text: the
+// upper view shows the text only while the split is open.
+void EditorFrameTest::upperViewHoldsTheTextOnlyWhileSplit() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "alpha\r\nbeta\r\n");
+  auto document = [](QsciScintilla *v) { return v->SendScintilla(Sci::SCI_GETDOCPOINTER); };
+  QVERIFY(document(frame->upperView()) != document(frame->lowerView()));
+  QCOMPARE(frame->upperView()->length(), 0);
+  auto *splitter = frame->findChild<QSplitter *>(QStringLiteral("Splitter2"));
+  // Giving the upper view room (as dragging the splitter down does) opens the split.
+  splitter->setSizes({200, 300});
+  QVERIFY(frame->isSplit());
+  QCOMPARE(document(frame->upperView()), document(frame->lowerView()));
+  QCOMPARE(frame->upperView()->text(1), QStringLiteral("beta\r\n"));
+  frame->setSplit(false);
+  QVERIFY(!frame->isSplit());
+  QVERIFY(document(frame->upperView()) != document(frame->lowerView()));
+  frame->setSplit(true);
+  QCOMPARE(document(frame->upperView()), document(frame->lowerView()));
+  // Read-only belongs to the text, so the upper view follows it once it shows the text again.
+  frame->setReadOnly(true);
+  frame->setSplit(false);
+  frame->setSplit(true);
+  QVERIFY(frame->upperView()->isReadOnly());
+}
+
+// Caught: every change counted the characters from the start of the text for accessibility events,
+// whether or not a client listened (seconds a key on a dictionary-sized text). The views ask for
+// the change reports that feed those events only while a client is active.
+void EditorFrameTest::changeReportsForAccessibilityOnlyWhileAClientListens() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "text");
+  const long done = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT;
+  auto mask = [](QsciScintilla *v) { return v->SendScintilla(Sci::SCI_GETMODEVENTMASK); };
+  QVERIFY(!QAccessible::isActive());
+  for (QsciScintilla *v : {frame->lowerView(), frame->upperView()}) {
+    QCOMPARE(mask(v) & done, 0L);
+    QVERIFY(mask(v) & Sci::SC_MOD_BEFOREINSERT);
+  }
+  QAccessible::setActive(true);
+  for (QsciScintilla *v : {frame->lowerView(), frame->upperView()})
+    QCOMPARE(mask(v) & done, done);
+  QAccessible::setActive(false);
+  QCOMPARE(mask(frame->lowerView()) & done, 0L);
+  // No done-change report reaches the views (those feed the accessibility events); changes still
+  // reach the frame: typing marks the text modified and undo works.
+  long reported = 0;
+  connect(frame->lowerView(), &QsciScintillaBase::SCN_MODIFIED, this,
+          [&reported](int, int type, const char *, int, int, int, int, int, int, int) { reported |= type; });
+  QSignalSpy modified(frame, &TEditorFrame::modificationChanged);
+  QTest::keyClicks(frame->lowerView(), "ab");
+  QCOMPARE(frame->text(), QByteArray("abtext"));
+  QCOMPARE(reported & done, 0L);
+  QVERIFY(reported & Sci::SC_MOD_BEFOREINSERT);
+  QCOMPARE(modified.size(), 1);
+  frame->runCommand(EditorCommand::Undo);
+  QCOMPARE(frame->text(), QByteArray("text"));
 }
 
 QTEST_MAIN(EditorFrameTest)

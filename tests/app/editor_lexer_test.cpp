@@ -1,6 +1,7 @@
 // Lexers: which one a file gets, the dialog filter, and how the source-text lexer styles and folds.
 #include "editor_test_support.h"
 
+#include "editor/gutter.h"
 #include "editor/lexer_catalog.h"
 #include "editor/source_text_lexer.h"
 
@@ -35,6 +36,8 @@ private slots:
   void entriesFold();
   void largeTextIsStyledAcrossChunks();
   void typingRestylesOnlyFromTheChange();
+  void aJumpStylesWhatIsShown();
+  void foldingAnEntryShowsItsHeadword();
   void endLineRule_data();
   void endLineRule();
 };
@@ -171,7 +174,7 @@ void EditorLexerTest::largeTextIsStyledAcrossChunks() {
   frame.setFilePath(QStringLiteral("big.txt"));
   frame.setText(text);
   QsciScintilla *v = frame.lowerView();
-  v->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+  ensureStyledRange(v, 0, v->SendScintilla(Sci::SCI_GETLENGTH));
   QCOMPARE(styleString(v, 2), QString(13, u'7'));
   QCOMPARE(styleString(v, 79000), QString(13, u'7'));  // past the first megabyte
   QCOMPARE(styleString(v, 80002), QStringLiteral("77777777" "0" "333" "0" "3333"));
@@ -205,6 +208,66 @@ void EditorLexerTest::typingRestylesOnlyFromTheChange() {
   QApplication::processEvents();
   QVERIFY(lowest >= 0);
   QVERIFY2(lowest > text.size() - 100, qPrintable(QString::number(lowest)));
+}
+
+// Ctrl+End on a large text styles the end, not everything above it; what was skipped is styled
+// when it is shown.
+void EditorLexerTest::aJumpStylesWhatIsShown() {
+  QByteArray text;
+  for (int i = 0; i < 40000; ++i)
+    text += "head" + QByteArray::number(i) + "\r\n<b>body</b> text\r\n</>\r\n";
+  QVERIFY(text.size() > 4 * S::kStraightLimit);
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text, QStringLiteral("d.txt"));
+  QsciScintilla *v = frame->lowerView();
+  v->SendScintilla(Sci::SCI_DOCUMENTEND);
+  v->viewport()->repaint();
+  const int lines = v->lines();
+  QCOMPARE(styleString(v, lines - 4), QStringLiteral("111111111"));  // head39999
+  QCOMPARE(styleString(v, lines - 3), QStringLiteral("333" "0000" "3333" "00000"));
+  const int middle = 3 * 20000;  // head20000
+  QCOMPARE(styleString(v, middle), QString(9, u'0'));  // skipped, not styled yet
+  // Going there styles it, as it would have been styled from the top (the marks of the lines shown
+  // ask for their styles first).
+  v->SendScintilla(Sci::SCI_GOTOLINE, static_cast<unsigned long>(middle + 1));
+  v->viewport()->repaint();
+  QApplication::processEvents();
+  QCOMPARE(styleString(v, middle), QStringLiteral("111111111"));
+  QCOMPARE(styleString(v, middle + 1), QStringLiteral("333" "0000" "3333" "00000"));
+  QCOMPARE(styleString(v, middle + 2), QStringLiteral("222"));
+  // The entries fold as everywhere else.
+  QVERIFY(v->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(middle)) & Sci::SC_FOLDLEVELHEADERFLAG);
+}
+
+// A folded entry's fold mark shows the entry's name, its headword.
+void EditorLexerTest::foldingAnEntryShowsItsHeadword() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "apple\r\n<b>a fruit</b>\r\n</>\r\npear\r\nb\r\n</>\r\n", QStringLiteral("d.txt"));
+  QsciScintilla *v = frame->lowerView();
+  v->SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+  const int y = static_cast<int>(v->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, 0L)) + 2;
+  const int textEnd = static_cast<int>(v->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, posOf(v, 0, 5)));
+  // Ink to the right of the headword's text on its line.
+  auto inkBeside = [&] {
+    const QImage shot = v->viewport()->grab().toImage();
+    int ink = 0;
+    for (int x = textEnd + 4; x < std::min(shot.width(), textEnd + 80); ++x)
+      for (int dy = 0; dy < 8; ++dy)
+        ink += qGray(shot.pixel(x, y + dy)) < 128 ? 1 : 0;
+    return ink;
+  };
+  QCOMPARE(inkBeside(), 0);
+  int foldX = 0;
+  for (int m = 0; m < gutter::kFoldMargin; ++m)
+    foldX += v->marginWidth(m);
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(foldX + v->marginWidth(gutter::kFoldMargin) / 2, y));
+  QVERIFY(!v->SendScintilla(Sci::SCI_GETFOLDEXPANDED, 0UL));
+  QVERIFY(!v->SendScintilla(Sci::SCI_GETLINEVISIBLE, 1UL));
+  QVERIFY(inkBeside() > 0);
+  // A second click opens it again.
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(foldX + v->marginWidth(gutter::kFoldMargin) / 2, y));
+  QVERIFY(v->SendScintilla(Sci::SCI_GETFOLDEXPANDED, 0UL));
+  QCOMPARE(inkBeside(), 0);
 }
 
 void EditorLexerTest::endLineRule_data() {

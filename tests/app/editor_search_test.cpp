@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QSignalSpy>
 
 using namespace lexiscribe::app;
@@ -47,6 +49,9 @@ private slots:
   void historyIsSharedByTheFramesOfAWindow();
   void notFoundSaysSo();
   void replaceAllIsOneUndoStep();
+  void cancellingReplaceAllLeavesTheText();
+  void findsAMatchAcrossTheEditorsGap_data();
+  void findsAMatchAcrossTheEditorsGap();
   void replaceAllWithGroupsAndInSelection();
   void replaceOneAtATime();
   void emptyMatchesDoNotLoop();
@@ -165,6 +170,73 @@ void EditorSearchTest::replaceAllIsOneUndoStep() {
   frame->runCommand(EditorCommand::Replace);
   fillAndPress(dialogOf(window.get(), "SyntReplaceDialog1"), "a", "aa", "btnReplaceAll", {"cbEntireScope", "cbCaseSensitive"});
   QCOMPARE(frame->text(), QByteArray("aa-aa-aa\r\nA\r\n"));
+}
+
+// A long Replace All shows a progress bar with "&Cancel"; cancelling leaves the text as it was.
+void EditorSearchTest::cancellingReplaceAllLeavesTheText() {
+  QByteArray text;
+  for (int i = 0; i < 50000; ++i)
+    text += "ab ";
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text);
+  QString label;
+  QTimer cancel;
+  connect(&cancel, &QTimer::timeout, this, [&] {
+    if (auto *bar = window->findChild<QProgressDialog *>(QStringLiteral("replaceProgress"))) {
+      label = bar->labelText();
+      bar->cancel();
+    }
+  });
+  cancel.start(1);
+  frame->runCommand(EditorCommand::Replace);
+  fillAndPress(dialogOf(window.get(), "SyntReplaceDialog1"), "ab", "abc", "btnReplaceAll", {"cbEntireScope"});
+  cancel.stop();
+  QCOMPARE(label, QStringLiteral("Replacing 'ab'..."));
+  QCOMPARE(frame->text(), text);
+  QVERIFY(!frame->lowerView()->isUndoAvailable());
+}
+
+// The literal search reads the text where the editor keeps it, in two parts around a gap: a match
+// that straddles the gap, and matches in either part, are found as Scintilla's search finds them.
+void EditorSearchTest::findsAMatchAcrossTheEditorsGap_data() {
+  QTest::addColumn<int>("gapAt");
+  QTest::addColumn<QString>("needle");
+  QTest::addColumn<bool>("matchCase");
+  QTest::addColumn<bool>("wholeWords");
+  QTest::addColumn<bool>("backward");
+  QTest::addColumn<long>("found");
+  // "one Needle two needles three needle" with the gap moved to gapAt.
+  QTest::newRow("straddling, any case") << 7 << "needle" << false << false << false << 4L;
+  QTest::newRow("straddling, case kept") << 7 << "needle" << true << false << false << 15L;
+  QTest::newRow("whole word skips needles") << 17 << "needle" << true << true << false << 29L;
+  QTest::newRow("backward from the end") << 20 << "needle" << false << false << true << 29L;
+  QTest::newRow("backward, whole word, any case") << 32 << "NEEDLE" << false << true << true << 29L;
+  QTest::newRow("gap at the start") << 0 << "two" << false << false << false << 11L;
+  QTest::newRow("gap at the end") << 35 << "three" << false << false << false << 23L;
+}
+
+void EditorSearchTest::findsAMatchAcrossTheEditorsGap() {
+  QFETCH(int, gapAt);
+  QFETCH(QString, needle);
+  QFETCH(bool, matchCase);
+  QFETCH(bool, wholeWords);
+  QFETCH(bool, backward);
+  QFETCH(long, found);
+  TEditorFrame frame;
+  frame.setText("one Needle two needles three needle");
+  QsciScintilla *v = frame.lowerView();
+  // An insertion leaves Scintilla's gap right after it.
+  v->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(gapAt), "#");
+  v->SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(gapAt), 1L);
+  TSearchOptions o;
+  o.caseSensitive = matchCase;
+  o.wholeWords = wholeWords;
+  o.backward = backward;
+  o.entireScope = true;
+  QVERIFY(findInView(v, needle, o));
+  QCOMPARE(v->SendScintilla(Sci::SCI_GETGAPPOSITION), static_cast<long>(gapAt));
+  QCOMPARE(v->SendScintilla(Sci::SCI_GETSELECTIONSTART), found);
+  QCOMPARE(v->selectedText().toLower(), needle.toLower());
 }
 
 void EditorSearchTest::replaceAllWithGroupsAndInSelection() {

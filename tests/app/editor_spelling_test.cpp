@@ -127,14 +127,24 @@ void EditorSpellingTest::withoutDictionaryNothingIsMarkedOrOffered() {
 
 void EditorSpellingTest::markupIsNotSpellChecked() {
   TEditorFrame *frame = nullptr;
-  auto window = shownFrame(&frame, "headwrd\r\n<div clas=\"zzq\">bodyy &nbsp;</div>\r\n</>\r\n", QStringLiteral("d.txt"));
+  // Caught: headwords, attribute names and values of a source text were underlined as misspelt.
+  auto window = shownFrame(&frame,
+                           "headwrd\r\n<div clas=\"zzq\">bodyy &nbsp;</div>\r\n</>\r\n"
+                           "secnd\r\n@@@LINK=headwrd\r\n</>\r\n"
+                           "thirdd\r\n<a href=\"entry://qqxz\">linkk</a>\r\n</>\r\n",
+                           QStringLiteral("d.txt"));
   QsciScintilla *v = frame->lowerView();
   QTRY_VERIFY(marked(v, 1, 18));  // bodyy
-  QVERIFY(marked(v, 0, 2));       // the headword is text too
+  QVERIFY(marked(v, 7, 25));      // linkk: the text of a link is entry text
+  QVERIFY(!marked(v, 0, 2));      // headwrd: a headword line
   QVERIFY(!marked(v, 1, 2));      // div
   QVERIFY(!marked(v, 1, 6));      // clas
   QVERIFY(!marked(v, 1, 12));     // zzq
   QVERIFY(!marked(v, 1, 26));     // nbsp
+  QVERIFY(!marked(v, 2, 1));      // </>
+  QVERIFY(!marked(v, 3, 1));      // secnd: a headword line
+  QVERIFY(!marked(v, 4, 10));     // headwrd after @@@LINK=
+  QVERIFY(!marked(v, 7, 19));     // qqxz in an attribute value
 }
 
 QTEST_MAIN(EditorSpellingTest)

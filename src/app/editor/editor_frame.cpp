@@ -7,11 +7,15 @@
 #include "editor/hyperlinks.h"
 #include "editor/incremental_search.h"
 #include "editor/lexer_catalog.h"
+#include "editor/source_text_lexer.h"
 #include "editor/spell_dictionary.h"
 #include "editor/sync_edit.h"
 #include "editor/text_marks.h"
 #include "editor/user_ranges.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscidocument.h>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -19,8 +23,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace lexiscribe::app {
@@ -48,8 +55,8 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent), m_options(TEditor
   m_splitter->setCollapsible(0, true);
   m_splitter->setCollapsible(1, false);
   m_splitter->setStretchFactor(1, 1);
-  // Both views show one document, so an edit in one shows in the other at once.
-  m_upper->setDocument(m_lower->document());
+  // The upper view shows the lower view's document only while the split is open (attachUpper, on
+  // its resize events): a second view on a document doubles the work of every change and caret move.
   m_splitter->setSizes({0, 1});
   m_active = m_lower;
 
@@ -67,9 +74,7 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent), m_options(TEditor
     emit commandStatesChanged();
   });
   connect(m_lower, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int, int type, const char *, int, int linesAdded, int, int, int, int, int) {
-            onTextModified(type, linesAdded);
-          });
+          [this](int position, int type, const char *, int, int, int, int, int, int, int) { onTextModified(position, type); });
   connectTools();
   setHyperlinkHighlight(true);
 }
@@ -109,6 +114,11 @@ void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
     emit incrementalSearchEnded();
   });
 
+  // While the scroll box is dragged, a hint names the line (and entry) that will be at the top.
+  connect(view->verticalScrollBar(), &QScrollBar::sliderMoved, this, [this, view] { showScrollHint(view); });
+  connect(view->verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
+  view->SendScintilla(Sci::SCI_FOLDDISPLAYTEXTSETSTYLE, static_cast<unsigned long>(Sci::SC_FOLDDISPLAYTEXT_BOXED));
+
   connect(view, &QsciScintillaBase::SCN_UPDATEUI, this, [this, view](int updated) { onUpdateUi(view, updated); });
   connect(view, &QsciScintillaBase::SCN_CHARADDED, this, [this, view](int ch) { onCharAdded(view, ch); });
   connect(view, &QsciScintilla::marginClicked, this,
@@ -140,7 +150,11 @@ TEditorTools *TEditorFrame::tools() const {
 }
 
 void TEditorFrame::connectTools() {
-  TEditorTools *t = TEditorTools::of(this);
+  // A frame moved into a container that has no tools of its own yet (a document window not yet
+  // placed) keeps the tools it has: documents share the tools of the main window.
+  TEditorTools *t = TEditorTools::find(this);
+  if (!t)
+    t = m_tools ? m_tools.data() : TEditorTools::of(this);
   if (t == m_tools)
     return;
   if (m_tools)
@@ -156,14 +170,43 @@ void TEditorFrame::connectTools() {
       m_tools->userStyles().applyTo(v);
   });
   connect(t, &TEditorTools::keyMappingChanged, this, [this] {
-    for (QsciScintilla *v : {m_lower, m_upper})
+    for (QsciScintilla *v : {m_lower, m_upper}) {
       m_tools->keyMapping().applyTo(v);
+      releaseWindowKeys(v);
+    }
   });
   for (QsciScintilla *v : {m_lower, m_upper}) {
     if (!v)
       continue;
     t->userStyles().applyTo(v);
     t->keyMapping().applyTo(v);
+    releaseWindowKeys(v);
+  }
+}
+
+void TEditorFrame::setWindowKeys(const QList<QKeySequence> &keys) {
+  m_windowKeys.clear();
+  for (const QKeySequence &sequence : keys) {
+    if (sequence.isEmpty())
+      continue;
+    const int key = sequence[0].toCombined();
+    m_windowKeys.append(key);
+    // Shift+Tab arrives as Backtab; the component binds it as Shift+Tab.
+    if ((key & ~Qt::KeyboardModifierMask) == Qt::Key_Backtab)
+      m_windowKeys.append((key & Qt::KeyboardModifierMask) | Qt::Key_Tab);
+  }
+  for (QsciScintilla *v : {m_lower, m_upper})
+    releaseWindowKeys(v);
+}
+
+void TEditorFrame::releaseWindowKeys(QsciScintilla *view) {
+  // A key the component binds is taken by the focused view before the window sees it: the keys of
+  // the window's commands are taken off the component's own commands.
+  for (QsciCommand *command : view->standardCommands()->commands()) {
+    if (m_windowKeys.contains(command->key()))
+      command->setKey(0);
+    if (m_windowKeys.contains(command->alternateKey()))
+      command->setAlternateKey(0);
   }
 }
 
@@ -182,6 +225,11 @@ QByteArray TEditorFrame::text() const {
   const long length = m_lower->SendScintilla(Sci::SCI_GETLENGTH);
   const char *bytes = reinterpret_cast<const char *>(m_lower->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
   return QByteArray(bytes, length);
+}
+
+QByteArrayView TEditorFrame::textView() const {
+  const long length = m_lower->SendScintilla(Sci::SCI_GETLENGTH);
+  return {reinterpret_cast<const char *>(m_lower->SendScintilla(Sci::SCI_GETCHARACTERPOINTER)), length};
 }
 
 void TEditorFrame::setText(const QByteArray &utf8) {
@@ -292,6 +340,7 @@ void TEditorFrame::applyLexer() {
     tools()->userStyles().applyTo(v);
   }
   // Markers and texts of the margins survive, but their lines need restyling.
+  m_markCache.clear();
   m_lowerMarked = {};
   m_upperMarked = {};
   refreshLineNumbers();
@@ -349,17 +398,38 @@ void TEditorFrame::setHyperlinkHighlight(bool on) {
 void TEditorFrame::setSplit(bool split) {
   const QList<int> sizes = m_splitter->sizes();
   const int total = std::max(2, sizes.value(0) + sizes.value(1));
+  attachUpper(split);
   if (split)
     m_splitter->setSizes({total / 2, total - total / 2});
   else
     m_splitter->setSizes({0, total});
-  if (!split && m_active == m_upper) {
-    m_active = m_lower;
-    emit viewActivated(m_lower);
-  }
 }
 
-bool TEditorFrame::isSplit() const { return m_splitter->sizes().value(0) > 0; }
+void TEditorFrame::attachUpper(bool attach) {
+  if (attach == m_upperAttached)
+    return;
+  m_upperAttached = attach;
+  m_upperSearch->stop();
+  if (attach) {
+    m_upper->setDocument(m_lower->document());
+    // A view takes a document with everything unfolded: user ranges fold again.
+    m_ranges->refresh();
+  } else {
+    m_upper->setDocument(QsciDocument());
+    if (m_active == m_upper) {
+      m_active = m_lower;
+      emit viewActivated(m_lower);
+    }
+  }
+  m_upperMarked = {};
+}
+
+bool TEditorFrame::isSplit() const {
+  const_cast<TEditorFrame *>(this)->followSplitter();
+  return m_upperAttached;
+}
+
+void TEditorFrame::followSplitter() { attachUpper(m_splitter->sizes().value(0) > 0); }
 
 // ---- events
 
@@ -380,7 +450,27 @@ bool TEditorFrame::eventFilter(QObject *watched, QEvent *event) {
   if (!view)
     return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+  case QEvent::Paint:
+    if (view == m_upper)
+      followSplitter();
+    // What a jump left unstyled is styled before it is painted.
+    if (watched == view->viewport())
+      styleShownText(view);
+    break;
+  case QEvent::Resize:
+  case QEvent::Show:
+    // However the splitter moves (dragged, set, the frame resized), the upper view holds the text
+    // exactly while it has room.
+    if (watched == m_upper)
+      followSplitter();
+    break;
+  case QEvent::MouseButtonPress:
+    if (watched == view->viewport() && foldWithName(view, static_cast<QMouseEvent *>(event)))
+      return true;
+    break;
   case QEvent::FocusIn:
+    if (view == m_upper)
+      followSplitter();
     view->setCaretLineVisible(true);
     view->SendScintilla(Sci::SCI_HIDESELECTION, 0L);
     if (watched == view && m_active != view) {
@@ -424,10 +514,28 @@ bool TEditorFrame::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TEditorFrame::onTextModified(int type, int linesAdded) {
-  if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)) {
+void TEditorFrame::styleShownText(QsciScintilla *view) {
+  auto *lexer = qobject_cast<TSourceTextLexer *>(view->lexer());
+  if (!lexer || (view == m_upper && !m_upperAttached))
+    return;
+  const long firstVisible = view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+  const long onScreen = view->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
+  const long lines = view->SendScintilla(Sci::SCI_GETLINECOUNT);
+  const long first = view->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, firstVisible);
+  const long last = std::min(lines - 1, view->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, firstVisible + onScreen));
+  lexer->styleSkipped(view->SendScintilla(Sci::SCI_POSITIONFROMLINE, first), view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last) + 1);
+}
+
+void TEditorFrame::onTextModified(int position, int type) {
+  // The views report changes as they are about to happen (TEditorView); what depends on the text
+  // is refreshed later, once the change is made.
+  if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) {
     ++m_textVersion;
-    if (linesAdded != 0 && !m_rangeRefreshQueued && !m_ranges->lineSpans().isEmpty()) {
+    // Styles before the changed line stay as they are, and so does the count of tokens up to there.
+    if (m_tokenCacheVersion == m_textVersion - 1 &&
+        m_lower->SendScintilla(Sci::SCI_POSITIONFROMLINE, m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, position)) > m_tokenCachePos)
+      m_tokenCacheVersion = m_textVersion;
+    if (!m_rangeRefreshQueued && !m_ranges->lineSpans().isEmpty()) {
       m_rangeRefreshQueued = true;
       QTimer::singleShot(0, this, [this] {
         m_rangeRefreshQueued = false;
@@ -455,7 +563,7 @@ void TEditorFrame::onUpdateUi(QsciScintilla *view, int updated) {
 }
 
 void TEditorFrame::refreshMarks(QsciScintilla *view) {
-  if (!view->isVisible() && view == m_upper)
+  if (view == m_upper && (!m_upperAttached || !view->isVisible()))
     return;
   MarkedArea &area = view == m_lower ? m_lowerMarked : m_upperMarked;
   const MarkedArea now{m_textVersion, view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE),
@@ -464,10 +572,11 @@ void TEditorFrame::refreshMarks(QsciScintilla *view) {
     return;
   area = now;
   TSpellDictionary *dictionary = tools()->dictionary();
-  TTextMarks::markVisibleLines(view, dictionary, m_hyperlinks);
+  TTextMarks::markVisibleLines(view, dictionary, m_hyperlinks, m_markCache);
 }
 
 void TEditorFrame::refreshAllMarks() {
+  m_markCache.clear();
   m_lowerMarked = {};
   m_upperMarked = {};
   refreshMarks(m_lower);

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -9,9 +11,11 @@
 #include <array>
 
 #include "editor/editor_options.h"
+#include "editor/text_marks.h"
 #include <memory>
 
 class QMenu;
+class QMouseEvent;
 class QAction;
 class QsciLexer;
 class QsciScintilla;
@@ -55,6 +59,8 @@ public:
   QsciScintilla *activeView() const;
 
   QByteArray text() const;
+  // The text's bytes where the editor keeps them, without a copy: valid until the text changes.
+  QByteArrayView textView() const;
   // Replaces the whole text; clears the modified flag, the undo history, bookmarks and ranges, and
   // puts the caret at the start.
   void setText(const QByteArray &utf8);
@@ -86,6 +92,10 @@ public:
   void setTabWidth(int width);
   bool autoIndent() const;
   void setAutoIndent(bool on);
+
+  // The keys of the window's own commands (its shortcuts): the views leave them to the window,
+  // whatever the editor component binds to them by default or through the key mapping.
+  void setWindowKeys(const QList<QKeySequence> &keys);
 
   // Acts on activeView(); dialogs are parented to the frame's window.
   void runCommand(EditorCommand command);
@@ -140,8 +150,15 @@ private:
   void setUpView(QsciScintilla *view, bool lower);
   TEditorTools *tools() const;
   void connectTools();
+  void releaseWindowKeys(QsciScintilla *view);
   void onUpdateUi(QsciScintilla *view, int updated);
-  void onTextModified(int type, int linesAdded);
+  void onTextModified(int position, int type);
+  // Shows the lower view's document in the upper view (split open) or an empty one (closed).
+  void attachUpper(bool attach);
+  // Attaches or detaches the upper view as the splitter's sizes say.
+  void followSplitter();
+  // Styles what the view is about to show where a jump left it unstyled.
+  void styleShownText(QsciScintilla *view);
   void refreshLineNumbers();
   void refreshSyncMarkers();
   void refreshMarks(QsciScintilla *view);
@@ -161,6 +178,10 @@ private:
   void emitCaret(QsciScintilla *view);
   bool showToolTip(QsciScintilla *view, QEvent *event);
   QString foldedBlockHint(QsciScintilla *view, int line) const;
+  // The name of the block holding a line (an entry's headword in a source text), or "".
+  QString blockName(QsciScintilla *view, int line) const;
+  bool foldWithName(QsciScintilla *view, QMouseEvent *event);
+  void showScrollHint(QsciScintilla *view);
 
   QSplitter *m_splitter = nullptr;
   QsciScintilla *m_upper = nullptr;
@@ -172,16 +193,19 @@ private:
   TEditorOptions m_options;
   QFont m_font;
   bool m_hyperlinks = false;
+  bool m_upperAttached = false;
   bool m_lastOverwrite = false;
   int m_lastCaretLine = -1;
   bool m_rangeRefreshQueued = false;
   bool m_forcedModified = false;
   int m_createSyncLine = -1;
   QList<int> m_removeSyncLines;
+  QList<int> m_windowKeys;
   struct MarkedArea {
     long version = -1, first = -1, count = -1;
   };
   MarkedArea m_lowerMarked, m_upperMarked;
+  TTextMarks::LineCache m_markCache;
 
   struct Bookmark {
     int handle = -1;

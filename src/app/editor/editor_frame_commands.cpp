@@ -8,6 +8,7 @@
 #include "editor/incremental_search.h"
 #include "editor/lexer_properties_dialog.h"
 #include "editor/rtf_writer.h"
+#include "editor/source_text_lexer.h"
 #include "editor/spell_dictionary.h"
 #include "editor/sync_edit.h"
 #include "editor/text_marks.h"
@@ -246,7 +247,7 @@ void TEditorFrame::copyAsRtf() {
   const long end = view->SendScintilla(Sci::SCI_GETSELECTIONEND);
   if (end <= start)
     return;
-  ensureStyled(view, end);
+  ensureStyledRange(view, start, end);
   QByteArray cells(2 * (end - start) + 2, '\0');
   view->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, cells.data());
   QByteArray text(end - start, '\0'), styles(end - start, '\0');

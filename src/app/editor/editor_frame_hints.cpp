@@ -2,12 +2,17 @@
 #include "editor/editor_frame.h"
 
 #include "editor/gutter.h"
+#include "editor/source_text_lexer.h"
 #include "editor/view_text.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolTip>
 
 #include <exception>
@@ -67,6 +72,61 @@ bool TEditorFrame::showToolTip(QsciScintilla *view, QEvent *event) {
   return true;
 }
 
+// ---- names of blocks: fold marks and the hint shown while scrolling
+
+QString TEditorFrame::blockName(QsciScintilla *view, int line) const {
+  // Entries of a dictionary source text are named by their headwords; other blocks have no name.
+  if (!qobject_cast<TSourceTextLexer *>(view->lexer()))
+    return {};
+  const long first = TSourceTextLexer::headwordLineOf(view, line);
+  if (first < 0)
+    return {};
+  return QString::fromUtf8(textBytes(view, view->SendScintilla(Sci::SCI_POSITIONFROMLINE, first),
+                                     view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, first)))
+      .trimmed();
+}
+
+bool TEditorFrame::foldWithName(QsciScintilla *view, QMouseEvent *event) {
+  // A plain click on the fold button of an open block folds it showing the block's name in its
+  // fold mark; everything else is the component's own fold handling.
+  if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier)
+    return false;
+  const int foldStart = view->marginWidth(gutter::kNumberMargin) + view->marginWidth(gutter::kSymbolMargin);
+  const int x = static_cast<int>(event->position().x());
+  if (x < foldStart || x >= foldStart + view->marginWidth(gutter::kFoldMargin))
+    return false;
+  const long pos = view->SendScintilla(Sci::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(foldStart + view->marginWidth(gutter::kFoldMargin) + 1),
+                                       static_cast<long>(event->position().y()));
+  const long line = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos);
+  const long level = view->SendScintilla(Sci::SCI_GETFOLDLEVEL, static_cast<unsigned long>(line));
+  if (!(level & Sci::SC_FOLDLEVELHEADERFLAG) || !view->SendScintilla(Sci::SCI_GETFOLDEXPANDED, static_cast<unsigned long>(line)))
+    return false;
+  const QString name = blockName(view, static_cast<int>(line));
+  if (name.isEmpty())
+    return false;
+  view->SendScintilla(Sci::SCI_TOGGLEFOLDSHOWTEXT, static_cast<unsigned long>(line), name.toUtf8().constData());
+  return true;
+}
+
+void TEditorFrame::showScrollHint(QsciScintilla *view) {
+  QScrollBar *bar = view->verticalScrollBar();
+  const long top = view->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(std::max(0, bar->value())));
+  QString hint = tr("Line %1").arg(top + 1);
+  const QString name = blockName(view, static_cast<int>(top));
+  if (!name.isEmpty())
+    hint += QStringLiteral(": ") + name;
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  QToolTip::showText(bar->mapToGlobal(QPoint(0, handle.center().y())), hint, bar);
+}
+
 // ---- token hints
 
 QString TEditorFrame::tokenHint(long position) const {
@@ -78,14 +138,14 @@ QString TEditorFrame::tokenHint(long position) const {
     const long len = v->SendScintilla(Sci::SCI_GETLENGTH);
     if (position < 0 || position >= len)
       return {};
-    ensureStyled(v, position + 1);
+    ensureStyledRange(v, position, position + 1);
     const int style = static_cast<int>(v->SendScintilla(Sci::SCI_GETSTYLEAT, position));
     constexpr long kMaxToken = 1 << 16;
     long start = position;
     while (start > 0 && position - start < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, start - 1) == style)
       --start;
     long end = position + 1;
-    ensureStyled(v, std::min(len, position + kMaxToken));
+    ensureStyledRange(v, position, std::min(len, position + kMaxToken));
     while (end < len && end - position < kMaxToken && v->SendScintilla(Sci::SCI_GETSTYLEAT, end) == style)
       ++end;
 
@@ -102,6 +162,7 @@ QString TEditorFrame::tokenHint(long position) const {
     QByteArray cells;
     for (long at = from; at < start; at += kChunk) {
       const long stop = std::min(start, at + kChunk);
+      ensureStyledRange(v, at, stop);
       cells.resize(2 * (stop - at) + 2);
       v->SendScintilla(Sci::SCI_GETSTYLEDTEXT, at, stop, cells.data());
       for (qsizetype i = 0; i < stop - at; ++i) {

@@ -7,16 +7,26 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QWidget>
 
 namespace lexiscribe::app {
 
+TEditorTools *TEditorTools::find(QWidget *widget) {
+  // Up through every parent, not only to the widget's window: a document window of the main
+  // window's document area is a window of its own until it is placed, and later a child widget.
+  for (QWidget *w = widget; w; w = w->parentWidget())
+    if (auto *tools = w->findChild<TEditorTools *>(QString(), Qt::FindDirectChildrenOnly))
+      return tools;
+  return nullptr;
+}
+
 TEditorTools *TEditorTools::of(QWidget *widget) {
-  QWidget *window = widget->window();
-  if (auto *tools = window->findChild<TEditorTools *>(QString(), Qt::FindDirectChildrenOnly))
+  if (TEditorTools *tools = find(widget))
     return tools;
-  return new TEditorTools(window);
+  return new TEditorTools(widget->window());
 }
 
 TEditorTools::TEditorTools(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("editorTools")); }
@@ -129,7 +139,21 @@ void TEditorTools::runReplace(bool all) {
     }
   }
   if (!m_options.promptOnReplace) {
-    const int n = replaceAllInView(v, m_lastFind, m_lastReplace, m_options);
+    // A long run shows its progress with a "&Cancel" button; the window keeps repainting meanwhile,
+    // and cancelling leaves the text as it was.
+    QProgressDialog bar(tr("Replacing '%1'...").arg(m_lastFind), tr("&Cancel"), 0, 100, v->window());
+    bar.setObjectName(QStringLiteral("replaceProgress"));
+    bar.setWindowTitle(tr("Replace"));
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setMinimumDuration(kProgressDelayMs);
+    bar.setAutoClose(false);
+    bar.setAutoReset(false);
+    const int n = replaceAllInView(v, m_lastFind, m_lastReplace, m_options, [&bar](int percent) {
+      bar.setValue(percent);
+      QCoreApplication::processEvents();
+      return !bar.wasCanceled();
+    });
+    bar.close();
     if (n == 0)
       notFound(m_lastFind);
     return;

@@ -38,7 +38,10 @@ struct TCodeTemplate {
 class TEditorTools : public QObject {
   Q_OBJECT
 public:
+  // The tools of the nearest widget up from widget that has them, made on its window when none has.
   static TEditorTools *of(QWidget *widget);
+  // The same without making any: nullptr when no widget up from widget has them.
+  static TEditorTools *find(QWidget *widget);
 
   explicit TEditorTools(QObject *parent = nullptr);
   ~TEditorTools() override;
@@ -60,6 +63,8 @@ public:
   void setFindHistory(const QStringList &items);
   void setReplaceHistory(const QStringList &items);
   static constexpr int kHistorySize = 20;
+  // A Replace All that runs longer than this shows its progress bar.
+  static constexpr int kProgressDelayMs = 200;
 
   QList<TCodeTemplate> codeTemplates() const { return m_templates; }
   void setCodeTemplates(const QList<TCodeTemplate> &t) { m_templates = t; }

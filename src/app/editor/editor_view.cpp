@@ -6,6 +6,26 @@ namespace lexiscribe::app {
 
 using Sci = QsciScintillaBase;
 
+TEditorView::TEditorView(QWidget *parent) : QsciScintilla(parent) {
+  SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(changeEventMask(QAccessible::isActive())));
+  QAccessible::installActivationObserver(this);
+}
+
+TEditorView::~TEditorView() { QAccessible::removeActivationObserver(this); }
+
+int TEditorView::changeEventMask(bool accessibilityActive) {
+  // A change is reported when any bit of its kind is in the mask, and a done change carries the
+  // bits saying how it was made (by the user, undo, redo, ...) besides its own: those go too.
+  const int done = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_PERFORMED_USER | Sci::SC_PERFORMED_UNDO |
+                   Sci::SC_PERFORMED_REDO | Sci::SC_MULTISTEPUNDOREDO | Sci::SC_LASTSTEPINUNDOREDO |
+                   Sci::SC_MULTILINEUNDOREDO | Sci::SC_STARTACTION;
+  return accessibilityActive ? Sci::SC_MODEVENTMASKALL : Sci::SC_MODEVENTMASKALL & ~done;
+}
+
+void TEditorView::accessibilityActiveChanged(bool active) {
+  SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(changeEventMask(active)));
+}
+
 QVariant TEditorView::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query != Qt::ImSurroundingText && query != Qt::ImCursorPosition && query != Qt::ImAnchorPosition)
     return QsciScintilla::inputMethodQuery(query);

@@ -117,6 +117,7 @@ void setUpMargins(QsciScintilla *v, bool lower) {
   v->SendScintilla(Sci::SCI_INDICSETSTYLE, kSyncWordIndicator,
                    static_cast<long>(lower ? Sci::INDIC_BOX : Sci::INDIC_HIDDEN));
   v->SendScintilla(Sci::SCI_INDICSETFORE, kSyncWordIndicator, QColor(0x30, 0x80, 0x40));
+  v->SendScintilla(Sci::SCI_INDICSETSTYLE, kSkippedIndicator, static_cast<long>(Sci::INDIC_HIDDEN));
 }
 
 }  // namespace lexiscribe::app::gutter

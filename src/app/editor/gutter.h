@@ -30,6 +30,7 @@ inline constexpr int kLinkIndicator = 9;
 inline constexpr int kLinkTextIndicator = 10;
 inline constexpr int kSyncRangeIndicator = 11;  // value = the range's id
 inline constexpr int kSyncWordIndicator = 12;
+inline constexpr int kSkippedIndicator = 13;    // hidden: text a jump left unstyled (TSourceTextLexer)
 
 // Image of bookmark n (0-9): a small flag with its number.
 QPixmap bookmarkPixmap(int n);

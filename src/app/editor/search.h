@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QsciScintilla;
 
 namespace lexiscribe::app {
@@ -28,8 +30,10 @@ bool replaceSelectedMatch(QsciScintilla *view, const QString &text, const QStrin
 
 // Replaces every match (inside the selection with selectedOnly) as one undo step.
 // With a regular expression, \1 to \9 in replacement stand for the groups. Returns the count.
+// progress, when given, is called about every 50 ms with the share of the scope done (0-100);
+// returning false cancels: the replacements made so far are undone and the result is -1.
 int replaceAllInView(QsciScintilla *view, const QString &text, const QString &replacement,
-                     const TSearchOptions &options);
+                     const TSearchOptions &options, const std::function<bool(int)> &progress = {});
 
 // The word at the caret (or the selection when one is made).
 QString currentWord(QsciScintilla *view);

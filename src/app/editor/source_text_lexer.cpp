@@ -1,5 +1,6 @@
 #include "editor/source_text_lexer.h"
 
+#include "editor/gutter.h"
 #include "editor/view_text.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -177,6 +178,26 @@ QFont TSourceTextLexer::defaultFont(int style) const {
   return f;
 }
 
+long TSourceTextLexer::headwordLineOf(QsciScintilla *view, long line) {
+  auto isEnd = [view](long l) {
+    const long s = view->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, l);
+    const long e = view->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, l);
+    return e - s >= 3 && e - s <= 64 && isEndLine(textBytes(view, s, e));
+  };
+  if (line < 0 || line >= view->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) || isEnd(line))
+    return -1;
+  for (long l = line; l >= 0 && line - l <= kLookBackLines; --l)
+    if (l == 0 || isEnd(l - 1))
+      return l;
+  return -1;
+}
+
+void ensureStyledRange(QsciScintilla *view, long from, long to) {
+  ensureStyled(view, to);
+  if (auto *lexer = qobject_cast<TSourceTextLexer *>(view->lexer()))
+    lexer->styleSkipped(from, to);
+}
+
 bool TSourceTextLexer::isEndLine(QByteArrayView line) {
   qsizetype b = 0, e = line.size();
   while (b < e && isBlank(line[b]))
@@ -190,13 +211,96 @@ void TSourceTextLexer::styleText(int start, int end) {
   QsciScintilla *ed = editor();
   if (!ed || end <= start)
     return;
+  // Scintilla asks for everything from the end of what is styled: after a jump (Ctrl+End, a find
+  // far down) that is the whole text in between. Only the last stretch before `end` is styled,
+  // from the start of an entry; the rest is marked skipped and styled once it is shown. Without an
+  // end line close enough to start from, everything is styled.
+  if (end - start > kStraightLimit) {
+    const std::optional<EntryStart> from = entryStartBefore(end - kWindow, start);
+    if (from && from->position > start) {
+      markSkipped(start, from->position, true);
+      styleLines(from->position, end, from->headword);
+      return;
+    }
+  }
+  styleLines(start, end, std::nullopt);
+}
+
+std::optional<TSourceTextLexer::EntryStart> TSourceTextLexer::entryStartBefore(long position, long floor) const {
+  QsciScintilla *ed = editor();
+  const long line = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, position);
+  const long floorLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, floor);
+  if (line <= floorLine)
+    return EntryStart{ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line), std::nullopt};
+  for (long l = line - 1; l >= std::max(floorLine, line - kLookBackLines); --l) {
+    const long s = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, l);
+    const long e = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, l);
+    // An end line is "</>" with blanks around it: short.
+    if (e - s >= 3 && e - s <= 64 && isEndLine(textBytes(ed, s, e)))
+      return EntryStart{ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, l + 1), true};
+    if (l == floorLine)
+      return EntryStart{s, std::nullopt};
+  }
+  return std::nullopt;
+}
+
+void TSourceTextLexer::markSkipped(long from, long to, bool skipped) {
+  QsciScintilla *ed = editor();
+  if (to <= from)
+    return;
+  const long current = ed->SendScintilla(QsciScintilla::SCI_GETINDICATORCURRENT);
+  ed->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, gutter::kSkippedIndicator);
+  ed->SendScintilla(skipped ? QsciScintilla::SCI_INDICATORFILLRANGE : QsciScintilla::SCI_INDICATORCLEARRANGE, from, to - from);
+  ed->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, current);
+}
+
+void TSourceTextLexer::styleSkipped(long from, long to) {
+  QsciScintilla *ed = editor();
+  if (!ed || to <= from)
+    return;
+  const long length = ed->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+  to = std::min(to, length);
+  long pos = from;
+  while (pos < to) {
+    long runStart = ed->SendScintilla(QsciScintilla::SCI_INDICATORSTART, gutter::kSkippedIndicator, pos);
+    if (!ed->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, gutter::kSkippedIndicator, pos)) {
+      runStart = ed->SendScintilla(QsciScintilla::SCI_INDICATOREND, gutter::kSkippedIndicator, pos);
+      if (runStart <= pos || runStart >= to || !ed->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, gutter::kSkippedIndicator, runStart))
+        return;
+    }
+    const long runEnd = ed->SendScintilla(QsciScintilla::SCI_INDICATOREND, gutter::kSkippedIndicator, runStart);
+    const long wanted = std::min(runEnd, to);
+    // From the start of the entry, or from the start of the skipped part when no end line is close
+    // enough (the line above the skipped part is styled, so its state holds).
+    const std::optional<EntryStart> entry = entryStartBefore(std::max(runStart, pos), runStart);
+    const EntryStart start =
+        entry ? *entry
+              : EntryStart{ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, runStart)),
+                           std::nullopt};
+    const long lastLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, std::max(start.position, wanted - 1));
+    const long stop = lastLine + 1 < ed->SendScintilla(QsciScintilla::SCI_GETLINECOUNT)
+                          ? ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, lastLine + 1)
+                          : length;
+    // Styling here leaves Scintilla's mark of how far the text is styled where it was.
+    const long styledTo = ed->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
+    styleLines(start.position, stop, start.headword);
+    ed->SendScintilla(QsciScintilla::SCI_STARTSTYLING, styledTo);
+    markSkipped(start.position, stop, false);
+    pos = std::max(stop, pos + 1);
+  }
+}
+
+void TSourceTextLexer::styleLines(long start, long end, std::optional<bool> headwordFirst) {
+  QsciScintilla *ed = editor();
   const long firstLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start);
-  const long lastLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, end - 1);
+  const long lastLine = ed->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, std::max(start, end - 1));
   const long from = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine);
 
   bool headword = true;
   Html state = Html::Text;
-  if (firstLine > 0) {
+  if (headwordFirst) {
+    headword = *headwordFirst;
+  } else if (firstLine > 0) {
     const long prevStart = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, firstLine - 1);
     const long prevEnd = ed->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, firstLine - 1);
     headword = isEndLine(textBytes(ed, prevStart, prevEnd));

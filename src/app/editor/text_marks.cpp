@@ -44,14 +44,15 @@ QList<long> byteOffsets(const QString &text) {
   return offsets;
 }
 
-// Words whose style is running text: everything without a lexer; body text and headwords in
-// source text; comments elsewhere.
+// Words whose style is running text: everything without a lexer; in a source text only the
+// entries' text (not headword lines, markup, entity names, "@@@LINK=" lines or end lines);
+// comments elsewhere.
 bool isTextStyle(QsciScintilla *v, int style) {
   QsciLexer *lexer = v->lexer();
   if (!lexer)
     return true;
   if (qobject_cast<TSourceTextLexer *>(lexer))
-    return style == TSourceTextLexer::Default || style == TSourceTextLexer::Headword;
+    return style == TSourceTextLexer::Default;
   return lexer->description(style).contains(QStringLiteral("comment"), Qt::CaseInsensitive);
 }
 
@@ -64,7 +65,7 @@ long positionOfRun(QsciScintilla *v, int indicator, long position, long *end) {
 
 }  // namespace
 
-void TTextMarks::markVisibleLines(QsciScintilla *v, TSpellDictionary *dictionary, bool links) {
+void TTextMarks::markVisibleLines(QsciScintilla *v, TSpellDictionary *dictionary, bool links, LineCache &cache) {
   const long firstVisible = v->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
   const long onScreen = v->SendScintilla(Sci::SCI_LINESONSCREEN) + 1;
   const long first = v->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, firstVisible);
@@ -74,7 +75,7 @@ void TTextMarks::markVisibleLines(QsciScintilla *v, TSpellDictionary *dictionary
   const long to = v->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last);
   if (to < from)
     return;
-  ensureStyled(v, to);
+  ensureStyledRange(v, from, to);
   for (int ind : {gutter::kSpellIndicator, gutter::kLinkIndicator, gutter::kLinkTextIndicator}) {
     v->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
     v->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, from, to - from);
@@ -82,41 +83,61 @@ void TTextMarks::markVisibleLines(QsciScintilla *v, TSpellDictionary *dictionary
   const bool spelling = dictionary && dictionary->isLoaded();
   if (!spelling && !links)
     return;
+  // A line is known by its text and styles (which tell entry text from markup).
+  constexpr qsizetype kCacheLines = 4096;
+  if (cache.size() > kCacheLines)
+    cache.clear();
 
   static const QRegularExpression word(QStringLiteral(R"((?<![\p{L}\p{N}_])\p{L}+(?:['’]\p{L}+)*(?![\p{L}\p{N}_]))"));
+  QByteArray cells;
   for (long line = first; line <= last; ++line) {
     if (!v->SendScintilla(Sci::SCI_GETLINEVISIBLE, line))
       continue;
-    long start = 0;
-    const QString text = QString::fromUtf8(lineBytes(v, line, &start));
-    if (text.isEmpty())
+    const long start = v->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = v->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
+    if (end <= start)
       continue;
-    const QList<long> at = byteOffsets(text);
-    const QList<TLinkMatch> found = findLinks(text);
-    if (links) {
+    cells.resize(2 * (end - start) + 2);
+    v->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, cells.data());
+    cells.resize(2 * (end - start));
+    auto known = cache.constFind(cells);
+    if (known == cache.cend()) {
+      LineMarks marks;
+      QByteArray bytes(end - start, '\0');
+      for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = cells[2 * i];
+      const QString text = QString::fromUtf8(bytes);
+      const QList<long> at = byteOffsets(text);
+      const QList<TLinkMatch> found = findLinks(text);
       for (const TLinkMatch &m : found)
+        marks.links.append({at[m.start], at[m.start + m.length] - at[m.start]});
+      if (spelling) {
+        auto it = word.globalMatch(text);
+        while (it.hasNext()) {
+          const auto m = it.next();
+          const qsizetype s = m.capturedStart();
+          bool inLink = false;
+          for (const TLinkMatch &l : found)
+            inLink = inLink || (s >= l.start && s < l.start + l.length);
+          if (inLink || !isTextStyle(v, static_cast<unsigned char>(cells.at(static_cast<qsizetype>(2 * at[s] + 1)))))
+            continue;
+          if (!dictionary->isCorrect(m.captured()))
+            marks.misspelt.append({at[s], at[m.capturedEnd()] - at[s]});
+        }
+      }
+      known = cache.insert(cells, marks);
+    }
+    if (links) {
+      for (const auto &[offset, length] : known->links)
         for (int ind : {gutter::kLinkIndicator, gutter::kLinkTextIndicator}) {
           v->SendScintilla(Sci::SCI_SETINDICATORCURRENT, ind);
-          v->SendScintilla(Sci::SCI_INDICATORFILLRANGE, start + at[m.start], at[m.start + m.length] - at[m.start]);
+          v->SendScintilla(Sci::SCI_INDICATORFILLRANGE, start + offset, length);
         }
     }
-    if (!spelling)
-      continue;
-    v->SendScintilla(Sci::SCI_SETINDICATORCURRENT, gutter::kSpellIndicator);
-    auto it = word.globalMatch(text);
-    while (it.hasNext()) {
-      const auto m = it.next();
-      const qsizetype s = m.capturedStart();
-      bool inLink = false;
-      for (const TLinkMatch &l : found)
-        inLink = inLink || (s >= l.start && s < l.start + l.length);
-      if (inLink)
-        continue;
-      const long pos = start + at[s];
-      if (!isTextStyle(v, static_cast<int>(v->SendScintilla(Sci::SCI_GETSTYLEAT, pos))))
-        continue;
-      if (!dictionary->isCorrect(m.captured()))
-        v->SendScintilla(Sci::SCI_INDICATORFILLRANGE, pos, at[m.capturedEnd()] - at[s]);
+    if (spelling) {
+      v->SendScintilla(Sci::SCI_SETINDICATORCURRENT, gutter::kSpellIndicator);
+      for (const auto &[offset, length] : known->misspelt)
+        v->SendScintilla(Sci::SCI_INDICATORFILLRANGE, start + offset, length);
     }
   }
 }

@@ -147,6 +147,10 @@ void EditorPage::PlaceDocument(TEditorFrame *doc) {
 
 void EditorPage::PrepareViews(TEditorFrame *doc) {
   m_template->registerFrame(doc);
+  // The window's shortcuts work in the views as everywhere in the window.
+  QList<QKeySequence> keys;
+  for (const QAction *action : window()->actions()) keys += action->shortcuts();
+  doc->setWindowKeys(keys);
   doc->setReadOnly(m_readOnly);
   connect(doc, &TEditorFrame::viewActivated, this, [this](QsciScintilla *view) { SetCurrentView(view); });
   connect(doc, &TEditorFrame::modificationChanged, this, [this, doc](bool modified) {
@@ -209,7 +213,8 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
 }
 
 void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
-  const QByteArray bytes = doc->text();
+  // Written from the editor's own buffer: a copy of a dictionary-sized text costs time and memory.
+  const QByteArrayView bytes = doc->textView();
   WriteBufferToFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), toPath(path));
   doc->setModified(false);
   doc->setFilePath(path);

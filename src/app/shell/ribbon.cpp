@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -23,15 +25,49 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QWidget(pare
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 0);
   layout->setSpacing(0);
-  m_buttons = new QGridLayout;
+  m_body = new QWidget(this);
+  m_buttons = new QGridLayout(m_body);
+  m_buttons->setContentsMargins(0, 0, 0, 0);
   m_buttons->setSpacing(0);
   m_buttons->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  layout->addLayout(m_buttons, 1);
+  layout->addWidget(m_body, 1);
+  m_collapsedButton = new QToolButton(this);
+  m_collapsedButton->setObjectName(QStringLiteral("CollapsedGroupButton"));
+  m_collapsedButton->setText(caption);
+  m_collapsedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  m_collapsedButton->setIconSize(QSize(32, 32));
+  m_collapsedButton->setAutoRaise(true);
+  m_collapsedButton->setPopupMode(QToolButton::InstantPopup);
+  m_collapsedButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  auto *menu = new QMenu(m_collapsedButton);
+  menu->setObjectName(QStringLiteral("CollapsedGroupMenu"));
+  m_collapsedButton->setMenu(menu);
+  m_collapsedButton->hide();
+  layout->addWidget(m_collapsedButton, 1);
   m_caption = new QLabel(caption, this);
   m_caption->setObjectName(QStringLiteral("GroupCaption"));
   m_caption->setAlignment(Qt::AlignCenter);
   m_caption->setEnabled(false);  // drawn in the muted text colour
   layout->addWidget(m_caption);
+}
+
+void RibbonGroup::setCollapsed(bool collapsed) {
+  if (collapsed == isCollapsed())
+    return;
+  m_body->setVisible(!collapsed);
+  m_collapsedButton->setVisible(collapsed);
+}
+
+bool RibbonGroup::isCollapsed() const { return m_collapsedButton->isVisibleTo(this); }
+
+int RibbonGroup::expandedWidth() const {
+  const QMargins m = layout()->contentsMargins();
+  return std::max(m_body->sizeHint().width(), m_caption->sizeHint().width()) + m.left() + m.right();
+}
+
+int RibbonGroup::collapsedWidth() const {
+  const QMargins m = layout()->contentsMargins();
+  return std::max(m_collapsedButton->sizeHint().width(), m_caption->sizeHint().width()) + m.left() + m.right();
 }
 
 QString RibbonGroup::caption() const { return m_caption->text(); }
@@ -48,10 +84,19 @@ void Ribbon::setTabCaptions(const QStringList &captions) {
 }
 
 QToolButton *RibbonGroup::addButton(const QString &objectName, QAction *action, bool large, bool newColumn) {
-  auto *button = new QToolButton(this);
+  auto *button = new QToolButton(m_body);
   button->setObjectName(objectName);
   button->setDefaultAction(action);
   button->setAutoRaise(true);
+  // A tool button shows an action's icon text, which drops "..." and the access key: the caption
+  // is shown as written, and again whenever the action changes (the button takes the icon text
+  // first, then this).
+  button->setText(action->text());
+  connect(action, &QAction::changed, button, [button, action] { button->setText(action->text()); });
+  m_actions.append(action);
+  m_collapsedButton->menu()->addAction(action);
+  if (m_collapsedButton->icon().isNull())
+    m_collapsedButton->setIcon(action->icon());
   if ((newColumn || large) && m_row > 0) {
     ++m_column;
     m_row = 0;
@@ -181,6 +226,34 @@ void Ribbon::showEvent(QShowEvent *event) {
   }
   m_pages->setFixedHeight(height);
   QWidget::showEvent(event);
+}
+
+void Ribbon::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  fitGroups();
+}
+
+void Ribbon::fitGroups() {
+  const int available = width();
+  for (int i = 0; i < m_pages->count(); ++i) {
+    auto *scroll = static_cast<QScrollArea *>(m_pages->widget(i));
+    QWidget *row = scroll->widget();
+    const QList<RibbonGroup *> groups = row->findChildren<RibbonGroup *>(QString(), Qt::FindDirectChildrenOnly);
+    int separators = 0;
+    for (const QFrame *separator : row->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
+      separators += separator->sizeHint().width();
+    int total = separators;
+    for (const RibbonGroup *group : groups)
+      total += group->expandedWidth();
+    // From the right: the first groups keep their buttons longest.
+    qsizetype collapsed = groups.size();
+    while (total > available && collapsed > 0) {
+      --collapsed;
+      total += groups[collapsed]->collapsedWidth() - groups[collapsed]->expandedWidth();
+    }
+    for (qsizetype g = 0; g < groups.size(); ++g)
+      groups[g]->setCollapsed(g >= collapsed);
+  }
 }
 
 int Ribbon::currentIndex() const { return m_tabs->currentIndex(); }

@@ -23,12 +23,24 @@ public:
   RibbonGroup(const QString &caption, QWidget *parent);
   QString caption() const;
   void setCaption(const QString &caption);
-  // Adds a button bound to `action`, named `objectName`. `newColumn` starts a fresh column.
+  // Adds a button bound to `action`, named `objectName`. `newColumn` starts a fresh column. The
+  // button shows the action's caption as written, "..." included, "&" marking its access key.
   QToolButton *addButton(const QString &objectName, QAction *action, bool large = false, bool newColumn = false);
 
+  // A collapsed group shows one button named after the group whose menu holds the group's
+  // commands, so that a narrow window still reaches every group without scrolling.
+  void setCollapsed(bool collapsed);
+  bool isCollapsed() const;
+  // Widths of the group laid out in full and collapsed.
+  int expandedWidth() const;
+  int collapsedWidth() const;
+
 private:
+  QWidget *m_body;
   QGridLayout *m_buttons;
+  QToolButton *m_collapsedButton;
   QLabel *m_caption;
+  QList<QAction *> m_actions;
   int m_column = 0;
   int m_row = 0;
 };
@@ -60,8 +72,12 @@ Q_SIGNALS:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
+  // Collapses groups from the right until every group of every tab fits the ribbon's width.
+  void fitGroups();
+
   QToolButton *m_appButton;
   QTabBar *m_tabs;
   QToolBar *m_quickAccess;
