@@ -84,6 +84,7 @@ TEST(MddExport, CountsExistingFilesAndCanKeepThem) {
   TMdd dict;
   dict.Open(dir / "r.mdd");
   EXPECT_EQ(CountExistingResources(dict, dir / "none"), 0);
+  std::filesystem::create_directories(dir / "out" / "img" / "sub");
   test::WriteFile(dir / "out" / "style.css", "mine");
   test::WriteFile(dir / "out" / "img" / "sub" / "a.png", "my picture");
   test::WriteFile(dir / "out" / "other.txt", "not the export's");
