@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include "browser/resource_scheme.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
+#include "shell/session_state.h"
 #include "shell/single_instance.h"
 
 using lexiscribe::app::SingleInstance;
@@ -60,6 +62,7 @@ int main(int argc, char *argv[]) {
 
   options.dictionaries = dictionaries;
   TfrmMain window(options);
+  window.setSessionState(std::make_shared<lexiscribe::app::SessionState>());
   QObject::connect(&instance, &SingleInstance::requestReceived, &window, &TfrmMain::openRequest);
   window.show();
   return QApplication::exec();

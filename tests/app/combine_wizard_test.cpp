@@ -10,22 +10,27 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "browser/dict.h"
 #include "browser/entry_view.h"
 #include "browser/registration_store.h"
+#include "readers/custom_mdict.h"
 #include "browser_dict_test_support.h"
 #include "combine/unite_wizard.h"
 #include "shell/main_actions.h"
@@ -155,7 +160,7 @@ private Q_SLOTS:
   }
 
   // With one dictionary pages 1 and 2 never belong to the wizard; Next from page 3 goes to page 4,
-  // and the combination preview shows the one entry united with itself.
+  // and the combination preview shows the one entry once (it showed it twice, united with itself).
   void oneDictionary() {
     openApple();
     showWizard();
@@ -165,7 +170,7 @@ private Q_SLOTS:
     QCOMPARE(wizard()->currentPage(), int(TfrmUnite::BigHeadword));
     QVERIFY(!find<QPushButton>("cxbtnBack")->isEnabled());
     QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple one")));
-    QCOMPARE(pageHtml(wizard()->wb()).count(QStringLiteral("apple one")), 2);
+    QCOMPARE(pageHtml(wizard()->wb()).count(QStringLiteral("apple one")), 1);
     QVERIFY(previewShows(wizard()->wbsingle(), QStringLiteral("apple one")));
     QCOMPARE(pageHtml(wizard()->wbsingle()).count(QStringLiteral("apple one")), 1);
     QVERIFY(!find<QCheckBox>("cxcbxFilesOnly")->isEnabled());
@@ -340,23 +345,95 @@ private Q_SLOTS:
   }
 
   // A delete pattern the expression engine rejects is reported when the preview first uses it, and
-  // again by "&Combine" before anything is asked or written.
+  // again by "&Combine" before anything is asked or written. The box says its sentence once (the
+  // details used to repeat it), and the previews show what the uniting pass wrote before the error
+  // (here nothing) instead of keeping the old pages as if the setting had no effect.
   void badPatternIsReported() {
     openApple();
     showWizard();
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple one")));
     QTest::keyClicks(find<QPlainTextEdit>("mmDelOld"), QStringLiteral("(apple"));
     auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
-    shell_test::answerDialogs(2, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    auto details = std::make_shared<QStringList>();
+    shell_test::answerDialogs(
+        2,
+        [details](QWidget *dialog, int) {
+          if (auto *box = qobject_cast<QMessageBox *>(dialog)) details->append(box->informativeText());
+          static_cast<QDialog *>(dialog)->accept();
+        },
+        seen);
     find<QCheckBox>("cxcbDelOldHeadword")->click();
     QTRY_COMPARE(seen->size(), 1);
     QCOMPARE(seen->at(0).objectName, QStringLiteral("RegexErrorBox"));
     QCOMPARE(seen->at(0).text, QStringLiteral("There might be errors in your regular expression."));
+    QVERIFY2(!details->at(0).contains(QStringLiteral("There might be errors")), qPrintable(details->at(0)));
+    QVERIFY2(details->at(0).contains(QStringLiteral("(apple")), qPrintable(details->at(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(wizard()->wb()).contains(QStringLiteral("apple one")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(wizard()->wbsingle()).contains(QStringLiteral("apple one")), 20000);
     while (wizard()->currentPage() != TfrmUnite::Other) next();
     next();
     QTRY_COMPARE(seen->size(), 2);
     QCOMPARE(seen->at(1).objectName, QStringLiteral("RegexErrorBox"));
     QVERIFY(wizard()->isVisible());
     QVERIFY(!m_window->exports().progressWindow()->isVisible());
+  }
+
+  // Dictionaries of different encodings are refused on the first page, naming the files and their
+  // encodings (it used to take all six pages and the save question); the page stays.
+  void differentEncodingsAreSaidOnTheFirstPage() {
+    const QString a = openApple();
+    const QString gbk = m_dir.filePath(QStringLiteral("gbk.mdx"));
+    dict_test::makeMdict(gbk, {{"apple", "gbk apple"}}, lexiscribe::MDictKind::Mdx, "GBK");
+    m_window->dictionaries().OpenDictionaryTab(gbk);
+    QVERIFY(dict_test::waitOpened(m_window->dictionaries().currentDict()));
+    showWizard();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
+    find<QPushButton>("cxbtnSelAll")->click();
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    next();
+    QTRY_COMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).objectName, QStringLiteral("ErrorMessage"));
+    for (const QString &part : {a, gbk, QStringLiteral("GBK"), QStringLiteral("UTF-8")})
+      QVERIFY2(seen->at(0).text.contains(part), qPrintable(seen->at(0).text));
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Files));
+    // One of them alone can be combined.
+    clickCheck(find<QListWidget>("cxclbFileNames"), 1);
+    next();
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::BigHeadword));
+  }
+
+  // A tab being filtered when the wizard is first made is offered to its list (it used to be left
+  // out). The previews read the dictionary through a reader of their own, so a tab that is busy (its
+  // reader the job's alone) or filtered still gives the dictionary's first entry.
+  void filteredOrBusyTabIsOfferedAndPreviewed() {
+    dict_test::Entries entries{{"apple", "<p>apple one</p>"}};
+    for (int i = 0; i < 200; ++i) entries.emplace_back("word" + std::to_string(i), "<p>w</p>");
+    const QString path = open(QStringLiteral("long.mdx"), entries);
+    lexiscribe::app::TDict *dict = m_window->dictionaries().currentDict();
+    QTest::keyClicks(dict->edEntry(), QStringLiteral("word1"));
+    dict->filter();
+    // Made before the filter's end reaches the window: the tab is being filtered.
+    m_window->actions().find(QStringLiteral("actDtUnite"))->trigger();
+    QVERIFY(wizard());
+    QCOMPARE(itemTexts(find<QListWidget>("cxclbFileNames")), QStringList{path});
+    QVERIFY(QTest::qWaitForWindowExposed(wizard()));
+    QVERIFY(dict_test::waitIdle(dict));
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple one")));
+
+    std::atomic<bool> release{false};
+    QVERIFY(dict->runJob(
+        [&release](lexiscribe::TCustomMDict &, std::stop_token) {
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        [](Job::Outcome, const QString &) {}));
+    const auto letGo = qScopeGuard([&] {
+      release = true;
+      dict_test::waitIdle(dict);
+    });
+    find<QGroupBox>("dxgrpHead")->setChecked(true);  // a refresh while the tab is busy
+    QVERIFY(previewShows(wizard()->wb(), QStringLiteral("color=\"Navy\">Combination</font>")));
+    QVERIFY(pageHtml(wizard()->wb()).contains(QStringLiteral("apple one")));
   }
 
   // A change marked for the preview shows at once: the big head word, then its colour.
@@ -418,24 +495,45 @@ private Q_SLOTS:
     QCOMPARE(written, shell_test::readAll(expected));
   }
 
-  // A run that fails (an input gone since its tab opened) says why and keeps the previous output.
+  // A run that fails (an input gone after the first page) says why, keeps the previous output, and
+  // the wizard comes back with its settings (it used to close with them lost); the bar does not
+  // claim 100 %.
   void failedRunKeepsPreviousOutput() {
     const QString input = openCherry();
     showWizard();
+    find<QGroupBox>("dxgrpHead")->setChecked(true);
+    find<QComboBox>("cxcbxHeadFontcolor")->setCurrentText(QStringLiteral("Maroon"));
     const QString output = m_dir.filePath(QStringLiteral("kept.txt"));
     shell_test::writeFile(output, "previous\r\n");
+    while (wizard()->currentPage() != TfrmUnite::Other) next();
     QVERIFY(QFile::remove(input));
     QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
     auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
-    combineInto(output);
-    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    shell_test::answerDialogs(
+        2,
+        [output](QWidget *dialog, int n) {
+          if (n == 0) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            files->selectFile(output);
+            static_cast<QDialog *>(files)->done(QDialog::Accepted);
+          } else {
+            static_cast<QDialog *>(dialog)->accept();
+          }
+        },
+        seen);
+    next();
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Failed);
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).objectName, QStringLiteral("ErrorMessage"));
-    QVERIFY2(seen->at(0).text.contains(QStringLiteral("cherry.txt")), qPrintable(seen->at(0).text));
-    QVERIFY(seen->at(0).text.contains(QStringLiteral("previous output file was kept")));
+    QCOMPARE(seen->size(), 2);
+    QCOMPARE(seen->at(1).objectName, QStringLiteral("ErrorMessage"));
+    QVERIFY2(seen->at(1).text.contains(QStringLiteral("cherry.txt")), qPrintable(seen->at(1).text));
+    QVERIFY(seen->at(1).text.contains(QStringLiteral("previous output file was kept")));
     QCOMPARE(shell_test::readAll(output), QByteArray("previous\r\n"));
+    QVERIFY(wizard()->isVisible());
+    QCOMPARE(wizard()->currentPage(), int(TfrmUnite::Other));
+    QVERIFY(find<QGroupBox>("dxgrpHead")->isChecked());
+    QCOMPARE(wizard()->settings().HeadColor, std::string("Maroon"));
+    QVERIFY(m_window->exports().progressWindow()->pg()->value() < 100);
   }
 
   // "&Cancel" in the progress window stops the run; the previous output stays and the user is told.

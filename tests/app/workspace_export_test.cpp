@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "browser/dict.h"
+#include "browser/file_pickers.h"
 #include "browser_dict_test_support.h"
 #include "editor/editor_frame.h"
 #include "readers/custom_mdict.h"
@@ -145,7 +146,7 @@ private Q_SLOTS:
 
   // "Custom" with a reference list (Apple, zebra and an empty line): "Include" exports apple only,
   // "Exclude" everything else; in both modes zebra and the empty line are reported in a new document
-  // while the MDict page stays in front.
+  // which is brought to the front.
   void customWithReferenceList_data() {
     QTest::addColumn<bool>("include");
     QTest::addColumn<QByteArray>("expected");
@@ -179,7 +180,9 @@ private Q_SLOTS:
     QCOMPARE(docs.size(), documents + 1);
     QCOMPARE(docs.last()->text(),
              QByteArray("Entries not found:\r\n===============================\r\nzebra\r\n\r\n"));
-    QCOMPARE(m_window->ribbon().currentIndex(), int(TfrmMain::MDictPageIndex));
+    // The report is brought to the front, as its message says (it used to wait behind the MDict page).
+    QCOMPARE(m_window->ribbon().currentIndex(), int(TfrmMain::EditorPageIndex));
+    QCOMPARE(m_window->editorPage().currentDocument(), docs.last());
   }
 
   // The dialog keeps its values; cancelling it ends the command; a reference list that cannot be
@@ -227,8 +230,8 @@ private Q_SLOTS:
     QVERIFY(!QFile::exists(target));
   }
 
-  // On the tab of a resource file, "Current" and "Custom" ask for a folder at once ("Choose this
-  // path") and write every resource below it.
+  // On the tab of a resource file, "Current" and "Custom" ask for a folder at once (a folder chooser
+  // suggesting the dictionary's name) and write every resource below it.
   void resourcesToAFolder_data() {
     QTest::addColumn<QString>("action");
     QTest::newRow("Current") << "actDtExport";
@@ -241,14 +244,17 @@ private Q_SLOTS:
     QVERIFY(openTab(mdd));
     QTemporaryDir out;
     QString initialName;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
     auto seen = run(m_window->actions().find(action), {[&](QWidget *dialog) {
                                                            auto *files = qobject_cast<QFileDialog *>(dialog);
                                                            initialName = files->selectedFiles().value(0);
-                                                           shell_test::answerFileDialog(dialog, out.filePath(QStringLiteral("Choose this path")));
+                                                           mode = files->fileMode();
+                                                           shell_test::answerFileDialog(dialog, out.path());
                                                          },
                                                          ok()});
     QCOMPARE(seen->at(0).objectName, QStringLiteral("ExportFolderDialog"));
-    QVERIFY2(initialName.endsWith(QStringLiteral("Choose this path")), qPrintable(initialName));
+    QCOMPARE(mode, QFileDialog::Directory);
+    QVERIFY2(initialName.endsWith(QStringLiteral("/res")), qPrintable(initialName));
     QCOMPARE(seen->at(1).text, QStringLiteral("Exported to path: \n") + out.path() + QLatin1Char('/'));
     QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("style.css"))), QByteArray("b{}"));
     QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("img/x.png"))), QByteArray("png"));
@@ -282,8 +288,8 @@ private Q_SLOTS:
     QVERIFY(!progress->isVisible());
   }
 
-  // "Mdd" writes every resource below the chosen name's folder; cancelling its folder question shows
-  // no progress window.
+  // "Mdd" writes every resource below the chosen folder; cancelling its folder question shows no
+  // progress window.
   void mdd() {
     const QString mdd = m_dir.filePath(QStringLiteral("res.mdd"));
     dict_test::makeMdict(mdd, {{"a.css", "a{}"}, {"snd\\b.mp3", "mp3"}}, lexiscribe::MDictKind::Mdd);
@@ -295,11 +301,201 @@ private Q_SLOTS:
     QTemporaryDir out;
     run(m_window->actions().exportMdd,
         {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, mdd); },
-         [&](QWidget *dialog) { shell_test::answerFileDialog(dialog, out.filePath(QStringLiteral("Choose this path"))); }});
+         [&](QWidget *dialog) { shell_test::answerFileDialog(dialog, out.path()); }});
     TfrmProgress *progress = m_window->exports().progressWindow();
     QTRY_COMPARE_WITH_TIMEOUT(progress->msg()->text(), QStringLiteral("Exported."), 20000);
     QCOMPARE(progress->mmInfo()->toPlainText(), QStringLiteral("Exported to path: ") + out.path() + QLatin1Char('/'));
     QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("snd/b.mp3"))), QByteArray("mp3"));
+  }
+
+  // "Mdd" into a folder the user names: the folder is made and the resources go there (they went into
+  // its parent, silently replacing a file there). Into a folder that already holds some of the files,
+  // one question names the folder and the count: No keeps them and writes the rest, Cancel writes
+  // nothing, Yes replaces them.
+  void mddIntoANamedFolderAsksBeforeReplacing() {
+    const QString mdd = m_dir.filePath(QStringLiteral("res.mdd"));
+    dict_test::makeMdict(mdd, {{"a.css", "a{}"}, {"mdict.gif", "new gif"}, {"snd\\b.mp3", "mp3"}},
+                         lexiscribe::MDictKind::Mdd);
+    QTemporaryDir out;
+    shell_test::writeFile(out.filePath(QStringLiteral("mdict.gif")), "mine");
+    const QString named = out.filePath(QStringLiteral("named"));
+    TfrmProgress *progress = m_window->exports().progressWindow();
+    std::shared_ptr<QList<SeenDialog>> seen;
+    auto exportInto = [&](const QString &answer) {
+      QSignalSpy finished(&m_window->exports(), &lexiscribe::app::ExportCommands::exportFinished);
+      QList<std::function<void(QWidget *)>> answers{
+          [&](QWidget *dialog) { shell_test::answerFileDialog(dialog, mdd); },
+          [&](QWidget *dialog) {
+            QCOMPARE(static_cast<QFileDialog *>(dialog)->fileMode(), QFileDialog::Directory);
+            shell_test::answerFileDialog(dialog, named);
+          }};
+      if (!answer.isEmpty()) answers.append([answer](QWidget *dialog) { shell_test::clickButton(dialog, answer); });
+      seen = run(m_window->actions().exportMdd, answers);
+      if (finished.isEmpty()) finished.wait(20000);
+      QTRY_VERIFY_WITH_TIMEOUT(!progress->job().isRunning(), 20000);
+    };
+
+    exportInto(QString());
+    QCOMPARE(seen->size(), 2);  // no question: nothing was there
+    QTRY_COMPARE(progress->msg()->text(), QStringLiteral("Exported."));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/mdict.gif")), QByteArray("new gif"));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/snd/b.mp3")), QByteArray("mp3"));
+    QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("mdict.gif"))), QByteArray("mine"));
+
+    shell_test::writeFile(named + QStringLiteral("/mdict.gif"), "edited");
+    QVERIFY(QFile::remove(named + QStringLiteral("/a.css")));
+    exportInto(QStringLiteral("No"));
+    QCOMPARE(seen->at(2).objectName, QStringLiteral("ReplaceExistingQuestion"));
+    QCOMPARE(seen->at(2).text, QStringLiteral("2 files that this export writes already exist in %1.").arg(named));
+    QCOMPARE(seen->at(2).buttons, (QStringList{"Yes", "No", "Cancel"}));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/mdict.gif")), QByteArray("edited"));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/a.css")), QByteArray("a{}"));
+
+    QVERIFY(QFile::remove(named + QStringLiteral("/a.css")));
+    exportInto(QStringLiteral("Cancel"));
+    QVERIFY(!QFile::exists(named + QStringLiteral("/a.css")));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/mdict.gif")), QByteArray("edited"));
+
+    exportInto(QStringLiteral("Yes"));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/mdict.gif")), QByteArray("new gif"));
+    QCOMPARE(shell_test::readAll(named + QStringLiteral("/a.css")), QByteArray("a{}"));
+    QCOMPARE(shell_test::readAll(out.filePath(QStringLiteral("mdict.gif"))), QByteArray("mine"));
+  }
+
+  // A save that failed in a pseudo-filesystem folder is not where the next save question starts (the
+  // window hung there for good); a folder where a save succeeded is.
+  void saveQuestionsStartWhereASaveSucceeded() {
+    QVERIFY(openTab(makeMdx(QStringLiteral("words.mdx"))));
+    auto seen = run(m_window->actions().exportCurrent, {save(QStringLiteral("/sys/kernel/words.txt")), ok()});
+    QCOMPARE(seen->at(1).objectName, QStringLiteral("ErrorMessage"));
+    QString start;
+    const auto where = [&start](QWidget *dialog) {
+      start = static_cast<QFileDialog *>(dialog)->directory().absolutePath();
+      shell_test::answerFileDialog(dialog, QString());
+    };
+    run(m_window->actions().exportCurrent, {where});
+    QVERIFY2(!lexiscribe::app::isPseudoFileSystemPath(start), qPrintable(start));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("good")));
+    const QString good = m_dir.filePath(QStringLiteral("good/words.txt"));
+    run(m_window->actions().exportCurrent, {save(good), ok()});
+    run(m_window->actions().exportHeadwords, {where});
+    QCOMPARE(start, QFileInfo(good).absolutePath());
+
+    const std::pair<const char *, bool> paths[] = {{"/proc", true},       {"/proc/self/fd", true}, {"/sys/kernel", true},
+                                                   {"/dev/null", true},   {"/devices", false},     {"/tmp", false},
+                                                   {"/home/proc", false}, {"", false}};
+    for (const auto &[path, pseudo] : paths)
+      QVERIFY2(lexiscribe::app::isPseudoFileSystemPath(QString::fromLatin1(path)) == pseudo, path);
+  }
+
+  // While the tab's job runs, the commands that need its dictionary are disabled and their tips say
+  // why (they used to ask for a file and then do nothing); "Mdx" and "Mdd" wait likewise for the
+  // progress window's work. Without a tab the tab's commands say what to do first.
+  void commandsWaitForRunningWork() {
+    const QString path = m_dir.filePath(QStringLiteral("long.mdx"));
+    dict_test::Entries entries;
+    for (int i = 0; i < 2000; ++i) entries.emplace_back("word" + std::to_string(i), "<p>entry</p>");
+    dict_test::makeMdict(path, entries);
+    TDict *dict = openTab(path);
+    QVERIFY(dict);
+    lexiscribe::app::MainActions &a = m_window->actions();
+    const QList<QAction *> tabCommands{a.exportCurrent, a.exportCustom, a.exportHeadwords};
+    for (QAction *action : tabCommands) QVERIFY(action->isEnabled());
+    std::atomic<bool> reached{false}, proceed{false}, first{true};
+    auto hold = [&](int) {
+      if (!first.exchange(false)) return;
+      reached = true;
+      while (!proceed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    dict->job().setWorkerProgressHook(hold);
+    QPointer<TDict> view(dict);  // the tab is closed at the end
+    const auto letGo = qScopeGuard([&] {
+      proceed = true;
+      if (!view) return;
+      dict_test::waitIdle(view);
+      view->job().setWorkerProgressHook({});
+    });
+    QSignalSpy finished(&m_window->exports(), &lexiscribe::app::ExportCommands::exportFinished);
+    const QString held = m_dir.filePath(QStringLiteral("held.txt"));
+    shell_test::answerDialogs(2, [&held](QWidget *dialog, int n) {
+      if (n == 0)
+        answerSave(dialog, held);
+      else
+        static_cast<QDialog *>(dialog)->accept();  // "Done", once the export has been let go
+    });
+    a.exportCurrent->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 20000);
+    for (QAction *action : tabCommands) {
+      QTRY_VERIFY(!action->isEnabled());
+      QVERIFY2(action->toolTip().contains(QStringLiteral("Wait until the work of this tab has ended")),
+               qPrintable(action->toolTip()));
+    }
+    QVERIFY(!m_window->findChild<QToolButton *>(QStringLiteral("dxBtnDtExport"))->isEnabled());
+    QVERIFY(a.exportMdx->isEnabled());
+    proceed = true;
+    QVERIFY(finished.count() > 0 || finished.wait(20000));
+    for (QAction *action : tabCommands) {
+      QTRY_VERIFY(action->isEnabled());
+      QVERIFY(!action->toolTip().contains(QStringLiteral("Wait")));
+    }
+
+    TfrmProgress *progress = m_window->exports().progressWindow();
+    reached = false;
+    proceed = false;
+    first = true;
+    progress->job().setWorkerProgressHook(hold);
+    const auto letProgressGo = qScopeGuard([&] {
+      proceed = true;
+      QTRY_VERIFY_WITH_TIMEOUT(!progress->job().isRunning(), 20000);
+      progress->job().setWorkerProgressHook({});
+    });
+    run(a.exportMdx, {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, path); },
+                      save(m_dir.filePath(QStringLiteral("mdx.txt")))});
+    QTRY_VERIFY_WITH_TIMEOUT(reached.load(), 20000);
+    for (QAction *action : {a.exportMdx, a.exportMdd}) {
+      QTRY_VERIFY(!action->isEnabled());
+      QVERIFY2(action->toolTip().contains(QStringLiteral("progress window")), qPrintable(action->toolTip()));
+    }
+    QVERIFY(a.exportCurrent->isEnabled());
+    proceed = true;
+    QTRY_VERIFY_WITH_TIMEOUT(a.exportMdx->isEnabled(), 20000);
+
+    m_window->dictionaries().closeTab(0);
+    for (QAction *action : tabCommands) {
+      QVERIFY(!action->isEnabled());
+      QVERIFY(action->toolTip().contains(QStringLiteral("Open a dictionary first")));
+    }
+  }
+
+  // The save questions suggest the dictionary's name with the export's extension.
+  void exportsSuggestTheDictionarysName_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("Current") << "actDtExport" << "words.mdx" << "words.txt";
+    QTest::newRow("Custom") << "actDtExportEx" << "words.mdx" << "words.txt";
+    QTest::newRow("Headwords") << "actDtExportHeadwords" << "words.mdx" << "words-headwords.txt";
+    QTest::newRow("Current of a source text") << "actDtExport" << "source.txt" << "source-export.txt";
+  }
+  void exportsSuggestTheDictionarysName() {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(QString, suggested);
+    const QString path = m_dir.filePath(file);
+    if (file.endsWith(QLatin1String(".txt")))
+      dict_test::makeSourceText(path, m_entries);
+    else
+      dict_test::makeMdict(path, m_entries);
+    QVERIFY(openTab(path));
+    QString name;
+    QList<std::function<void(QWidget *)>> answers;
+    if (action == QLatin1String("actDtExportEx")) answers.append(ok());
+    answers.append([&name](QWidget *dialog) {
+      name = QFileInfo(static_cast<QFileDialog *>(dialog)->selectedFiles().value(0)).fileName();
+      shell_test::answerFileDialog(dialog, QString());
+    });
+    run(m_window->actions().find(action), answers);
+    QCOMPARE(name, suggested);
   }
 
   // "&Cancel" beside the tab's progress bar stops a running export: the output file keeps its

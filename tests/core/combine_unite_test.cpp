@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "combine/detail/line_reader.h"
+#include "combine/detail/unite_lines.h"
 #include "combine/preview.h"
 #include "common/error.h"
 #include "combine_test_helpers.h"
@@ -178,6 +180,37 @@ TEST(CombineUnite, PatternThatDoesNotCompileIsReported) {
   EXPECT_EQ(test::ReadFile(dir / "out.txt"), "previous");
 }
 
+// A pattern error ends a preview's pass: the preview keeps what the pass wrote before it (here the
+// entries without a union, which need no part of speech) and reports the error once, as data.
+TEST(CombinePreview, KeepsWhatWasWrittenBeforeAPatternError) {
+  TCombineContext context;
+  context.Settings.Jumpers = true;
+  context.Settings.JumperParts = true;
+  context.Settings.JumperSubtitles = false;
+  context.Memos.Parts = {"(unclosed"};
+  const auto preview = BuildPreview(context, {"<b>first</b>", "<i>second</i>"});
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(preview->PatternError.starts_with("There might be errors in your regular expression."))
+      << preview->PatternError;
+  EXPECT_NE(preview->Single.find("<b>first</b>"), std::string::npos) << preview->Single;
+  EXPECT_NE(preview->Single.find("<i>second</i>"), std::string::npos) << preview->Single;
+  EXPECT_EQ(preview->Combination, "");
+
+  // Part of a pass: the group before the first union is kept.
+  const std::string input = Entry("a", "A") + Entry("b", "B1") + Entry("b", "B2");
+  std::string written;
+  test::TempDir dir;
+  test::WriteFile(dir / "in.txt", input);
+  combine_detail::LineReader lines(dir / "in.txt");
+  EXPECT_THROW(combine_detail::UniteLines(context, dir / "out.txt", lines, static_cast<std::int64_t>(input.size()),
+                                          &written),
+               Error);
+  EXPECT_TRUE(written.starts_with("a\r\n")) << written;
+  EXPECT_TRUE(written.ends_with("A<br>\r\n</>\r\n")) << written;
+  EXPECT_EQ(written.find("B1"), std::string::npos) << written;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
+
 TEST(CombineUnite, CancelKeepsThePreviousOutput) {
   RecordingProgress progress;
   progress.CancelAfter = 0;
@@ -200,9 +233,14 @@ TEST(CombinePreview, IgnoresTheCancelFlagAndWritesNoHeadwordLines) {
   const auto preview = BuildPreview(context, {"<b>first</b>\r\n</>\r\n"});
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->Single, "<a name=\"_topa\"> </a>\r\n<b>first</b><br><br>\r\n</>\r\n");
-  EXPECT_NE(preview->Combination.find("<b>first</b><br>\r\n<a name=\"_hka2\"> </a>\r\n<b>first</b><br>"),
+  // One sample is shown once in the combination too (it was entered twice, and united with itself).
+  EXPECT_EQ(preview->Combination, "<a name=\"_topa\"> </a>\r\n<b>first</b><br>\r\n</>\r\n");
+  EXPECT_TRUE(preview->PatternError.empty());
+  const auto two = BuildPreview(context, {"<b>first</b>", "<i>second</i>"});
+  ASSERT_TRUE(two);
+  EXPECT_NE(two->Combination.find("<b>first</b><br>\r\n<a name=\"_hka2\"> </a>\r\n<i>second</i><br>"),
             std::string::npos)
-      << preview->Combination;
+      << two->Combination;
   EXPECT_TRUE(progress.Labels.empty());
   EXPECT_TRUE(progress.Memo.empty());
   EXPECT_FALSE(BuildPreview(context, {}));

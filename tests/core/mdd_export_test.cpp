@@ -76,6 +76,33 @@ TEST(ResourcePath, RefusesKeysThatLeaveTheTarget) {
   }
 }
 
+// The question before an export replaces files counts the files it would write that exist already;
+// kept existing files stay as they were while the missing ones are written.
+TEST(MddExport, CountsExistingFilesAndCanKeepThem) {
+  TempDir dir;
+  test::MakeResources(dir / "r.mdd", kResources);
+  TMdd dict;
+  dict.Open(dir / "r.mdd");
+  EXPECT_EQ(CountExistingResources(dict, dir / "none"), 0);
+  std::filesystem::create_directories(dir / "out" / "img" / "sub");
+  test::WriteFile(dir / "out" / "style.css", "mine");
+  test::WriteFile(dir / "out" / "img" / "sub" / "a.png", "my picture");
+  test::WriteFile(dir / "out" / "other.txt", "not the export's");
+  EXPECT_EQ(CountExistingResources(dict, dir / "out"), 2);
+
+  ExportResourcesKeeping(dict, dir / "out", true);
+  const std::map<std::string, std::string> kept{{"style.css", "mine"},
+                                                {"img/sub/a.png", "my picture"},
+                                                {"snd/b.wav", "RIFF"},
+                                                {"empty.txt", ""},
+                                                {"other.txt", "not the export's"}};
+  EXPECT_EQ(Tree(dir / "out"), kept);
+
+  ExportResourcesKeeping(dict, dir / "out", false);
+  EXPECT_EQ(ReadFile(dir / "out" / "style.css"), "body{}");
+  EXPECT_EQ(ReadFile(dir / "out" / "img" / "sub" / "a.png"), kPicture);
+}
+
 TEST(MddExport, WritesEveryResourceWholeCreatingFolders) {
   TempDir dir;
   test::MakeResources(dir / "r.mdd", kResources);

@@ -9,13 +9,7 @@ namespace lexiscribe::app {
 
 TfrmUnite *createCombineWizard(DictionaryWorkspace &workspace, TfrmUnite::ProgressSource progress, QWidget *parent) {
   QPointer<DictionaryWorkspace> tabs(&workspace);
-  auto readers = [tabs](const QString &fileName) -> std::shared_ptr<TCustomMDict> {
-    if (!tabs) return nullptr;
-    for (TDict *dict : tabs->dicts())
-      if (dict->fileName() == fileName) return dict->isReady() && !dict->isBusy() ? dict->Reader() : nullptr;
-    return nullptr;
-  };
-  auto *wizard = new TfrmUnite(std::move(readers), std::move(progress), parent);
+  auto *wizard = new TfrmUnite(std::move(progress), parent);
   wizard->setRegistrationLookup([tabs](const QString &fileName) {
     return tabs ? tabs->registrationFor(fileName) : TRegistration{};
   });
@@ -29,8 +23,9 @@ TfrmUnite *createCombineWizard(DictionaryWorkspace &workspace, TfrmUnite::Progre
                              [unite] {
                                if (unite) unite->UpdateCombineWizard();
                              }});
+  // Every tab whose dictionary has opened, busy or not (a tab being filtered is one).
   for (TDict *dict : workspace.dicts())
-    if (dict->isReady()) workspace.AddToCombineList(*dict);
+    if (workspace.hasOpened(dict)) workspace.AddToCombineList(*dict);
   return wizard;
 }
 

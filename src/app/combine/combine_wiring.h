@@ -8,7 +8,7 @@ class DictionaryWorkspace;
 
 // Makes the combine wizard for the main window and ties it to the dictionary tabs: every tab already
 // open is offered to its file list, later tabs are offered when they have opened and removed when they
-// close, and previews read the tabs' readers while no job uses them.
+// close.
 TfrmUnite *createCombineWizard(DictionaryWorkspace &workspace, TfrmUnite::ProgressSource progress, QWidget *parent);
 
 }  // namespace lexiscribe::app

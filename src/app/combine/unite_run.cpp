@@ -65,6 +65,8 @@ bool TfrmUnite::StartCombine() {
   TfrmProgress *progress = ProgressWindow();
   if (progress->job().isRunning()) {
     progress->raise();
+    showError(this, QStringLiteral("Wait until the work in the progress window has ended, or cancel it there; "
+                                   "then combine again."));
     return false;
   }
   TCombineContext context;
@@ -106,6 +108,7 @@ bool TfrmUnite::StartCombine() {
             break;
           case Job::Outcome::Cancelled:
             progress->EndProgress(QStringLiteral("Cancelled."), QStringLiteral("Close"));
+            progress->pg()->setValue(0);
             progress->addResult(QStringLiteral("Combining cancelled; %1 was not changed.").arg(QDir::toNativeSeparators(chosen)));
             QMessageBox::information(parentWidget() ? parentWidget() : this, QStringLiteral("Combine"),
                                      QStringLiteral("Combining was cancelled; %1 was not changed.")
@@ -113,11 +116,17 @@ bool TfrmUnite::StartCombine() {
             break;
           default:
             progress->EndProgress(QStringLiteral("Combining failed."), QStringLiteral("Close"));
+            progress->pg()->setValue(0);  // nothing was done to completion
             progress->addResult(error);
             showError(progress->isVisible() ? static_cast<QWidget *>(progress) : this,
                       error + QStringLiteral("\n\nAny previous output file was kept."));
             break;
         }
+        // After a run that did not end, the wizard comes back with its settings, to mend and run again.
+        if (outcome == Job::Outcome::Done)
+          rememberSaveFolder(chosen);
+        else
+          ShowWizard();
         Q_EMIT combineFinished(outcome, error);
       });
   return started;

@@ -19,8 +19,10 @@
 #include "browser/entry_view.h"
 #include "browser/file_pickers.h"
 #include "combine/combine_context.h"
+#include "combine/combine_inputs.h"
 #include "combine/preview.h"
 #include "common/error.h"
+#include "common/regex.h"
 #include "common/text.h"
 #include "readers/custom_mdict.h"
 #include "shell/command_guard.h"
@@ -29,6 +31,11 @@
 namespace lexiscribe::app {
 
 namespace {
+
+std::filesystem::path toPath(const QString &path) {
+  const QByteArray bytes = path.toUtf8();
+  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
 
 std::vector<std::string> memoLines(const QPlainTextEdit *memo) {
   std::vector<std::string> lines;
@@ -45,10 +52,8 @@ void keepChildrenEnabled(QGroupBox *box) {
 
 }  // namespace
 
-TfrmUnite::TfrmUnite(ReaderLookup readers, ProgressSource progress, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      m_readers(std::move(readers)),
-      m_progressSource(std::move(progress)) {
+TfrmUnite::TfrmUnite(ProgressSource progress, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_progressSource(std::move(progress)) {
   setObjectName(QStringLiteral("frmUnite"));
   setWindowTitle(QStringLiteral("Combine"));
   resize(779, 600);
@@ -215,6 +220,7 @@ void TfrmUnite::RemoveFromCombineList(const QString &fileName) {
   for (int i = 0; i < m_files->count(); ++i) {
     if (m_files->item(i)->text().compare(fileName, Qt::CaseInsensitive) != 0) continue;
     const bool wasChecked = m_files->item(i)->checkState() == Qt::Checked;
+    m_sampleReaders.erase(m_files->item(i)->text());
     delete m_files->takeItem(i);
     // The host list holds the checked files only.
     if (wasChecked) fillHosts();
@@ -304,6 +310,14 @@ void TfrmUnite::goToPage(int from, int step) {
   }
 }
 
+bool TfrmUnite::checkInputs() {
+  std::vector<TCombineSource> sources;
+  for (const QString &file : sampleFiles())
+    sources.push_back(TCombineSource{toPath(file), m_registrations ? m_registrations(file) : TRegistration{}});
+  // Only the headers and the first entries are read: this is quick.
+  return runGuarded(this, [&sources] { CheckCombineInputs(sources); });
+}
+
 bool TfrmUnite::NextPage() {
   if (m_files->count() == 0) {
     QMessageBox::information(this, QApplication::applicationDisplayName(),
@@ -317,8 +331,13 @@ bool TfrmUnite::NextPage() {
                                QStringLiteral("No file is selected. You need to select at least one file."));
       return false;
     }
-    m_pages->setTabVisible(HowToCombine, checkedFileCount() > 1);
   }
+  int first = 0;
+  while (first < PageCount && !pageBelongs(first)) ++first;
+  // Files of different encodings (or a file gone since its tab opened) are said now, not after the
+  // six pages and the save question.
+  if (page == first && !checkInputs()) return false;
+  if (page == Files) m_pages->setTabVisible(HowToCombine, checkedFileCount() > 1);
   if (page < PageCount - 1)
     goToPage(page, 1);
   else
@@ -377,16 +396,28 @@ void TfrmUnite::showEvent(QShowEvent *event) {
 
 // Previews.
 
-bool TfrmUnite::sampleEntry(const QString &fileName, std::string &entry, std::string &encoding,
+void TfrmUnite::sampleEntry(const QString &fileName, std::string &entry, std::string &encoding,
                             std::shared_ptr<TCustomMDict> &reader) {
-  reader = m_readers ? m_readers(fileName) : nullptr;
-  if (!reader) return false;
+  std::shared_ptr<TCustomMDict> &own = m_sampleReaders[fileName];
+  if (!own) {
+    // A reader of the previews' own, as the combine run has: the tab's reader may be filtering,
+    // which needs it to itself. The tab has built the index cache, so this open reads little.
+    const std::filesystem::path path = toPath(fileName);
+    std::shared_ptr<TCustomMDict> opened(CreateReader(path));
+    opened->Registration = m_registrations ? m_registrations(fileName) : TRegistration{};
+    try {
+      opened->Open(path);
+    } catch (...) {
+      m_sampleReaders.erase(fileName);
+      throw;
+    }
+    own = std::move(opened);
+  }
+  reader = own;
   encoding = reader->GetEncoding();
-  // The first row of the table as the tab has it now (a "RegEx" filter changes it); an empty table
-  // gives an empty sample.
+  // The first headword of the dictionary; an empty table gives an empty sample.
   entry.clear();
   if (reader->Count() > 0) reader->GetEntryByIndex(0, entry);
-  return true;
 }
 
 void TfrmUnite::ClearPreview() {
@@ -402,10 +433,13 @@ void TfrmUnite::ClearPreview() {
 }
 
 bool TfrmUnite::regexError(const QString &detail) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Check regular expression"),
-                  QStringLiteral("There might be errors in your regular expression."), QMessageBox::Ok, this);
+  const QString sentence = QString::fromUtf8(kRegexErrorText.data(), static_cast<qsizetype>(kRegexErrorText.size()));
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Check regular expression"), sentence, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("RegexErrorBox"));
-  box.setInformativeText(detail);
+  // The error's text begins with the box's own sentence: the details say the rest.
+  QString rest = detail;
+  if (rest.startsWith(sentence)) rest = rest.mid(sentence.size()).trimmed();
+  box.setInformativeText(rest);
   box.exec();
   return false;
 }
@@ -419,8 +453,14 @@ void TfrmUnite::RefreshPreview() {
   try {
     for (const QString &file : sampleFiles()) {
       std::string entry;
-      // A dictionary whose tab is busy (an export running) gives no sample this time.
-      if (sampleEntry(file, entry, encoding, last)) samples.push_back(std::move(entry));
+      // A file that cannot be read now (gone since its tab opened) gives no sample; the run and the
+      // first page say what is wrong with it.
+      try {
+        sampleEntry(file, entry, encoding, last);
+      } catch (const std::exception &) {
+        continue;
+      }
+      samples.push_back(std::move(entry));
     }
     TCombineContext context;
     context.Settings = FSettings;
@@ -438,8 +478,16 @@ void TfrmUnite::RefreshPreview() {
       m_wb->setDictionary(last);
     }
     const QString name = QString::fromStdString(encoding);
+    // After a pattern error the pages show what the uniting pass wrote before it, and the error is
+    // said once for both.
     m_wbsingle->showHtml(QByteArray::fromStdString(texts->Single), name);
     m_wb->showHtml(QByteArray::fromStdString(texts->Combination), name);
+    if (!texts->PatternError.empty()) {
+      FPreviewing = false;
+      Q_EMIT previewRefreshed();
+      regexError(QString::fromStdString(texts->PatternError));
+      return;
+    }
   } catch (const Error &e) {
     FPreviewing = false;
     if (e.Kind() == ErrorKind::Regex)

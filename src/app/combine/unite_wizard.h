@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,14 +38,12 @@ class TfrmProgress;
 // The combine wizard "Combine": six pages whose tabs are hidden (Back and Next move between the pages
 // that belong to the wizard), the choices kept in FSettings, and two previews below that show at once
 // how an entry looks with and without a union. The file list follows the open dictionary tabs (the
-// main window adds and removes names); the previews use the open tabs' readers for one sample entry
-// each, while a combine run hands file names to the engine, which opens readers of its own on a
-// worker thread. Made once and kept, hidden between uses.
+// main window adds and removes names); the previews open readers of their own for one sample entry
+// each (a tab's reader may be busy filtering), and a combine run hands file names to the engine,
+// which opens readers of its own on a worker thread. Made once and kept, hidden between uses.
 class TfrmUnite : public QWidget {
   Q_OBJECT
 public:
-  // The reader of the open tab with this file name, when it has opened and no job is using it.
-  using ReaderLookup = std::function<std::shared_ptr<TCustomMDict>(const QString &fileName)>;
   // What opens the file in the engine's own reader (a dictionary locked to its owner).
   using RegistrationLookup = std::function<TRegistration(const QString &fileName)>;
   // The shared progress window.
@@ -52,7 +51,7 @@ public:
 
   enum PageIndex { Files = 0, HowToCombine, BigHeadword, Jumpers, Subtitles, Other, PageCount };
 
-  explicit TfrmUnite(ReaderLookup readers, ProgressSource progress = {}, QWidget *parent = nullptr);
+  explicit TfrmUnite(ProgressSource progress = {}, QWidget *parent = nullptr);
   ~TfrmUnite() override;
   void setRegistrationLookup(RegistrationLookup registrations) { m_registrations = std::move(registrations); }
 
@@ -67,7 +66,9 @@ public:
   // Decides whether pages 1 and 2 belong to the wizard from the size of the file list, then shows it.
   void ShowWizard();
 
-  // Next: true when the page changed or a combine was started.
+  // Next: true when the page changed or a combine was started. Next on the first page of the wizard
+  // first checks the chosen files as the run would (readable, dictionaries, one encoding) and stays,
+  // saying what is wrong, when they cannot be combined.
   bool NextPage();
   void RefreshPreview();
   void ClearPreview();
@@ -126,11 +127,12 @@ private:
   int checkedFileCount() const;
   void fillHosts();
   bool regexError(const QString &detail);
-  // The first entry of the open tab's table as one sample; false while the tab is busy or gone.
-  bool sampleEntry(const QString &fileName, std::string &entry, std::string &encoding,
+  bool checkInputs();
+  // The first entry of the file's table as one sample, from the preview's own reader of it.
+  void sampleEntry(const QString &fileName, std::string &entry, std::string &encoding,
                    std::shared_ptr<TCustomMDict> &reader);
 
-  ReaderLookup m_readers;
+  std::map<QString, std::shared_ptr<TCustomMDict>> m_sampleReaders;  // the previews' own readers
   RegistrationLookup m_registrations;
   ProgressSource m_progressSource;
   QPointer<TfrmProgress> m_ownProgress;

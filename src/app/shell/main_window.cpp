@@ -27,6 +27,7 @@
 #include "shell/language.h"
 #include "shell/main_actions.h"
 #include "shell/ribbon.h"
+#include "shell/session_state.h"
 #include "shell/status_panels.h"
 #include "shell/window_options.h"
 #include "workspace/dictionary_workspace.h"
@@ -78,8 +79,12 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
   m_dictionaries = new DictionaryWorkspace(m_pages);
   m_pages->addWidget(m_dictionaries);
   m_exports = new ExportCommands(*m_dictionaries, this, [this](const QString &text) {
-    // The report goes into a new document; the MDict page stays in front.
-    if (TEditorFrame *doc = NewDocument()) doc->lowerView()->append(text);
+    // The report goes into a new document, brought to the front as its message says.
+    if (TEditorFrame *doc = NewDocument()) {
+      doc->lowerView()->append(text);
+      showBackstage(false);
+      m_ribbon->setCurrentIndex(EditorPageIndex);
+    }
   });
   layout->addWidget(m_pages, 1);
   m_central->addWidget(main);
@@ -192,6 +197,8 @@ void TfrmMain::connectActions() {
   for (QAction *action :
        {a.dictOpen, a.exportCurrent, a.exportCustom, a.exportHeadwords, a.exportMdx, a.exportMdd, a.combine})
     action->setEnabled(true);
+  connect(m_exports, &ExportCommands::availabilityChanged, this, &TfrmMain::updateExportActions);
+  updateExportActions();
   connect(a.exit, &QAction::triggered, this, &QWidget::close);
   connect(a.escClose, &QAction::triggered, this, &QWidget::close);
 
@@ -204,6 +211,23 @@ void TfrmMain::connectActions() {
   connect(m_editorPage, &EditorPage::currentCaptionChanged, this, [this](const QString &caption) {
     setWindowTitle(caption + QStringLiteral(" - lexiscribe"));
   });
+}
+
+void TfrmMain::updateExportActions() {
+  const std::pair<QAction *, ExportCommands::Command> commands[] = {
+      {m_actions->exportCurrent, ExportCommands::Command::Current},
+      {m_actions->exportCustom, ExportCommands::Command::Custom},
+      {m_actions->exportHeadwords, ExportCommands::Command::Headwords},
+      {m_actions->exportMdx, ExportCommands::Command::Mdx},
+      {m_actions->exportMdd, ExportCommands::Command::Mdd}};
+  for (const auto &[action, command] : commands) {
+    // The action's own tip, kept the first time, with the reason added while it cannot run.
+    if (!action->property("lexiscribeTip").isValid()) action->setProperty("lexiscribeTip", action->toolTip());
+    const QString tip = action->property("lexiscribeTip").toString();
+    const QString reason = m_exports->unavailableReason(command);
+    action->setEnabled(reason.isEmpty());
+    action->setToolTip(reason.isEmpty() ? tip : tip + QStringLiteral("\n") + reason);
+  }
 }
 
 void TfrmMain::selectPage(int index) {
@@ -254,6 +278,7 @@ void TfrmMain::startUp() {
     m_ribbon->setCurrentIndex(EditorPageIndex);
     if (!runGuarded(this, [this] { OpenDocument(m_options.document); })) NewDocument();
   }
+  restoreSession();
   if (!m_options.dictionaries.isEmpty()) openDictionaries(m_options.dictionaries);
 }
 
@@ -278,10 +303,12 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
   bool close = false;
   runGuarded(this, [this, &close] { close = m_editorPage->closeQuery(); });
   if (close) close = saveLexerLibraryQuery();
-  if (close)
+  if (close) {
+    saveSession();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 void TfrmMain::openRequest(const QStringList &documents, const QStringList &dictionaries) {

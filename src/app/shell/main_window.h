@@ -25,6 +25,7 @@ class StatusPanels;
 class TEditorFrame;
 class TfrmUnite;
 class TLocalizer;
+class SessionState;
 
 // The main window: the ribbon with the application button "File", the tabs "Editor" and "MDict",
 // the page area whose front page follows the selected tab, and the status bar `SB`. It runs the
@@ -52,6 +53,11 @@ public:
   // is first shown.
   void setConfigFiles(const TConfigFiles &files) { m_config = files; }
   const TConfigFiles &configFiles() const { return m_config; }
+  // Where the window's session is kept (size and place, the headword list's width, the open
+  // dictionaries): set before the window is first shown, it is restored then and saved when the window
+  // closes. Without one (tests), nothing is remembered. Other parts keep their own keys in it.
+  void setSessionState(std::shared_ptr<SessionState> session);
+  SessionState *sessionState() const { return m_session.get(); }
   // The settings file as read at start-up (empty before).
   const TSettingsFile &settings() const { return m_settings; }
   bool readOnlyMode() const { return m_readOnly; }
@@ -93,6 +99,10 @@ private:
   void showBackstage(bool show);
   void selectPage(int index);
   void openDictionaries(const QStringList &paths);
+  // The export commands are enabled exactly when they can run; a disabled one's tip says why.
+  void updateExportActions();
+  void restoreSession();
+  void saveSession();
   // Start-up steps that read the configuration files.
   void prepareLanguages();
   void loadSettings();
@@ -125,6 +135,7 @@ private:
   QString m_lexerLibraryPath;  // where the library was read, if it was
   QActionGroup *m_languageGroup = nullptr;
   TLocalizer *m_localizer = nullptr;
+  std::shared_ptr<SessionState> m_session;
 };
 
 }  // namespace lexiscribe::app

@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "browser/dict.h"
 #include "browser/entry_page.h"
@@ -58,6 +61,7 @@ DictionaryWorkspace::DictionaryWorkspace(QWidget *parent) : QWidget(parent) {
   m_hint->setWordWrap(true);
   layout->addWidget(m_hint, 1);
   connect(m_tabs, &QTabWidget::tabCloseRequested, this, &DictionaryWorkspace::closeTab);
+  connect(m_tabs, &QTabWidget::currentChanged, this, &DictionaryWorkspace::stateChanged);
   updateHint();
 }
 
@@ -78,6 +82,31 @@ QList<TDict *> DictionaryWorkspace::dicts() const {
   return list;
 }
 
+QStringList DictionaryWorkspace::openedFiles() const {
+  QStringList files;
+  for (TDict *dict : dicts())
+    if (hasOpened(dict)) files.append(dict->fileName());
+  return files;
+}
+
+void DictionaryWorkspace::setListWidth(int width) {
+  if (width <= 0) return;
+  m_listWidth = width;
+  for (TDict *dict : dicts()) {
+    auto *splitter = dict->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+    if (!splitter || splitter->sizes().value(0) == width) continue;
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({width, std::max(total - width, 1)});
+  }
+}
+
+void DictionaryWorkspace::watchListWidth(TDict *dict) {
+  auto *splitter = dict->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+  if (!splitter) return;
+  if (m_listWidth > 0) splitter->setSizes({m_listWidth, std::max(splitter->sizes().value(1), 600)});
+  connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { m_listWidth = splitter->sizes().value(0); });
+}
+
 bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErrors) {
   for (int i = 0; i < m_tabs->count(); ++i) {
     auto *dict = qobject_cast<TDict *>(m_tabs->widget(i));
@@ -94,6 +123,11 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
   m_tabs->setCurrentIndex(index);
   updateHint();
   dict->VTree()->setFocus();
+  watchListWidth(dict);
+  // The tab's bar is shown as each of its jobs starts; the job's end is its finished().
+  dict->progressBar()->installEventFilter(this);
+  connect(&dict->job(), &Job::finished, this, &DictionaryWorkspace::stateChanged);
+  Q_EMIT stateChanged();
 
   auto unlockState = std::make_shared<UnlockState>();
   connect(dict, &TDict::opened, this, [this, dict, reportErrors, unlockState](bool ok, const QString &error) {
@@ -110,6 +144,7 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
       return;
     }
     if (ok) {
+      m_opened.insert(dict);
       if (unlockState->remember)
         registrationStore().remember(QFileInfo(dict->fileName()).absoluteFilePath(), dict->registration());
       AddToCombineList(*dict);
@@ -204,9 +239,11 @@ void DictionaryWorkspace::closeTab(int index) {
     m_combine.remove(dict->fileName());
     UpdateCombineWizard();
   }
+  m_opened.remove(dict);
   m_tabs->removeTab(index);
   delete dict;
   updateHint();
+  Q_EMIT stateChanged();
 }
 
 void DictionaryWorkspace::setCombineHooks(CombineHooks hooks) { m_combine = std::move(hooks); }
@@ -223,6 +260,11 @@ void DictionaryWorkspace::UpdateCombineWizard() {
 }
 
 bool DictionaryWorkspace::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::ShowToParent && qobject_cast<QProgressBar *>(watched)) {
+    // Told once the job has started, which follows the bar's showing.
+    QMetaObject::invokeMethod(this, &DictionaryWorkspace::stateChanged, Qt::QueuedConnection);
+    return false;
+  }
   if (watched == m_tabs->tabBar() && event->type() == QEvent::MouseButtonRelease) {
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::MiddleButton) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -46,6 +48,15 @@ public:
 
   TDict *currentDict() const;
   QList<TDict *> dicts() const;
+  // Whether the tab's dictionary has opened (it may be busy with a filter or an export now).
+  bool hasOpened(const TDict *dict) const { return m_opened.contains(dict); }
+  // The files of the tabs whose dictionaries have opened, in tab order (what a session keeps).
+  QStringList openedFiles() const;
+
+  // The width of the headword list: every tab's list takes it when made; the last width the user gave
+  // a list (by its splitter) is what listWidth returns.
+  int listWidth() const { return m_listWidth; }
+  void setListWidth(int width);
   QTabWidget *tabs() const { return m_tabs; }
 
   void setCombineHooks(CombineHooks hooks);
@@ -63,6 +74,8 @@ public:
 Q_SIGNALS:
   // A dictionary tab has finished opening (ok) or failed; error is what went wrong, if anything.
   void dictionaryOpened(TDict *dict, bool ok, const QString &error);
+  // The active tab changed, a tab came or went, or a tab's job started or ended.
+  void stateChanged();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,7 +87,11 @@ private:
   // the user is asked until the dictionary opens or the user cancels (which closes the tab).
   void unlock(TDict *dict, const std::shared_ptr<UnlockState> &state, const QString &error, bool reportErrors);
 
+  void watchListWidth(TDict *dict);
+
   QTabWidget *m_tabs;
+  QSet<const TDict *> m_opened;
+  int m_listWidth = 0;  // 0: the view's own default
   QLabel *m_hint;
   int m_viewCounter = 0;  // "FDict" numbers: one counter for the run
   CombineHooks m_combine;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <stop_token>
 #include "jobs/job.h"
 
 class QWidget;
@@ -14,6 +15,13 @@ class DictionaryWorkspace;
 class TDict;
 class TfrmExportEx;
 class TfrmProgress;
+}  // namespace lexiscribe::app
+
+namespace lexiscribe {
+class TCustomMDict;
+}
+
+namespace lexiscribe::app {
 
 // The "Export" group of the MDict ribbon tab. "Current", "Custom" and "Headwords" work on the
 // active tab's reader with the tab's own progress bar; "Mdx" and "Mdd" open a reader of their own and
@@ -32,6 +40,11 @@ public:
   void exportMdx();        // "Mdx"
   void exportMdd();        // "Mdd"
 
+  enum class Command { Current, Custom, Headwords, Mdx, Mdd };
+  // Why Command cannot run now (no tab, the tab's dictionary still opening or failed, the tab's job
+  // or the progress window's running), as a sentence for its tip; empty when it can.
+  QString unavailableReason(Command command) const;
+
   // Made on first use, kept for the run.
   TfrmProgress *progressWindow();
   TfrmExportEx *exportDialog();
@@ -39,9 +52,14 @@ public:
 Q_SIGNALS:
   // An export has ended (after its messages); for tests and the status of the window.
   void exportFinished(bool ok);
+  // What unavailableReason says may have changed (a tab or a job started or ended).
+  void availabilityChanged();
 
 private:
   void ExportResourcesToFolder(TDict &dict);
+  // Runs Work as the tab's job; a tab that became busy meanwhile is said so (never a silent drop).
+  void runOnTab(TDict &dict, std::function<void(TCustomMDict &, std::stop_token)> work,
+                std::function<void(Job::Outcome, const QString &)> done);
   void ShowNotFound(const QString &notFound);
   void done(const QString &text);
   void failed(const QString &error);
@@ -49,7 +67,7 @@ private:
   // says nothing.
   std::function<void(Job::Outcome, const QString &)> onEnd(std::function<void()> succeeded);
   // "Mdx" and "Mdd": Work runs in the progress window; Result is its results line when it succeeds.
-  void runInProgressWindow(Job::Work work, const QString &result);
+  void runInProgressWindow(Job::Work work, const QString &result, const QString &savedTo);
 
   DictionaryWorkspace &m_workspace;
   QWidget *m_window;

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "combine/combine_context.h"
-#include "combine/unite_headwords.h"
+#include "combine/detail/line_reader.h"
+#include "combine/detail/unite_lines.h"
+#include "common/error.h"
 #include "common/files.h"
 
 namespace lexiscribe {
@@ -23,12 +25,20 @@ std::string OneLine(const std::string& entry) {
   return line;
 }
 
-std::string Unite(const TCombineContext& context, const std::string& text) {
+// The pass over Text; a pattern error leaves what was written before it and its text in Error.
+std::string Unite(const TCombineContext& context, const std::string& text, std::string& error) {
   const TempFile input = CreateTempFile();
   const TempFile output = CreateTempFile();
   WriteBufferToFile(text, input.Path());
-  UniteHeadwords(context, output.Path(), input.Path());
-  return ReadFileBytes(output.Path());
+  std::string written;
+  try {
+    combine_detail::LineReader lines(input.Path());
+    combine_detail::UniteLines(context, output.Path(), lines, static_cast<std::int64_t>(text.size()), &written);
+  } catch (const Error& e) {
+    if (e.Kind() != ErrorKind::Regex) throw;
+    if (error.empty()) error = e.what();
+  }
+  return written;
 }
 
 }  // namespace
@@ -45,8 +55,10 @@ std::optional<TPreviewTexts> BuildPreview(TCombineContext Context, const std::ve
     combination += fmt::format("Combination\r\n{}\r\n</>\r\n", line);
     ++n;
   }
-  if (SampleEntries.size() == 1) combination += combination;
-  return TPreviewTexts{Unite(Context, single), Unite(Context, combination)};
+  TPreviewTexts texts;
+  texts.Single = Unite(Context, single, texts.PatternError);
+  texts.Combination = Unite(Context, combination, texts.PatternError);
+  return texts;
 }
 
 }  // namespace lexiscribe

@@ -62,8 +62,12 @@ TUniteCounts UniteHeadwords(const TCombineContext& Context, const std::filesyste
 
 namespace combine_detail {
 
-TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::path& Output, LineSource& text,
-                        std::int64_t size) {
+namespace {
+
+// The pass itself; Pending holds the output not yet handed to the file, Flush hands it over.
+template <typename FlushFn>
+TUniteCounts UnitePass(const TCombineContext& Context, const std::filesystem::path& Output, LineSource& text,
+                       std::int64_t size, std::string& pending, const FlushFn& flush) {
   ThrowIfStopped(Context.Stop);  // a short text may reach no progress point
   const TUniteSettings& settings = Context.Settings;
   Context.ShowStep("Uniting identical head words ...");
@@ -82,7 +86,6 @@ TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::p
   // Four buffers passed round, so that reading an entry allocates nothing once they have grown.
   std::string current, currentBody, next, nextBody;
   ReadHeadwordLine(text, next);
-  std::string pending;
   const bool utf8 = HasUtf8Mark(next);
   if (utf8) {
     pending.append(kUtf8Mark);
@@ -91,7 +94,7 @@ TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::p
     if (next.empty()) ReadHeadwordLine(text, next);
   }
   if (next.empty()) {
-    out.Write(pending);
+    flush(out);
     out.Commit();
     return {};
   }
@@ -132,14 +135,11 @@ TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::p
       break;
     }
     if (text.AtEnd()) atEnd = true;
-    if (pending.size() >= kFlushSize) {
-      out.Write(pending);
-      pending.clear();
-    }
+    if (pending.size() >= kFlushSize) flush(out);
     // A cancel leaves the loop here: the group being built is not written, nor is the output kept.
     Context.ProgressPoint(RoundedPercent(bytesRead, size));
   }
-  out.Write(pending);
+  flush(out);
   out.Commit();
 
   Context.SetBar(100);
@@ -151,6 +151,24 @@ TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::p
   Context.AddInfo(fmt::format("headwords reduced: {}", entriesRead - groupsWritten));
   Context.AddInfo("United to file: " + Output.string());
   return {entriesRead - 1, groupsWritten - 1};
+}
+
+}  // namespace
+
+TUniteCounts UniteLines(const TCombineContext& Context, const std::filesystem::path& Output, LineSource& text,
+                        std::int64_t size, std::string* Written) {
+  std::string pending;
+  const auto flush = [Written, &pending](AtomicFile& out) {
+    out.Write(pending);
+    if (Written) Written->append(pending);
+    pending.clear();
+  };
+  try {
+    return UnitePass(Context, Output, text, size, pending, flush);
+  } catch (...) {
+    if (Written) Written->append(pending);  // what was built before the error
+    throw;
+  }
 }
 
 }  // namespace combine_detail

@@ -26,8 +26,8 @@ namespace {
 // removed (with Folder itself when this export created it and it stayed empty) otherwise.
 class TResourceStage {
  public:
-  TResourceStage(std::filesystem::path folder, std::vector<std::filesystem::path> inputs)
-      : m_folder(std::move(folder)), m_inputs(std::move(inputs)) {
+  TResourceStage(std::filesystem::path folder, std::vector<std::filesystem::path> inputs, bool keepExisting)
+      : m_folder(std::move(folder)), m_inputs(std::move(inputs)), m_keepExisting(keepExisting) {
     std::error_code ec;
     m_createdFolder = !std::filesystem::exists(m_folder, ec);
     EnsureFolder(m_folder);
@@ -83,6 +83,8 @@ class TResourceStage {
   void Commit() {
     for (const std::filesystem::path& relative : m_order) {
       const std::filesystem::path target = m_folder / relative;
+      std::error_code ec;
+      if (m_keepExisting && std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
       EnsureFolder(target.parent_path());
       if (std::rename((m_stage / relative).c_str(), target.c_str()) != 0) ThrowIoError("cannot write", target);
     }
@@ -106,6 +108,7 @@ class TResourceStage {
   std::filesystem::path m_stage;
   std::unordered_set<std::string> m_written;
   std::vector<std::filesystem::path> m_order;
+  bool m_keepExisting = false;  // files already in the folder stay as they are
   bool m_createdFolder = false;
   bool m_committed = false;
 };
@@ -114,10 +117,10 @@ class TResourceStage {
 
 void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
                        const TReferenceList* RefList, std::string& NotFound, bool IncludeListed,
-                       std::stop_token Stop) {
+                       std::stop_token Stop, bool KeepExisting) {
   std::vector<std::filesystem::path> inputs;
   for (const TMdd* volume : Volumes) inputs.push_back(volume->FileName);
-  TResourceStage stage(Folder, std::move(inputs));
+  TResourceStage stage(Folder, std::move(inputs), KeepExisting);
   TFoundList found;
   std::int64_t total = 0;
   for (const TMdd* volume : Volumes) total += volume->Count();
@@ -177,6 +180,32 @@ void TMdd::WriteResource(const std::filesystem::path& Path, std::string_view Dat
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) ThrowIoError("cannot write", path);
+}
+
+void ExportResourcesKeeping(TMdd& Reader, const std::filesystem::path& Folder, bool KeepExisting,
+                            std::stop_token Stop) {
+  std::string dropped;
+  TMdd* const self = &Reader;
+  ExportResourceSet(std::span<TMdd* const>(&self, 1), Folder, nullptr, dropped, false, Stop, KeepExisting);
+}
+
+std::int64_t CountExistingResources(const TMdd& Reader, const std::filesystem::path& Folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(Folder, ec)) return 0;
+  std::unordered_set<std::string> seen;  // a path written twice is one file
+  std::int64_t count = 0;
+  const std::int64_t total = Reader.HeadWords.Count();
+  for (std::int64_t i = 0; i < total; ++i) {
+    std::filesystem::path relative;
+    try {
+      relative = detail::ResourceRelativePath(Reader.HeadWords.GetKey(i), Reader.FileName);
+    } catch (const Error&) {
+      continue;  // refused by the export itself, with its own message
+    }
+    if (!seen.insert(relative.native()).second) continue;
+    if (std::filesystem::exists(std::filesystem::symlink_status(Folder / relative, ec))) ++count;
+  }
+  return count;
 }
 
 void TMdd::ExportResources(const std::filesystem::path& Folder, std::stop_token Stop) {

@@ -22,9 +22,20 @@ class TReferenceList;
 // empty). Keys that would leave Folder are refused (see detail/resource_path.h); "\" becomes "/";
 // missing folders are created; resources are written whole. NotFound receives the reference words
 // that no resource of any volume matched, each followed by CR LF.
+// With KeepExisting, every file that already exists below Folder stays as it is and only the
+// resources whose files are missing there are written.
 void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::path& Folder,
                        const TReferenceList* RefList, std::string& NotFound, bool IncludeListed,
-                       std::stop_token Stop = {});
+                       std::stop_token Stop = {}, bool KeepExisting = false);
+
+// Every resource of Reader below Folder, as TMdd::ExportResources does; with KeepExisting the files
+// already there are kept (see ExportResourceSet).
+void ExportResourcesKeeping(TMdd& Reader, const std::filesystem::path& Folder, bool KeepExisting,
+                            std::stop_token Stop = {});
+
+// How many of the files an export of Reader (every resource) would write below Folder exist there
+// already (the question before replacing them). Keys the export would refuse are not counted.
+std::int64_t CountExistingResources(const TMdd& Reader, const std::filesystem::path& Folder);
 
 // The .mdd key that a page names by a URL path: "%XX" escapes decoded (unless DecodeEscapes is
 // false), "/" and "\" both taken as separators, empty and "." components dropped ("//", "./", a
