@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTabWidget>
@@ -112,6 +113,30 @@ private Q_SLOTS:
     QCOMPARE(SessionState::defaultFile(), QStringLiteral("/some/state/lexiscribe/session.ini"));
     qputenv("XDG_STATE_HOME", "");
     QCOMPARE(SessionState::defaultFile(), QDir::homePath() + QStringLiteral("/.local/state/lexiscribe/session.ini"));
+  }
+
+  // The entry page's zoom is written into the same file while the window's store is open; saving the
+  // window's session must not take the zoom back to what the file held at the start.
+  void saveKeepsKeysWrittenMeanwhile() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("session.ini"));
+    {
+      QSettings before(file, QSettings::IniFormat);
+      before.setValue(QStringLiteral("EntryPage/Zoom"), 1.25);
+      before.setValue(QStringLiteral("Window/Gone"), 1);
+    }
+    SessionState state(file);
+    {
+      QSettings other(file, QSettings::IniFormat);
+      other.setValue(QStringLiteral("EntryPage/Zoom"), 2.0);
+    }
+    state.setValue(QStringLiteral("Window/Width"), 800);
+    state.remove(QStringLiteral("Window/Gone"));
+    QVERIFY2(state.save(), qPrintable(state.error()));
+    const QSettings after(file, QSettings::IniFormat);
+    QCOMPARE(after.value(QStringLiteral("EntryPage/Zoom")).toDouble(), 2.0);
+    QCOMPARE(after.value(QStringLiteral("Window/Width")).toInt(), 800);
+    QVERIFY(!after.contains(QStringLiteral("Window/Gone")));
   }
 };
 

@@ -23,9 +23,15 @@ QString SessionState::defaultFile() {
 
 QVariant SessionState::value(const QString &key, const QVariant &fallback) const { return m_values.value(key, fallback); }
 
-void SessionState::setValue(const QString &key, const QVariant &value) { m_values.insert(key, value); }
+void SessionState::setValue(const QString &key, const QVariant &value) {
+  m_values.insert(key, value);
+  m_changed.insert(key);
+}
 
-void SessionState::remove(const QString &key) { m_values.remove(key); }
+void SessionState::remove(const QString &key) {
+  m_values.remove(key);
+  m_changed.insert(key);
+}
 
 bool SessionState::save() {
   m_error.clear();
@@ -37,11 +43,24 @@ bool SessionState::save() {
   }
   QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   // Written whole to a file beside it and renamed: a failed write keeps the last session.
+  // Other parts of the program (the entry page's zoom) write their own keys into the same file while
+  // this store is open: keep what the file holds now and change only the keys set or removed here.
+  QVariantMap merged;
+  if (QFileInfo::exists(m_file)) {
+    const QSettings stored(m_file, QSettings::IniFormat);
+    for (const QString &key : stored.allKeys()) merged.insert(key, stored.value(key));
+  }
+  for (const QString &key : m_changed) {
+    if (const auto it = m_values.constFind(key); it != m_values.cend())
+      merged.insert(key, it.value());
+    else
+      merged.remove(key);
+  }
   const QString temporary = m_file + QStringLiteral(".new");
   QFile::remove(temporary);
   {
     QSettings out(temporary, QSettings::IniFormat);
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) out.setValue(it.key(), it.value());
+    for (auto it = merged.cbegin(); it != merged.cend(); ++it) out.setValue(it.key(), it.value());
     out.sync();
     if (out.status() != QSettings::NoError) {
       QFile::remove(temporary);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -10,7 +11,8 @@ namespace lexiscribe::app {
 // the open dictionaries, ...): a small INI file of its own under $XDG_STATE_HOME/lexiscribe/ (else
 // ~/.local/state/lexiscribe/), apart from the settings file, which the program only reads. Any part of
 // the window may keep a value under a key of its own ("Group/Name"); values are read once when the
-// store is made and written together by save(). A file that is missing or unreadable reads as empty.
+// store is made and written together by save(), which keeps the keys others wrote meanwhile. A file
+// that is missing or unreadable reads as empty.
 class SessionState {
 public:
   // The store kept in File (the standard place unless given).
@@ -31,6 +33,7 @@ public:
 private:
   QString m_file;
   QVariantMap m_values;
+  QSet<QString> m_changed;  // keys set or removed since the store was made
   QString m_error;
 };
 
