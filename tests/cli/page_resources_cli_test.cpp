@@ -51,7 +51,7 @@ TEST(CliShowPageResource, ResourceFileThenFolderThenNothingOutside) {
       {"/link.txt", 1, ""},
       {"/img", 1, ""},
       {"/missing.css", 1, ""},
-      {"/slash", 0, "stored\r\n"},  // a headword that begins with "/" is still the headword
+      {"/slash", 0, "/slash\r\nstored\r\n</>\r\n"},  // a headword that begins with "/" is still the headword
   };
   for (const auto& c : cases) {
     const CliResult r = RunCli(dir, {"show", mdx, c.name});

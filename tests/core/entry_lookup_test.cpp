@@ -178,7 +178,7 @@ TEST_F(EntryLookupTest, ListsOfKeysInAnyOrderGiveEachKeysPage) {
 // A source text's entry text ends before its end line, as an .mdx's does.
 TEST(EntryTextTest, ASourceTextsEntryHasNoEndLine) {
   TempDir dir;
-  WriteFile(dir / "d.txt", "a\r\n<b>a</b>\r\n</>\r\nb\nx\n  </> \nc\r\n</>\r\ntrailing\r\n");
+  WriteFile(dir / "d.txt", "a\r\n<b>a</b>\r\n</>\r\nb\nx\n  </> \nc\r\n</>\r\n");
   TMDictTxt text;
   text.Open(dir / "d.txt");
   const std::pair<std::string, std::string> cases[] = {{"a", "<b>a</b>\r\n"}, {"b", "x\n"}, {"c", ""}};

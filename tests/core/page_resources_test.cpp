@@ -61,12 +61,13 @@ TEST_F(FolderFileTest, NamesAsPagesWriteThem) {
       {"font.ttf", "font"},
       // A link inside the folder to a file inside it.
       {"inside.css", "css"},
+      // "./" and "//" are normalised, as for the names of an .mdd.
+      {"./style.css", "css"},
       // Nothing outside the folder, however named.
       {"../secret.txt", nullptr},
       {"%2E%2E/secret.txt", nullptr},
       {"..%5Csecret.txt", nullptr},
       {"img/../../secret.txt", nullptr},
-      {"./style.css", nullptr},
       {"out.txt", nullptr},
       {"up/secret.txt", nullptr},
       {"UP/secret.txt", nullptr},
