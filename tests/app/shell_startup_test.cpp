@@ -205,7 +205,12 @@ private slots:
     auto *found = window.findChild<QToolButton *>(button);
     QVERIFY2(found, qPrintable(button));
     QCOMPARE(found->defaultAction()->text(), caption);
-    QCOMPARE(found->parentWidget()->objectName(), group);
+    // The group is the nearest named widget above the button (its buttons sit in an unnamed body
+    // that folds into a menu button when the window is narrow).
+    QWidget *owner = found->parentWidget();
+    while (owner && owner->objectName().isEmpty()) owner = owner->parentWidget();
+    QVERIFY2(owner, qPrintable(button));
+    QCOMPARE(owner->objectName(), group);
     // Editor commands follow the frame's state; the MDict ones stay off until their page exists.
     if (!enabled) QVERIFY(!found->isEnabled());
     QVERIFY2(!found->icon().isNull() || group.startsWith(QStringLiteral("Backstage")), "every ribbon button has an icon");
