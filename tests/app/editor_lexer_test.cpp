@@ -6,6 +6,8 @@
 #include "editor/source_text_lexer.h"
 
 #include <Qsci/qscilexer.h>
+#include <QScrollBar>
+#include <QToolTip>
 
 using namespace lexiscribe::app;
 using namespace lexiscribe::app::test;
@@ -38,6 +40,7 @@ private slots:
   void typingRestylesOnlyFromTheChange();
   void aJumpStylesWhatIsShown();
   void foldingAnEntryShowsItsHeadword();
+  void draggingTheScrollBoxShowsLineAndHeadword();
   void endLineRule_data();
   void endLineRule();
 };
@@ -268,6 +271,27 @@ void EditorLexerTest::foldingAnEntryShowsItsHeadword() {
   QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(foldX + v->marginWidth(gutter::kFoldMargin) / 2, y));
   QVERIFY(v->SendScintilla(Sci::SCI_GETFOLDEXPANDED, 0UL));
   QCOMPARE(inkBeside(), 0);
+}
+
+// Dragging the scroll box names the line at the top of the view and the entry it belongs to.
+void EditorLexerTest::draggingTheScrollBoxShowsLineAndHeadword() {
+  QByteArray text;
+  for (int i = 0; i < 300; ++i)
+    text += "word" + QByteArray::number(i) + "\r\n<b>body</b>\r\nmore\r\n</>\r\n";
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text, QStringLiteral("d.txt"));
+  QsciScintilla *v = frame->lowerView();
+  QScrollBar *bar = v->verticalScrollBar();
+  QVERIFY(bar->maximum() > 400);
+  // The person holds the box and drags it to line 401 (index 400: the first line of entry 100), then
+  // on into that entry, where the hint still names its headword. (The hint is read as it appears:
+  // offscreen, the window's own activation events may hide a tooltip again at once.)
+  bar->setSliderDown(true);
+  bar->setSliderPosition(400);
+  QCOMPARE(QToolTip::text(), QStringLiteral("Line 401: word100"));
+  bar->setSliderPosition(402);
+  QCOMPARE(QToolTip::text(), QStringLiteral("Line 403: word100"));
+  bar->setSliderDown(false);
 }
 
 void EditorLexerTest::endLineRule_data() {

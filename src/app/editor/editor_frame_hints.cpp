@@ -110,7 +110,8 @@ bool TEditorFrame::foldWithName(QsciScintilla *view, QMouseEvent *event) {
 
 void TEditorFrame::showScrollHint(QsciScintilla *view) {
   QScrollBar *bar = view->verticalScrollBar();
-  const long top = view->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(std::max(0, bar->value())));
+  // The box's position, not the value: the bar reports the move before the view scrolls to it.
+  const long top = view->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(std::max(0, bar->sliderPosition())));
   QString hint = tr("Line %1").arg(top + 1);
   const QString name = blockName(view, static_cast<int>(top));
   if (!name.isEmpty())
