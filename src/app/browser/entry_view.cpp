@@ -1,5 +1,7 @@
 #include "browser/entry_view.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -246,6 +248,15 @@ void TEntryView::announce(const TShown &shown) {
 }
 
 void TEntryView::showEntry(std::int64_t row) {
+  showLookup(row, [this, row](bool follow) { return LookUpRow(*m_reader, row, follow); });
+}
+
+void TEntryView::showHeadwordOf(std::int64_t row) {
+  showLookup(row, [this, row](bool follow) { return LookUpKey(*m_reader, m_reader->HeadWords.GetKey(row), follow); });
+}
+
+void TEntryView::showLookup(std::int64_t row,
+                            const std::function<std::vector<lexiscribe::TFoundEntry>(bool follow)> &lookUp) {
   if (!m_reader) return;
   if (m_reader->Kind() == TDictionaryKind::Resources) {
     showResourceRow(row);
@@ -256,43 +267,14 @@ void TEntryView::showEntry(std::int64_t row) {
   QString rowHeadword;
   QString problem;
   try {
-    const std::string_view key = m_reader->HeadWords.GetKey(row);
-    rowHeadword = decodeFromDictionary(key, viewOf(shown.encoding));
+    rowHeadword = decodeFromDictionary(m_reader->HeadWords.GetKey(row), viewOf(shown.encoding));
     try {
-      fillPage(LookUpRow(*m_reader, row), shown);
+      fillPage(lookUp(true), shown);
     } catch (const Error &error) {
       if (error.Kind() != ErrorKind::NotFound && error.Kind() != ErrorKind::Format) throw;
       // The redirect's own text stays on show; the message says where it goes wrong.
       problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
-      fillPage(LookUpRow(*m_reader, row, false), shown);
-    }
-  } catch (const std::exception &error) {
-    showError(this, QString::fromUtf8(error.what()));
-    return;
-  }
-  showPage(std::move(shown), rowHeadword, row);
-  setMessage(problem);
-}
-
-void TEntryView::showHeadwordOf(std::int64_t row) {
-  if (!m_reader) return;
-  if (m_reader->Kind() == TDictionaryKind::Resources) {
-    showResourceRow(row);
-    return;
-  }
-  TShown shown;
-  shown.encoding = encoding();
-  QString rowHeadword;
-  QString problem;
-  try {
-    const std::string_view key = m_reader->HeadWords.GetKey(row);
-    rowHeadword = decodeFromDictionary(key, viewOf(shown.encoding));
-    try {
-      fillPage(LookUpKey(*m_reader, key), shown);
-    } catch (const Error &error) {
-      if (error.Kind() != ErrorKind::NotFound && error.Kind() != ErrorKind::Format) throw;
-      problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
-      fillPage(LookUpKey(*m_reader, key, false), shown);
+      fillPage(lookUp(false), shown);
     }
   } catch (const std::exception &error) {
     showError(this, QString::fromUtf8(error.what()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -125,6 +127,9 @@ class TEntryView : public QWidget {
   // The page of a lookup's entries; the list's row on the first entry.
   void fillPage(const std::vector<lexiscribe::TFoundEntry> &entries, TShown &shown) const;
   void showPage(TShown shown, const QString &rowHeadword, std::int64_t row);
+  // Shows what LookUp gathers for the row (redirects followed; when that fails, the records as
+  // stored with the reason above the page).
+  void showLookup(std::int64_t row, const std::function<std::vector<lexiscribe::TFoundEntry>(bool follow)> &lookUp);
   void setRow(TShown &shown, std::int64_t row) const;
   std::int64_t rowOf(const TShown &shown) const;
   void announce(const TShown &shown);

@@ -2,12 +2,17 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace lexiscribe::app {
 
 SaveAnswer askSaveQuestion(QWidget *parent, const QString &text, bool offerAll) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("SaveQuestion"));
+  return askYesNoCancel(box, offerAll, SaveAnswer::Yes);
+}
+
+SaveAnswer askYesNoCancel(QMessageBox &box, bool offerAll, SaveAnswer preferred) {
   // One role for all buttons keeps them in the order given, whatever the desktop's button layout.
   auto add = [&box](const QString &caption, const char *name) {
     QPushButton *button = box.addButton(caption, QMessageBox::ActionRole);
@@ -18,13 +23,15 @@ SaveAnswer askSaveQuestion(QWidget *parent, const QString &text, bool offerAll) 
   QPushButton *no = add(QStringLiteral("&No"), "No");
   QPushButton *cancel = add(QStringLiteral("Cancel"), "Cancel");
   QPushButton *all = offerAll ? add(QStringLiteral("&All"), "All") : nullptr;
-  box.setDefaultButton(yes);
+  const std::pair<SaveAnswer, QPushButton *> buttons[] = {
+      {SaveAnswer::Yes, yes}, {SaveAnswer::No, no}, {SaveAnswer::Cancel, cancel}, {SaveAnswer::All, all}};
+  for (const auto &[answer, button] : buttons)
+    if (answer == preferred && button) box.setDefaultButton(button);
   box.setEscapeButton(cancel);
   box.exec();
   const auto *clicked = box.clickedButton();
-  if (clicked == yes) return SaveAnswer::Yes;
-  if (clicked == no) return SaveAnswer::No;
-  if (all && clicked == all) return SaveAnswer::All;
+  for (const auto &[answer, button] : buttons)
+    if (button && clicked == button) return answer;
   return SaveAnswer::Cancel;
 }
 

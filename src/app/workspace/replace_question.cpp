@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QMessageBox>
-#include <QPushButton>
+
+#include "shell/save_question.h"
 
 namespace lexiscribe::app {
 
@@ -14,21 +15,11 @@ std::optional<bool> askReplaceExisting(QWidget *parent, const QString &folder, s
   box.setObjectName(QStringLiteral("ReplaceExistingQuestion"));
   box.setInformativeText(QStringLiteral("Yes replaces them, No keeps them and writes only the missing files, "
                                         "Cancel exports nothing."));
-  // One role for all buttons keeps them in the order given, whatever the desktop's button layout.
-  auto add = [&box](const QString &caption, const char *name) {
-    QPushButton *button = box.addButton(caption, QMessageBox::ActionRole);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-  };
-  QPushButton *yes = add(QStringLiteral("&Yes"), "Yes");
-  QPushButton *no = add(QStringLiteral("&No"), "No");
-  QPushButton *cancel = add(QStringLiteral("Cancel"), "Cancel");
-  box.setDefaultButton(cancel);
-  box.setEscapeButton(cancel);
-  box.exec();
-  if (box.clickedButton() == yes) return false;
-  if (box.clickedButton() == no) return true;
-  return std::nullopt;
+  switch (askYesNoCancel(box, false, SaveAnswer::Cancel)) {
+    case SaveAnswer::Yes: return false;
+    case SaveAnswer::No: return true;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace lexiscribe::app
