@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
-#include "combine/combine_context.h"
-#include "combine/merge_files.h"
-#include "combine/start_combine.h"
-#include "combine/unite_headwords.h"
+#include "combining/combine_context.h"
+#include "combining/merge_files.h"
+#include "combining/start_combine.h"
+#include "combining/unite_headwords.h"
 #include "common/files.h"
 
 namespace {

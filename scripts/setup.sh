@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  bash-completion man-db
+  bash-completion man-db python3
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libssl-dev libdeflate-dev liblzo2-dev libxxhash-dev libpugixml-dev libpcre2-dev libutf8proc-dev
   libcli11-dev libfmt-dev googletest libgtest-dev libbenchmark-dev

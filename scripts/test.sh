@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# The rooms of the source include only rooms below them (scripts/check_layers.py says which).
+python3 scripts/check_layers.py
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXISCRIBE_SANITIZE=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
 cmake --build build/asan -j2
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -7,7 +7,7 @@
 #include "browser/resource_scheme.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
-#include "shell/session_state.h"
+#include "base/session_state.h"
 #include "shell/single_instance.h"
 
 using lexiscribe::app::SingleInstance;

@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "cli_common.h"
-#include "combine/combine_context.h"
-#include "combine/combine_inputs.h"
-#include "combine/setting_fields.h"
-#include "combine/settings_file.h"
-#include "combine/start_combine.h"
-#include "combine/unite_patterns.h"
+#include "combining/combine_context.h"
+#include "combining/combine_inputs.h"
+#include "combining/setting_fields.h"
+#include "combining/settings_file.h"
+#include "combining/start_combine.h"
+#include "combining/unite_patterns.h"
 #include "common/error.h"
 #include "common/files.h"
 

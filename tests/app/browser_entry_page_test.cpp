@@ -22,10 +22,10 @@
 #include "browser/entry_sound.h"
 #include "browser/entry_view.h"
 #include "browser/headword_list.h"
-#include "browser/page_resources.h"
 #include "browser/page_zoom.h"
 #include "browser_entry_test_support.h"
 #include "common/files.h"
+#include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdict_pack.h"
 

@@ -14,12 +14,12 @@
 #include <fstream>
 #include <memory>
 
-#include "browser/entry_page.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_view.h"
-#include "browser/page_resources.h"
 #include "browser_entry_test_support.h"
 #include "common/files.h"
+#include "pages/entry_page.h"
+#include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdict_pack.h"
 

@@ -30,15 +30,15 @@
 #include "browser/dict.h"
 #include "browser/entry_view.h"
 #include "browser/registration_store.h"
-#include "readers/custom_mdict.h"
 #include "browser_dict_test_support.h"
 #include "combine/unite_wizard.h"
+#include "jobs/progress_window.h"
+#include "readers/custom_mdict.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_commands.h"
-#include "workspace/progress_window.h"
 
 using lexiscribe::app::Job;
 using lexiscribe::app::TfrmMain;

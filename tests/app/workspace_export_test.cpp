@@ -21,10 +21,11 @@
 #include <chrono>
 #include <thread>
 
+#include "base/file_pickers.h"
 #include "browser/dict.h"
-#include "browser/file_pickers.h"
 #include "browser_dict_test_support.h"
 #include "editor/editor_frame.h"
+#include "jobs/progress_window.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdx.h"
 #include "shell/editor_page.h"
@@ -35,7 +36,6 @@
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_commands.h"
 #include "workspace/export_dialog.h"
-#include "workspace/progress_window.h"
 
 using lexiscribe::app::TDict;
 using lexiscribe::app::TfrmExportEx;

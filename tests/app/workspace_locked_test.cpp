@@ -22,12 +22,12 @@
 #include "browser/dict.h"
 #include "browser/registration_store.h"
 #include "browser_dict_test_support.h"
+#include "jobs/progress_window.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
 #include "shell_test_support.h"
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_commands.h"
-#include "workspace/progress_window.h"
 
 using lexiscribe::app::DictionaryWorkspace;
 using lexiscribe::TRegistration;

@@ -16,7 +16,7 @@
 #include "browser/dict.h"
 #include "browser_dict_test_support.h"
 #include "shell/main_window.h"
-#include "shell/session_state.h"
+#include "base/session_state.h"
 #include "shell_test_support.h"
 #include "workspace/dictionary_workspace.h"
 
@@ -137,6 +137,20 @@ private Q_SLOTS:
     QCOMPARE(after.value(QStringLiteral("EntryPage/Zoom")).toDouble(), 2.0);
     QCOMPARE(after.value(QStringLiteral("Window/Width")).toInt(), 800);
     QVERIFY(!after.contains(QStringLiteral("Window/Gone")));
+  }
+
+  // Removing the last key empties the file (QSettings alone would write nothing, leaving the key).
+  void removingTheLastKeyReachesTheFile() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("session.ini"));
+    {
+      QSettings before(file, QSettings::IniFormat);
+      before.setValue(QStringLiteral("EntryPage/Zoom"), 1.25);
+    }
+    SessionState state(file);
+    state.remove(QStringLiteral("EntryPage/Zoom"));
+    QVERIFY2(state.save(), qPrintable(state.error()));
+    QVERIFY(!SessionState(file).value(QStringLiteral("EntryPage/Zoom")).isValid());
   }
 };
 

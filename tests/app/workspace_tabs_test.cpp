@@ -13,7 +13,7 @@
 
 #include "browser/dict.h"
 #include "browser_dict_test_support.h"
-#include "browser/entry_page.h"
+#include "pages/entry_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
 #include "shell/ribbon.h"

@@ -1,9 +1,9 @@
-#include "combine/markup_builder.h"
+#include "combining/markup_builder.h"
 
 #include <gtest/gtest.h>
 
-#include "combine/unite_patterns.h"
 #include "combine_test_helpers.h"
+#include "combining/unite_patterns.h"
 
 namespace lexiscribe {
 namespace {

@@ -1,4 +1,4 @@
-#include "combine/merge_files.h"
+#include "combining/merge_files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "combine/detail/merge_plan.h"
-#include "combine/start_combine.h"
+#include "combine_test_helpers.h"
+#include "combining/detail/merge_plan.h"
+#include "combining/start_combine.h"
 #include "common/error.h"
 #include "readers/mdict_writer.h"
-#include "combine_test_helpers.h"
 
 namespace lexiscribe {
 namespace {

@@ -1,10 +1,10 @@
-#include "combine/headword_rules.h"
+#include "combining/headword_rules.h"
 
 #include <gtest/gtest.h>
 
-#include "combine/combine_inputs.h"
-#include "combine/merge_key.h"
-#include "combine/my_string_list.h"
+#include "combining/combine_inputs.h"
+#include "combining/merge_key.h"
+#include "combining/my_string_list.h"
 #include "common/error.h"
 
 namespace lexiscribe {

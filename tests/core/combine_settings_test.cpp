@@ -1,8 +1,8 @@
-#include "combine/settings_file.h"
+#include "combining/settings_file.h"
 
 #include <gtest/gtest.h>
 
-#include "combine/setting_fields.h"
+#include "combining/setting_fields.h"
 #include "common/error.h"
 #include "test_support.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "combine/combine_context.h"
-#include "combine/combine_progress.h"
-#include "combine/unite_headwords.h"
+#include "combining/combine_context.h"
+#include "combining/combine_progress.h"
+#include "combining/unite_headwords.h"
 #include "test_support.h"
 
 namespace lexiscribe::test {

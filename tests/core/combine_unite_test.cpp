@@ -1,12 +1,12 @@
-#include "combine/unite_headwords.h"
+#include "combining/unite_headwords.h"
 
 #include <gtest/gtest.h>
 
-#include "combine/detail/line_reader.h"
-#include "combine/detail/unite_lines.h"
-#include "combine/preview.h"
-#include "common/error.h"
 #include "combine_test_helpers.h"
+#include "combining/detail/line_reader.h"
+#include "combining/detail/unite_lines.h"
+#include "combining/preview.h"
+#include "common/error.h"
 
 namespace lexiscribe {
 namespace {

@@ -1,4 +1,4 @@
-#include "browser/entry_page.h"
+#include "pages/entry_page.h"
 
 #include <gtest/gtest.h>
 

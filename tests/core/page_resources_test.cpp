@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/page_resources.h"
 #include "common/error.h"
 #include "export_test_helpers.h"
+#include "pages/page_resources.h"
 #include "test_support.h"
 
 namespace lexiscribe::test {

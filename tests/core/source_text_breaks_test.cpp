@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "combine/combine_context.h"
-#include "combine/start_combine.h"
+#include "combining/combine_context.h"
+#include "combining/start_combine.h"
 #include "common/text.h"
 #include "readers/mdict_pack.h"
 #include "readers/mdict_txt.h"

@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "combine/combine_context.h"
-#include "combine/preview.h"
-#include "combine/start_combine.h"
+#include "combining/combine_context.h"
+#include "combining/preview.h"
+#include "combining/start_combine.h"
 #include "common/error.h"
 #include "export_test_helpers.h"
 #include "readers/head_word_list.h"

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "combine/settings_file.h"
-#include "combine/unite_patterns.h"
-#include "combine/unite_settings.h"
+#include "combining/settings_file.h"
+#include "combining/unite_patterns.h"
+#include "combining/unite_settings.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "readers/detail/resource_path.h"

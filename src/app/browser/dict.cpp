@@ -1,5 +1,4 @@
 #include "browser/dict.h"
-#include "browser/entry_box.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -17,31 +16,24 @@
 #include <exception>
 #include <utility>
 
+#include "base/command_guard.h"
+#include "base/file_pickers.h"
+#include "base/paths.h"
+#include "browser/entry_box.h"
 #include "browser/entry_view.h"
-#include "browser/file_pickers.h"
 #include "browser/headword_list.h"
 #include "browser/headword_model.h"
-#include "browser/entry_page.h"
-#include "browser/page_resources.h"
 #include "common/charset.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "pages/entry_page.h"
+#include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
 #include "readers/head_word_search.h"
 #include "readers/owner_lock.h"
-#include "shell/command_guard.h"
 
 namespace lexiscribe::app {
-
-namespace {
-
-std::filesystem::path toPath(const QString &path) {
-  const QByteArray bytes = path.toUtf8();
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-}  // namespace
 
 TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   auto *layout = new QVBoxLayout(this);

@@ -19,8 +19,7 @@
 #include <algorithm>
 #include <string>
 
-#include "browser/entry_page.h"
-#include "browser/page_resources.h"
+#include "base/command_guard.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_style.h"
 #include "browser/entry_text.h"
@@ -31,10 +30,11 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "jobs/job.h"
+#include "pages/entry_page.h"
+#include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
 #include "readers/entry_lookup.h"
-#include "shell/command_guard.h"
 
 namespace lexiscribe::app {
 

@@ -1,11 +1,10 @@
 #include "browser/page_zoom.h"
 
-#include <QDir>
-#include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "base/session_state.h"
 
 namespace lexiscribe::app {
 
@@ -17,11 +16,7 @@ const QString kZoomKey = QStringLiteral("EntryPage/Zoom");
 
 }  // namespace
 
-QString pageZoomStateFile() {
-  QString folder = qEnvironmentVariable("XDG_STATE_HOME");
-  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) folder = QDir::homePath() + QStringLiteral("/.local/state");
-  return folder + QStringLiteral("/lexiscribe/session.ini");
-}
+QString pageZoomStateFile() { return SessionState::defaultFile(); }
 
 double nextPageZoom(double zoom, int steps) {
   // The step nearest to the zoom, then Steps steps on.
@@ -33,18 +28,19 @@ double nextPageZoom(double zoom, int steps) {
 }
 
 double rememberedPageZoom() {
-  const QSettings state(pageZoomStateFile(), QSettings::IniFormat);
+  const SessionState state;
   bool ok = false;
   const double zoom = state.value(kZoomKey).toDouble(&ok);
   return ok && zoom >= kSteps.front() && zoom <= kSteps.back() ? zoom : 1.0;
 }
 
 void rememberPageZoom(double zoom) {
-  QSettings state(pageZoomStateFile(), QSettings::IniFormat);
+  SessionState state;
   if (qFuzzyCompare(zoom, 1.0))
     state.remove(kZoomKey);
   else
     state.setValue(kZoomKey, zoom);
+  state.save();  // a zoom that cannot be remembered is no reason to interrupt reading
 }
 
 }  // namespace lexiscribe::app

@@ -7,8 +7,8 @@ namespace lexiscribe::app {
 // The zoom of entry pages, remembered for the program (not per dictionary) in the session state
 // file, beside whatever else the window keeps there.
 
-// Where the zoom is kept: the session state file, $XDG_STATE_HOME/lexiscribe/session.ini (else
-// ~/.local/state/lexiscribe/session.ini), one key "EntryPage/Zoom" beside the window's own keys.
+// Where the zoom is kept: the session state file (SessionState::defaultFile()), one key "EntryPage/Zoom"
+// beside the window's own keys.
 QString pageZoomStateFile();
 
 // The zoom steps of Ctrl++ and Ctrl+- (those of web browsers), from 25 % to 500 %.

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "browser/entry_page.h"
-#include "browser/page_resources.h"
+#include "pages/entry_page.h"
+#include "pages/page_resources.h"
 
 namespace lexiscribe::app {
 

@@ -7,23 +7,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "browser/file_pickers.h"
-#include "combine/combine_context.h"
-#include "combine/start_combine.h"
-#include "combine/unite_patterns.h"
+#include "base/command_guard.h"
+#include "base/file_pickers.h"
+#include "base/paths.h"
 #include "combine/unite_wizard.h"
+#include "combining/combine_context.h"
+#include "combining/start_combine.h"
+#include "combining/unite_patterns.h"
 #include "common/error.h"
-#include "shell/command_guard.h"
-#include "workspace/progress_window.h"
+#include "jobs/progress_window.h"
 
 namespace lexiscribe::app {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path) {
-  const QByteArray bytes = path.toUtf8();
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 QString fromBytes(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -16,26 +16,22 @@
 #include <QToolButton>
 #include <limits>
 
+#include "base/command_guard.h"
+#include "base/file_pickers.h"
+#include "base/paths.h"
 #include "browser/entry_view.h"
-#include "browser/file_pickers.h"
-#include "combine/combine_context.h"
-#include "combine/combine_inputs.h"
-#include "combine/preview.h"
+#include "combining/combine_context.h"
+#include "combining/combine_inputs.h"
+#include "combining/preview.h"
 #include "common/error.h"
 #include "common/regex.h"
 #include "common/text.h"
+#include "jobs/progress_window.h"
 #include "readers/custom_mdict.h"
-#include "shell/command_guard.h"
-#include "workspace/progress_window.h"
 
 namespace lexiscribe::app {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path) {
-  const QByteArray bytes = path.toUtf8();
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 std::vector<std::string> memoLines(const QPlainTextEdit *memo) {
   std::vector<std::string> lines;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "combine/unite_settings.h"
+#include "combining/unite_settings.h"
 #include "jobs/job.h"
 #include "readers/registration.h"
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "base/paths.h"
 #include "common/error.h"
 #include "editor/lexer_catalog.h"
 
@@ -16,8 +17,6 @@ namespace {
 const QString kHeader = QStringLiteral("LexLib");
 constexpr int kVersion = 1;
 constexpr int kMaxStyle = 255;
-
-std::filesystem::path toPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 QString styleKey(int style, const char *field) { return QStringLiteral("Style%1.%2").arg(style).arg(QLatin1String(field)); }
 

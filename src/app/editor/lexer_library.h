@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/ini_file.h"
+#include "base/ini_file.h"
 
 class QsciLexer;
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/ini_file.h"
 #include "common/error.h"
 #include "editor/gutter.h"
-#include "shell/ini_file.h"
 
 namespace lexiscribe::app {
 

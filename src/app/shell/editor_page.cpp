@@ -16,18 +16,17 @@
 #include <filesystem>
 #include <string>
 
+#include "base/paths.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
-#include "shell/template_editor.h"
 #include "shell/main_actions.h"
 #include "shell/mdi_child.h"
 #include "shell/status_panels.h"
+#include "shell/template_editor.h"
 
 namespace lexiscribe::app {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 // Tab captions treat "&" as an access-key mark; a file name shows its "&" as it is.
 QString tabText(const QString &caption) {

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <Qsci/qsciscintilla.h>
 
+#include "base/save_question.h"
 #include "editor/editor_frame.h"
-#include "shell/save_question.h"
 
 class QFileDialog;
 class QMdiArea;

@@ -17,17 +17,17 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "combine/combine_wiring.h"
+#include "base/command_guard.h"
 #include "editor/editor_frame.h"
 #include "editor/editor_tools.h"
 #include "shell/backstage.h"
-#include "shell/command_guard.h"
+#include "shell/combine_wiring.h"
 #include "shell/editor_page.h"
 #include "shell/icons.h"
 #include "shell/language.h"
 #include "shell/main_actions.h"
 #include "shell/ribbon.h"
-#include "shell/session_state.h"
+#include "base/session_state.h"
 #include "shell/status_panels.h"
 #include "shell/window_options.h"
 #include "workspace/dictionary_workspace.h"

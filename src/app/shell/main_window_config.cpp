@@ -7,15 +7,15 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "base/command_guard.h"
+#include "base/save_question.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
 #include "editor/spell_dictionary.h"
 #include "shell/backstage.h"
-#include "shell/command_guard.h"
 #include "shell/editor_page.h"
 #include "shell/language.h"
 #include "shell/main_window.h"
-#include "shell/save_question.h"
 #include "shell/template_editor.h"
 #include "shell/window_options.h"
 

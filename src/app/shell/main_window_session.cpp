@@ -8,10 +8,10 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "base/command_guard.h"
 #include "browser/dict.h"
-#include "shell/command_guard.h"
 #include "shell/main_window.h"
-#include "shell/session_state.h"
+#include "base/session_state.h"
 #include "workspace/dictionary_workspace.h"
 
 namespace lexiscribe::app {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/ini_file.h"
+#include "base/ini_file.h"
 
 class QObject;
 class QMetaProperty;

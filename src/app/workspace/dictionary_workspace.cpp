@@ -11,24 +11,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/command_guard.h"
+#include "base/file_pickers.h"
+#include "base/paths.h"
 #include "browser/dict.h"
-#include "browser/entry_page.h"
-#include "browser/file_pickers.h"
 #include "browser/headword_list.h"
 #include "browser/registration_dialog.h"
 #include "browser/registration_store.h"
-#include "combine/combine_inputs.h"
+#include "combining/combine_inputs.h"
+#include "pages/entry_page.h"
 #include "readers/style_sheets.h"
-#include "shell/command_guard.h"
 
 namespace lexiscribe::app {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path) {
-  const QByteArray bytes = path.toUtf8();
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 const QString kOpenFilter = QStringLiteral(
     "Mdx Mdd Txt files (*.mdx *.mdd *.txt);;Mdx files (*.mdx);;Mdd files (*.mdd);;Txt files (*.txt)");

@@ -8,29 +8,25 @@
 #include <optional>
 #include <string>
 
+#include "base/command_guard.h"
+#include "base/file_pickers.h"
+#include "base/paths.h"
 #include "browser/dict.h"
-#include "browser/file_pickers.h"
 #include "common/charset.h"
+#include "jobs/progress_window.h"
 #include "readers/custom_mdict.h"
 #include "readers/head_word_list.h"
 #include "readers/mdd.h"
 #include "readers/mdd_volumes.h"
 #include "readers/mdx.h"
 #include "readers/reference_list.h"
-#include "shell/command_guard.h"
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_dialog.h"
-#include "workspace/progress_window.h"
 #include "workspace/replace_question.h"
 
 namespace lexiscribe::app {
 
 namespace {
-
-std::filesystem::path toPath(const QString &path) {
-  const QByteArray bytes = path.toUtf8();
-  return std::filesystem::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 bool isResourceFile(const TDict &dict) { return dict.Reader() && dict.Reader()->Kind() == TDictionaryKind::Resources; }
 

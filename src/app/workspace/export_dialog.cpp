@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "browser/file_pickers.h"
+#include "base/file_pickers.h"
 
 namespace lexiscribe::app {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "shell/save_question.h"
+#include "base/save_question.h"
 
 namespace lexiscribe::app {
 

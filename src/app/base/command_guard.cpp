@@ -1,0 +1,26 @@
+#include "base/command_guard.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <exception>
+
+namespace lexiscribe::app {
+
+void showError(QWidget *parent, const QString &text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("lexiscribe"), text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("ErrorMessage"));
+  box.exec();
+}
+
+bool runGuarded(QWidget *parent, const std::function<void()> &command) {
+  try {
+    command();
+    return true;
+  } catch (const std::exception &error) {
+    // The core's error text already names the file: "FILE: what is wrong".
+    showError(parent, QString::fromUtf8(error.what()));
+  }
+  return false;
+}
+
+}  // namespace lexiscribe::app

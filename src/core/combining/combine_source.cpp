@@ -1,0 +1,11 @@
+#include "combining/combine_source.h"
+
+#include "readers/custom_mdict.h"
+
+namespace lexiscribe {
+
+bool IsMdxSource(const std::filesystem::path& FileName) {
+  return DictionaryKindOf(FileName) == TDictionaryKind::Entries;
+}
+
+}  // namespace lexiscribe
