@@ -2,9 +2,12 @@
 // and menu, the sparse line numbers, the context menu and the frame's state.
 #include "editor_test_support.h"
 
+#include "editor/editor_actions.h"
+#include "editor/editor_tools.h"
 #include "editor/gutter.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -187,6 +190,17 @@ void EditorFrameTest::contextMenuBookmarkItemsShowTheState() {
       captions.append(a->text());
   QCOMPARE(captions, QStringList({"&Copy", "Cu&t", "&Paste", "&Clear", "&Undo", "&Redo", "&Indent", "&Unindent",
                                   "Toggle bookmarks", "Goto bookmarks"}));
+  // Its editing commands are the window's actions (one per command), and act on this frame.
+  QAction *copy = menu->actions().at(captions.indexOf("&Copy") + 3);  // after the three spelling items
+  QCOMPARE(copy, TEditorTools::of(frame)->actions().action(EditorCommand::Copy));
+  QVERIFY(!copy->isEnabled());  // nothing selected when the menu opened
+  v->SendScintilla(Sci::SCI_SETSEL, 0L, 1L);
+  frame->contextMenu();  // prepared as it opens again
+  QVERIFY(copy->isEnabled());
+  QApplication::clipboard()->clear();
+  copy->trigger();
+  QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("a"));
+  caretTo(v, 1, 0);
   auto *toggle2 = frame->findChild<QAction *>(QStringLiteral("Bookmark21"));
   QVERIFY(toggle2);
   QCOMPARE(toggle2->data().toInt(), 2);

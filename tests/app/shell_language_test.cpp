@@ -147,7 +147,12 @@ private slots:
       TEditorFrame *doc = window.editorPage().documents().last();
       QMenu *menu = doc->contextMenu();
       menu->ensurePolished();
-      QCOMPARE(doc->findChild<QAction *>(QStringLiteral("ecCopy1"))->text(), QStringLiteral("复制(&C)"));
+      // Its editing commands are the window's own actions, translated with the window.
+      QAction *copy = nullptr;
+      for (QAction *a : menu->actions())
+        if (a->objectName() == QStringLiteral("ecCopy1")) copy = a;
+      QCOMPARE(copy, window.actions().editorAction(EditorCommand::Copy));
+      QCOMPARE(copy->text(), QStringLiteral("复制(&C)"));
       window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
       window.actions().editorAction(EditorCommand::Find)->trigger();
       TSearchDialog *find = TEditorTools::of(&window)->findDialog();

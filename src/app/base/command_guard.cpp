@@ -4,6 +4,8 @@
 #include <QString>
 #include <exception>
 
+#include "common/error.h"
+
 namespace lexiscribe::app {
 
 void showError(QWidget *parent, const QString &text) {
@@ -12,10 +14,15 @@ void showError(QWidget *parent, const QString &text) {
   box.exec();
 }
 
-bool runGuarded(QWidget *parent, const std::function<void()> &command) {
+bool runGuarded(QWidget *parent, const std::function<void()> &command) { return runGuarded(parent, command, nullptr); }
+
+bool runGuarded(QWidget *parent, const std::function<void()> &command,
+                const std::function<bool(const Error &)> &handle) {
   try {
     command();
     return true;
+  } catch (const Error &error) {
+    if (!handle || !handle(error)) showError(parent, QString::fromUtf8(error.what()));
   } catch (const std::exception &error) {
     // The core's error text already names the file: "FILE: what is wrong".
     showError(parent, QString::fromUtf8(error.what()));

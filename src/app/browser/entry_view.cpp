@@ -266,7 +266,7 @@ void TEntryView::showLookup(std::int64_t row,
   shown.encoding = encoding();
   QString rowHeadword;
   QString problem;
-  try {
+  const bool found = runGuarded(this, [&] {
     rowHeadword = decodeFromDictionary(m_reader->HeadWords.GetKey(row), viewOf(shown.encoding));
     try {
       fillPage(lookUp(true), shown);
@@ -276,10 +276,8 @@ void TEntryView::showLookup(std::int64_t row,
       problem = decodeFromDictionary(error.what(), viewOf(shown.encoding));
       fillPage(lookUp(false), shown);
     }
-  } catch (const std::exception &error) {
-    showError(this, QString::fromUtf8(error.what()));
-    return;
-  }
+  });
+  if (!found) return;
   showPage(std::move(shown), rowHeadword, row);
   setMessage(problem);
 }
@@ -320,16 +318,14 @@ void TEntryView::showResourceRow(std::int64_t row) {
   // replaced each time): text (and style sheets, as ".txt") is shown as it is, anything else as a
   // page holding it as a picture.
   std::string extension;
-  try {
+  const bool saved = runGuarded(this, [&] {
     extension = std::filesystem::path(std::string(m_reader->HeadWords.GetKey(row))).extension().string();
     if (EqualsIgnoreAsciiCase(extension, ".css")) extension = ".txt";
     const std::string name = "Dic" + extension;
     EnsureFolder(PageDir());
     SaveEntryToFile(*m_reader, row, PageDir() / name);
-  } catch (const std::exception &error) {
-    showError(this, QString::fromUtf8(error.what()));
-    return;
-  }
+  });
+  if (!saved) return;
   const QString name = QStringLiteral("Dic") + fromUtf8(extension);
   if (extension == ".txt") {
     TShown shown;
@@ -363,16 +359,14 @@ bool TEntryView::display(const TShown &shown) {
   }
   const std::string_view text = viewOf(shown.text);
   const std::string_view encoding = viewOf(shown.encoding);
+  // The page is built once: written to its file (relative references resolve against that folder)
+  // and served to the view from memory.
+  const std::string page = BuildEntryPage(text, encoding);
   std::filesystem::path file;
-  try {
-    file = WriteEntryPage(text, encoding, m_tag);
-  } catch (const std::exception &error) {
-    // The view keeps the page it has.
-    showError(this, QString::fromUtf8(error.what()));
-    return false;
-  }
+  // A page that cannot be written leaves the view on the page it has.
+  if (!runGuarded(this, [&] { file = WriteBuiltEntryPage(page, m_tag); })) return false;
   const QString name = QString::fromStdString(file.filename().string());
-  m_handler->setPage(name, QByteArray::fromStdString(BuildEntryPage(text, encoding)), shown.encoding);
+  m_handler->setPage(name, QByteArray::fromStdString(page), shown.encoding);
   QUrl url;
   url.setScheme(QLatin1String(kPageScheme));
   url.setHost(QLatin1String(kPageHost));

@@ -68,14 +68,8 @@ bool TfrmUnite::StartCombine() {
   TCombineContext context;
   context.Settings = FSettings;
   context.Memos = memos();
-  try {
-    // A pattern the run would reject is shown now, before the user waits for the merge.
-    CheckPatterns(context.Memos, context.Settings);
-  } catch (const Error &e) {
-    if (e.Kind() == ErrorKind::Regex) return regexError(QString::fromUtf8(e.what()));
-    showError(this, QString::fromUtf8(e.what()));
-    return false;
-  }
+  // A pattern the run would reject is shown now, before the user waits for the merge.
+  if (!guarded([&context] { CheckPatterns(context.Memos, context.Settings); })) return false;
   const QString chosen = pickSaveFile(this, QStringLiteral("CombineSaveDialog"), QStringLiteral("Text files (*.txt)"),
                                       QStringLiteral("txt"), QString())
                              .trimmed();

@@ -440,13 +440,23 @@ bool TfrmUnite::regexError(const QString &detail) {
   return false;
 }
 
+bool TfrmUnite::guarded(const std::function<void()> &command) {
+  return runGuarded(this, command, [this](const Error &error) {
+    if (error.Kind() != ErrorKind::Regex) return false;
+    regexError(QString::fromUtf8(error.what()));
+    return true;
+  });
+}
+
 void TfrmUnite::RefreshPreview() {
   if (FPreviewing) return;
   FPreviewing = true;
-  std::vector<std::string> samples;
-  std::string encoding;
-  std::shared_ptr<TCustomMDict> last;
-  try {
+  bool cleared = false;
+  QString patternError;
+  const bool shown = guarded([&] {
+    std::vector<std::string> samples;
+    std::string encoding;
+    std::shared_ptr<TCustomMDict> last;
     for (const QString &file : sampleFiles()) {
       std::string entry;
       // A file that cannot be read now (gone since its tab opened) gives no sample; the run and the
@@ -463,8 +473,7 @@ void TfrmUnite::RefreshPreview() {
     context.Memos = memos();
     const std::optional<TPreviewTexts> texts = BuildPreview(context, samples);
     if (!texts) {
-      FPreviewing = false;
-      ClearPreview();
+      cleared = true;
       return;
     }
     // The pages find their resources (pictures, style sheets) beside the last sample dictionary.
@@ -478,26 +487,16 @@ void TfrmUnite::RefreshPreview() {
     // said once for both.
     m_wbsingle->showHtml(QByteArray::fromStdString(texts->Single), name);
     m_wb->showHtml(QByteArray::fromStdString(texts->Combination), name);
-    if (!texts->PatternError.empty()) {
-      FPreviewing = false;
-      Q_EMIT previewRefreshed();
-      regexError(QString::fromStdString(texts->PatternError));
-      return;
-    }
-  } catch (const Error &e) {
-    FPreviewing = false;
-    if (e.Kind() == ErrorKind::Regex)
-      regexError(QString::fromUtf8(e.what()));
-    else
-      showError(this, QString::fromUtf8(e.what()));
-    return;
-  } catch (const std::exception &e) {
-    FPreviewing = false;
-    showError(this, QString::fromUtf8(e.what()));
+    patternError = QString::fromStdString(texts->PatternError);
+  });
+  FPreviewing = false;
+  if (!shown) return;
+  if (cleared) {
+    ClearPreview();
     return;
   }
-  FPreviewing = false;
   Q_EMIT previewRefreshed();
+  if (!patternError.isEmpty()) regexError(patternError);
 }
 
 TfrmProgress *TfrmUnite::ProgressWindow() {

@@ -127,6 +127,8 @@ private:
   int checkedFileCount() const;
   void fillHosts();
   bool regexError(const QString &detail);
+  // Runs a command through the command guard; a bad pattern gets its own box (regexError).
+  bool guarded(const std::function<void()> &command);
   bool checkInputs();
   // The first entry of the file's table as one sample, from the preview's own reader of it.
   void sampleEntry(const QString &fileName, std::string &entry, std::string &encoding,

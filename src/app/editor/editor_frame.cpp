@@ -1,6 +1,8 @@
 #include "editor/editor_frame.h"
 
+#include "editor/bookmarks.h"
 #include "editor/editor_options.h"
+#include "editor/editor_popup.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
 #include "editor/gutter.h"
@@ -11,6 +13,7 @@
 #include "editor/spell_dictionary.h"
 #include "editor/sync_edit.h"
 #include "editor/text_marks.h"
+#include "editor/token_hints.h"
 #include "editor/user_ranges.h"
 
 #include <Qsci/qscicommand.h>
@@ -64,6 +67,9 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent), m_options(TEditor
   setUpView(m_upper, false);
   setFocusProxy(m_lower);
 
+  m_bookmarks = std::make_unique<TBookmarks>(m_lower, m_upper);
+  m_tokenHints = std::make_unique<TTokenHints>();
+  m_popup = new TEditorPopup(this);
   m_ranges = std::make_unique<TUserRanges>(QList<QsciScintilla *>{m_lower, m_upper});
   m_sync = std::make_unique<TSyncEdit>(m_lower);
 
@@ -250,11 +256,11 @@ void TEditorFrame::setText(const QByteArray &utf8) {
   for (QsciScintilla *v : {m_lower, m_upper})
     v->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
   ++m_textVersion;
+  m_tokenHints->clear();
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1L);
   m_lower->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
-  m_lowerMarks = {};
-  m_upperMarks = {};
+  m_bookmarks->clear();
   m_ranges->clear();
   m_sync->clear();
   m_createSyncHandle = -1;
@@ -532,9 +538,7 @@ void TEditorFrame::onTextModified(int position, int type) {
   if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) {
     ++m_textVersion;
     // Styles before the changed line stay as they are, and so does the count of tokens up to there.
-    if (m_tokenCacheVersion == m_textVersion - 1 &&
-        m_lower->SendScintilla(Sci::SCI_POSITIONFROMLINE, m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, position)) > m_tokenCachePos)
-      m_tokenCacheVersion = m_textVersion;
+    m_tokenHints->textChanging(m_lower->SendScintilla(Sci::SCI_POSITIONFROMLINE, m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
     if (!m_rangeRefreshQueued && !m_ranges->lineSpans().isEmpty()) {
       m_rangeRefreshQueued = true;
       QTimer::singleShot(0, this, [this] {

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "editor/editor_command.h"
 #include "editor/editor_options.h"
 #include "editor/text_marks.h"
 #include <memory>
@@ -23,18 +24,13 @@ class QSplitter;
 
 namespace lexiscribe::app {
 
+class TBookmarks;
+class TEditorPopup;
 class TEditorTools;
 class TIncrementalSearch;
 class TSyncEdit;
+class TTokenHints;
 class TUserRanges;
-
-// Commands of the text editor that the main window forwards to the current frame.
-enum class EditorCommand {
-  Undo, Redo, Cut, Copy, Paste, Clear, DeleteRange, SelectAll, CopyAsRtf,
-  Find, SearchAgain, Replace, IncrementalSearch, FindWordNext, FindWordPrior,
-  ToggleNonPrinted, ToggleWordWrap,
-  MakeCollapsible, RangeBottomLine, RangeTopLine, HighlightLines, SyncEdit, Unindent, Indent,
-  CodeTemplates, Print, Preview, LexerProperties };
 
 // One document's editor: two views on one shared text, stacked in a splitter. The lower view
 // ("EditorMaster") is the main one, with sparse line numbers, bookmark images, sync ranges and token
@@ -123,6 +119,12 @@ public:
   QMenu *contextMenu();
   // The misspelt word at the active view's caret ("" when there is none or no dictionary).
   QString misspeltWordAtCaret() const;
+  // The spelling commands for that word: skip it from now on, or add it to the user's dictionary.
+  void skipMisspeltWord();
+  void addMisspeltWord();
+
+  // The tools this frame shares with the other documents of its window.
+  TEditorTools *tools() const;
 
 signals:
   void modificationChanged(bool modified);
@@ -148,7 +150,6 @@ protected:
 
 private:
   void setUpView(QsciScintilla *view, bool lower);
-  TEditorTools *tools() const;
   void connectTools();
   void releaseWindowKeys(QsciScintilla *view);
   void onUpdateUi(QsciScintilla *view, int updated);
@@ -163,7 +164,6 @@ private:
   void refreshSyncMarkers();
   void refreshMarks(QsciScintilla *view);
   void refreshAllMarks();
-  void preparePopup();
   void showContextMenu(QsciScintilla *view, const QPoint &globalPos, const QPoint &viewportPos, bool byMouse);
   void onMarginClicked(QsciScintilla *view, int margin, int line);
   void onCharAdded(QsciScintilla *view, int ch);
@@ -207,33 +207,18 @@ private:
   MarkedArea m_lowerMarked, m_upperMarked;
   TTextMarks::LineCache m_markCache;
 
-  struct Bookmark {
-    int handle = -1;
-    int column = 0;
-  };
-  std::array<Bookmark, 10> m_lowerMarks;
-  std::array<Bookmark, 10> m_upperMarks;
   int m_createSyncHandle = -1;
   QList<int> m_removeSyncHandles;
 
+  std::unique_ptr<TBookmarks> m_bookmarks;
+  std::unique_ptr<TTokenHints> m_tokenHints;
   std::unique_ptr<TUserRanges> m_ranges;
   std::unique_ptr<TSyncEdit> m_sync;
   TIncrementalSearch *m_lowerSearch = nullptr;
   TIncrementalSearch *m_upperSearch = nullptr;
-  QMenu *m_popup = nullptr;
-  QAction *m_skipError = nullptr;
-  QAction *m_addToDictionary = nullptr;
-  QAction *m_spellSeparator = nullptr;
-  std::array<QAction *, 10> m_toggleItems{};
-  std::array<QAction *, 10> m_gotoItems{};
+  TEditorPopup *m_popup = nullptr;
   mutable QPointer<TEditorTools> m_tools;
-
-  // The token index cache: counting tokens from the text's start is paid once per change.
-  mutable long m_textVersion = 0;
-  mutable long m_tokenCacheVersion = -1;
-  mutable long m_tokenCachePos = 0;
-  mutable long m_tokenCacheCount = 0;
-  mutable int m_tokenCacheStyle = -1;
+  long m_textVersion = 0;  // counts the text's changes: marks drawn for an older text are drawn again
 };
 
 }  // namespace lexiscribe::app

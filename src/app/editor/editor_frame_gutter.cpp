@@ -1,6 +1,7 @@
 // The main view's gutter: sparse line numbers, bookmarks and the sync-range images.
 #include "editor/editor_frame.h"
 
+#include "editor/bookmarks.h"
 #include "editor/gutter.h"
 #include "editor/sync_edit.h"
 #include "editor/user_ranges.h"
@@ -48,42 +49,11 @@ void TEditorFrame::refreshLineNumbers() {
 
 // ---- gutter images: bookmarks and sync ranges
 
-int TEditorFrame::bookmarkLine(QsciScintilla *view, int n) const {
-  if (n < 0 || n > 9)
-    return -1;
-  const Bookmark &b = (view == m_upper ? m_upperMarks : m_lowerMarks)[n];
-  if (b.handle < 0)
-    return -1;
-  return static_cast<int>(m_lower->SendScintilla(Sci::SCI_MARKERLINEFROMHANDLE, b.handle));
-}
+int TEditorFrame::bookmarkLine(QsciScintilla *view, int n) const { return m_bookmarks->line(view, n); }
 
-void TEditorFrame::toggleBookmark(QsciScintilla *view, int n) {
-  if (n < 0 || n > 9)
-    return;
-  Bookmark &b = (view == m_upper ? m_upperMarks : m_lowerMarks)[n];
-  const long pos = view->SendScintilla(Sci::SCI_GETCURRENTPOS);
-  const int line = static_cast<int>(view->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos));
-  const int current = bookmarkLine(view, n);
-  if (current >= 0)
-    view->markerDeleteHandle(b.handle);
-  b.handle = -1;
-  if (current == line)
-    return;
-  b.handle = view->markerAdd(line, view == m_upper ? gutter::kUpperBookmark : n);
-  b.column = static_cast<int>(pos - view->SendScintilla(Sci::SCI_POSITIONFROMLINE, line));
-}
+void TEditorFrame::toggleBookmark(QsciScintilla *view, int n) { m_bookmarks->toggle(view, n); }
 
-void TEditorFrame::gotoBookmark(QsciScintilla *view, int n) {
-  const int line = bookmarkLine(view, n);
-  if (line < 0)
-    return;
-  const Bookmark &b = (view == m_upper ? m_upperMarks : m_lowerMarks)[n];
-  const long start = view->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
-  const long end = view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, line);
-  view->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
-  view->SendScintilla(Sci::SCI_GOTOPOS, std::min(start + b.column, end));
-  view->setFocus();
-}
+void TEditorFrame::gotoBookmark(QsciScintilla *view, int n) { m_bookmarks->go(view, n); }
 
 QString TEditorFrame::gutterHint(int line) const {
   QStringList hints;

@@ -1,5 +1,6 @@
 #include "editor/editor_tools.h"
 
+#include "editor/editor_actions.h"
 #include "editor/editor_printer.h"
 #include "editor/search_dialog.h"
 #include "editor/spell_dictionary.h"
@@ -32,6 +33,12 @@ TEditorTools *TEditorTools::of(QWidget *widget) {
 TEditorTools::TEditorTools(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("editorTools")); }
 
 TEditorTools::~TEditorTools() = default;
+
+TEditorActions &TEditorTools::actions() {
+  if (!m_actions) m_actions = new TEditorActions(qobject_cast<QWidget *>(parent()), this);
+  return *m_actions;
+}
+
 
 TSearchDialog *TEditorTools::findDialog() {
   if (!m_findDialog) {

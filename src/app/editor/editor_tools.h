@@ -21,6 +21,7 @@ class QWidget;
 
 namespace lexiscribe::app {
 
+class TEditorActions;
 class TEditorPrinter;
 class TSearchDialog;
 class TSpellDictionary;
@@ -78,6 +79,9 @@ public:
 
   TEditorPrinter &printer();
 
+  // The editor's commands as the window's actions, made on first use (see TEditorActions).
+  TEditorActions &actions();
+
   // The lexer library: extensions and changed styles of the lexers, shared by every document.
   TLexerLibrary &lexerLibrary() { return m_lexerLibrary; }
   const TLexerLibrary &lexerLibrary() const { return m_lexerLibrary; }
@@ -123,6 +127,7 @@ private:
   std::unique_ptr<TSpellDictionary> m_dictionary;
   bool m_dictionaryTried = false;
   std::unique_ptr<TEditorPrinter> m_printer;
+  TEditorActions *m_actions = nullptr;
   TLexerLibrary m_lexerLibrary;
   TUserStyles m_userStyles;
   TKeyMapping m_keyMapping;

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/icons.h"
+#include "base/icons.h"
 
 namespace lexiscribe::app {
 

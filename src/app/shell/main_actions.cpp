@@ -4,55 +4,10 @@
 #include <QKeySequence>
 #include <QWidget>
 
-#include "shell/icons.h"
+#include "base/icons.h"
+#include "editor/editor_tools.h"
 
 namespace lexiscribe::app {
-
-namespace {
-
-struct EditorActionSpec {
-  const char *name;
-  const char *caption;
-  const char *hint;  // "short|long", as the status tip and tooltip show it
-  QKeySequence keys;
-  const char *icon;
-  EditorCommand command;
-  bool checkable;
-};
-
-// The editor-component commands in ribbon order, then the template list that has no button.
-const EditorActionSpec kEditorActions[] = {
-    {"ecPrintAction1", "&Print", "Print|Print the current document", {}, "document-print", EditorCommand::Print, false},
-    {"ecPreviewAction1", "Preview...", "Preview|Show the print preview", {}, "document-print-preview", EditorCommand::Preview, false},
-    {"ecCustomizeLexerPropertiesAction1", "&Lexer Properties", "Lexer Properties|Properties of the current lexer", {}, "document-properties", EditorCommand::LexerProperties, false},
-    {"ecUndo1", "&Undo", "Undo|Perform undo if available", QKeySequence(Qt::CTRL | Qt::Key_Z), "edit-undo", EditorCommand::Undo, false},
-    {"ecCommandRedo", "&Redo", "Redo|Perform redo if available", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "edit-redo", EditorCommand::Redo, false},
-    {"ecCut1", "Cu&t", "Cut|Cut selection to clipboard", QKeySequence(Qt::CTRL | Qt::Key_X), "edit-cut", EditorCommand::Cut, false},
-    {"ecCopy1", "&Copy", "Copy|Copy selection to clipboard", QKeySequence(Qt::CTRL | Qt::Key_C), "edit-copy", EditorCommand::Copy, false},
-    {"ecPaste1", "&Paste", "Paste|Paste clipboard to current position", QKeySequence(Qt::CTRL | Qt::Key_V), "edit-paste", EditorCommand::Paste, false},
-    {"ecClear1", "&Clear", "Clear|Clear current selection", QKeySequence(Qt::CTRL | Qt::Key_Delete), "edit-delete", EditorCommand::Clear, false},
-    {"ecUserRangeDelete1", "Delete range", "Delete range|Delete the user range at the caret", {}, "list-remove", EditorCommand::DeleteRange, false},
-    {"ecSelectAll1", "Select &All", "Select All|Select entire contents of editor, cursor to end", QKeySequence(Qt::CTRL | Qt::Key_A), "edit-select-all", EditorCommand::SelectAll, false},
-    {"ecCopyAsRTF1", "Copy As RTF", "Copy As RTF|Copy the selection as formatted text", {}, "insert-text", EditorCommand::CopyAsRtf, false},
-    {"ecSearch1", "&Find...", "Find|Find text", QKeySequence(Qt::CTRL | Qt::Key_F), "edit-find", EditorCommand::Find, false},
-    {"ecSearchAgain1", "Search Again", "Search Again|Repeat the last search", QKeySequence(Qt::Key_F3), "go-next", EditorCommand::SearchAgain, false},
-    {"ecReplace1", "&Replace ...", "Replace|Replace text", QKeySequence(Qt::CTRL | Qt::Key_R), "edit-find-replace", EditorCommand::Replace, false},
-    {"ecIncrementalSearch1", "Incremental Search", "Incremental Search|Search while typing", QKeySequence(Qt::CTRL | Qt::Key_E), "system-search", EditorCommand::IncrementalSearch, false},
-    {"ecFindCurrentWordNextAction1", "Find Current Word Next", "Find Current Word Next|Find the word at the caret further down", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), "go-down", EditorCommand::FindWordNext, false},
-    {"ecFindCurrentWordPriorAction1", "Find Current Word Prior", "Find Current Word Prior|Find the word at the caret further up", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), "go-up", EditorCommand::FindWordPrior, false},
-    {"ecToggleNonPrinted1", "Show non printed", "Show non printed|Show spaces, tabs and line ends", {}, "format-justify-left", EditorCommand::ToggleNonPrinted, true},
-    {"ecToggleWordWrap1", "Word wrap", "Word wrap|Wrap long lines", {}, "format-justify-fill", EditorCommand::ToggleWordWrap, true},
-    {"ecUserRangeCollapsable1", "Make collapsible", "Make collapsible|Make the selected lines a collapsible range", {}, "view-restore", EditorCommand::MakeCollapsible, false},
-    {"ecUserRangeBottomLine1", "Range bottom line", "Range bottom line|Mark the bottom line of a user range", {}, "go-bottom", EditorCommand::RangeBottomLine, false},
-    {"ecUserRangeTopLine1", "Range top line", "Range top line|Mark the top line of a user range", {}, "go-top", EditorCommand::RangeTopLine, false},
-    {"ecUserRangeLineHighlight1", "Highlight lines", "Highlight lines|Highlight the selected lines", {}, "format-text-underline", EditorCommand::HighlightLines, false},
-    {"ecSyncEditMode1", "Sync Edit", "Sync Edit|Edit equal words of the selection together", {}, "view-refresh", EditorCommand::SyncEdit, false},
-    {"ecCommandAction1", "&Unindent", "Unindent|Unindent selection", QKeySequence(Qt::SHIFT | Qt::Key_Backtab), "format-indent-less", EditorCommand::Unindent, false},
-    {"ecCommandAction2", "&Indent", "Indent|Indent selection", QKeySequence(Qt::CTRL | Qt::Key_Tab), "format-indent-more", EditorCommand::Indent, false},
-    {"ecCodeTemplateAction1", "Code Templates", "Code Templates|Show the list of code templates", QKeySequence(Qt::CTRL | Qt::Key_J), nullptr, EditorCommand::CodeTemplates, false},
-};
-
-}  // namespace
 
 QAction *MainActions::make(const char *name, const QString &caption, const char *icon) {
   auto *action = new QAction(caption, m_window);
@@ -75,15 +30,10 @@ MainActions::MainActions(QWidget *window) : m_window(window) {
   tabSave = make("actTabSave", QStringLiteral("&Save"));
   tabSaveAs = make("actSaveAs", QStringLiteral("S&ave as ..."));
 
-  for (const EditorActionSpec &spec : kEditorActions) {
-    QAction *action = make(spec.name, QString::fromLatin1(spec.caption), spec.icon);
-    const QStringList hint = QString::fromLatin1(spec.hint).split(QLatin1Char('|'));
-    action->setToolTip(hint.value(0));
-    action->setStatusTip(hint.value(1));
-    action->setShortcut(spec.keys);
-    action->setCheckable(spec.checkable);
-    m_editor.push_back({action, spec.command});
-  }
+  // The editor's commands are made once, by the editor's tools of this window, for the ribbon, the
+  // keys and every document's context menu alike.
+  m_editor = &TEditorTools::of(window)->actions();
+  for (const EditorAction &entry : m_editor->entries()) m_all.push_back(entry.action);
 
   exit = make("actExit", QStringLiteral("E&xit"), "application-exit");
   quickAccessNew = make("actSys1", QStringLiteral("New Button"), "document-new");
@@ -105,12 +55,6 @@ MainActions::MainActions(QWidget *window) : m_window(window) {
 QAction *MainActions::find(const QString &objectName) const {
   for (QAction *action : m_all)
     if (action->objectName() == objectName) return action;
-  return nullptr;
-}
-
-QAction *MainActions::editorAction(EditorCommand command) const {
-  for (const EditorAction &entry : m_editor)
-    if (entry.command == command) return entry.action;
   return nullptr;
 }
 

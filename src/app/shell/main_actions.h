@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "editor/editor_frame.h"
+#include "editor/editor_actions.h"
 
 class QAction;
 class QWidget;
@@ -20,13 +20,12 @@ public:
   // The action with this objectName, or nullptr.
   QAction *find(const QString &objectName) const;
 
-  struct EditorAction {
-    QAction *action;
-    EditorCommand command;
-  };
-  // The editor-component commands: each runs its EditorCommand on the current view's frame.
-  const std::vector<EditorAction> &editorActions() const { return m_editor; }
-  QAction *editorAction(EditorCommand command) const;
+  using EditorAction = TEditorActions::Entry;
+  // The editor-component commands (made by the window's editor tools): each runs its EditorCommand
+  // on the current view's frame.
+  const std::vector<EditorAction> &editorActions() const { return m_editor->entries(); }
+  QAction *editorAction(EditorCommand command) const { return m_editor->action(command); }
+  TEditorActions &editorCommands() const { return *m_editor; }
 
   // Documents (Editor tab, "File" group, and the document tabs' context menu).
   QAction *newDocument, *open, *save, *saveAll, *close, *closeAll;
@@ -41,7 +40,7 @@ private:
 
   QWidget *m_window;
   std::vector<QAction *> m_all;
-  std::vector<EditorAction> m_editor;
+  TEditorActions *m_editor;
 };
 
 }  // namespace lexiscribe::app

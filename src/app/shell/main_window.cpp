@@ -23,7 +23,7 @@
 #include "shell/backstage.h"
 #include "shell/combine_wiring.h"
 #include "shell/editor_page.h"
-#include "shell/icons.h"
+#include "base/icons.h"
 #include "shell/language.h"
 #include "shell/main_actions.h"
 #include "shell/ribbon.h"
@@ -181,10 +181,9 @@ void TfrmMain::connectActions() {
   connect(a.tabClose, &QAction::triggered, this, guarded([page] { page->closeCurrent(); }));
   connect(a.tabSave, &QAction::triggered, this, guarded([page] { page->saveCurrent(false); }));
   connect(a.tabSaveAs, &QAction::triggered, this, guarded([page] { page->saveCurrent(true); }));
-  for (const MainActions::EditorAction &entry : a.editorActions()) {
-    const EditorCommand command = entry.command;
-    connect(entry.action, &QAction::triggered, this, guarded([page, command] { page->runEditorCommand(command); }));
-  }
+  a.editorCommands().setRunner([this, page](EditorCommand command) {
+    runGuarded(this, [page, command] { page->runEditorCommand(command); });
+  });
   DictionaryWorkspace *dicts = m_dictionaries;
   ExportCommands *exports = m_exports;
   connect(a.dictOpen, &QAction::triggered, this, guarded([dicts] { dicts->openCommand(); }));

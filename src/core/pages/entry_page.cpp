@@ -26,10 +26,14 @@ std::string BuildEntryPage(std::string_view Text, std::string_view Encoding) {
 }
 
 std::filesystem::path WriteEntryPage(std::string_view Text, std::string_view Encoding, int Tag) {
+  return WriteBuiltEntryPage(BuildEntryPage(Text, Encoding), Tag);
+}
+
+std::filesystem::path WriteBuiltEntryPage(std::string_view Page, int Tag) {
   const std::filesystem::path folder = PageDir();
   EnsureFolder(folder);
   const std::filesystem::path file = folder / fmt::format("{}_broweritem.html", Tag);
-  WriteBufferToFile(BuildEntryPage(Text, Encoding), file);
+  WriteBufferToFile(Page, file);
   return file;
 }
 

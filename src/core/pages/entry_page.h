@@ -21,4 +21,8 @@ std::string BuildEntryPage(std::string_view Text, std::string_view Encoding);
 // its path, for a web view to load. Error(Io) naming the file when it cannot be written.
 std::filesystem::path WriteEntryPage(std::string_view Text, std::string_view Encoding, int Tag);
 
+// The same for a page already built by BuildEntryPage (a caller that also keeps the page's bytes
+// builds it once).
+std::filesystem::path WriteBuiltEntryPage(std::string_view Page, int Tag);
+
 }  // namespace lexiscribe
