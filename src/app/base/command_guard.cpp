@@ -4,10 +4,11 @@
 #include <QString>
 #include <exception>
 
+#include "base/message_texts.h"
 namespace lexiscribe::app {
 
 void showError(QWidget *parent, const QString &text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("lexiscribe"), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, TMessageTexts::of(parent).errorTitle(), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorMessage"));
   box.exec();
 }

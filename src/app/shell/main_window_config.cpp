@@ -5,9 +5,13 @@
 #include <QActionGroup>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
+#include <algorithm>
 
 #include "base/command_guard.h"
+#include "base/message_texts.h"
 #include "base/save_question.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
@@ -46,13 +50,35 @@ void TfrmMain::prepareLanguages() {
 
 void TfrmMain::loadSettings() {
   // A settings file that is damaged, or written by a newer version, never stops the start: what
-  // can be read is applied, the rest keeps its built-in value.
+  // can be read is applied, the rest keeps its built-in value and is reported once start-up is done.
   m_settings = TSettingsFile(m_config.find(TConfigFiles::settingsName()));
+  m_settingsWarnings.clear();
   TTemplateEditor &templateEditor = m_editorPage->templateEditor();
-  m_settings.loadSection(TTemplateEditor::sectionName(), TTemplateEditor::keys(), &templateEditor, this);
+  m_settingsWarnings += m_settings.loadSection(templateEditor.settingsTable()).warnings;
   templateEditor.apply();
-  if (auto *windowOptions = findChild<TAutoReplaceSettings *>(TAutoReplaceSettings::sectionName()))
-    m_settings.loadSection(TAutoReplaceSettings::sectionName(), TAutoReplaceSettings::keys(), windowOptions, this);
+  m_settingsWarnings += m_settings.loadSection(windowOptionsTable(*this, *TEditorTools::of(this))).warnings;
+}
+
+void TfrmMain::reportSettingsWarnings() {
+  auto *note = statusBar()->findChild<QLabel *>(QStringLiteral("SettingsWarnings"));
+  if (m_settingsWarnings.isEmpty()) {
+    if (note) note->hide();
+    return;
+  }
+  QStringList lines;
+  for (const TSettingWarning &warning : std::as_const(m_settingsWarnings)) {
+    lines.append(warning.toString());
+    qWarning().noquote() << "lexiscribe:" << lines.last();
+  }
+  // A note beside the panels, not a message box: the start goes on, and the list is one hover away.
+  if (!note) {
+    note = new QLabel(statusBar());
+    note->setObjectName(QStringLiteral("SettingsWarnings"));
+    statusBar()->addPermanentWidget(note);
+  }
+  note->setText(TMessageTexts::of(this).settingsNotApplied(static_cast<int>(m_settingsWarnings.size())));
+  note->setToolTip(lines.join(QLatin1Char('\n')));
+  note->show();
 }
 
 void TfrmMain::loadLexerLibrary() {
@@ -83,7 +109,7 @@ void TfrmMain::loadAutoReplaceList() {
 }
 
 void TfrmMain::loadSpellingDictionaries() {
-  const TSpellingSettings spelling = m_settings.spelling();
+  const TSpellingSettings spelling = m_settings.spelling(&m_settingsWarnings);
   if (!spelling.present) return;
   auto dictionary = std::make_unique<TSpellDictionary>();
   bool loaded = false;
@@ -104,6 +130,16 @@ void TfrmMain::loadSpellingDictionaries() {
     TEditorTools::of(this)->setDictionary(std::move(dictionary));
   else if (TSpellDictionary *current = TEditorTools::of(this)->dictionary())
     current->takeWordsFrom(*dictionary);
+}
+
+bool TfrmMain::hasLanguage(const QString &value) const {
+  QString name = value;
+  name.remove(QLatin1Char('&'));
+  if (name.isEmpty() || !m_languageGroup) return false;
+  const QList<QAction *> commands = m_languageGroup->actions();
+  return std::any_of(commands.cbegin(), commands.cend(), [&name](const QAction *command) {
+    return TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) == 0;
+  });
 }
 
 void TfrmMain::setLanguage(const QString &value) {
@@ -129,14 +165,14 @@ void TfrmMain::LocalizeClick(QAction *command) {
   m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
   m_language = name;
   // Remembered for the next start, in the settings file that was read (or the user's one).
-  m_settings.writeValue(TAutoReplaceSettings::sectionName(), QStringLiteral("Owner.Language"), name,
+  m_settings.writeValue(windowOptionsSection(), QStringLiteral("Owner.Language"), name,
                         m_config.writePath(TConfigFiles::settingsName()));
 }
 
 bool TfrmMain::saveLexerLibraryQuery() {
   TEditorTools &tools = *TEditorTools::of(this);
   if (!tools.isLexerLibraryModified()) return true;
-  switch (askSaveQuestion(this, QStringLiteral("Save changes to LexLib.lxl?"), false)) {
+  switch (askSaveQuestion(this, TMessageTexts::of(this).saveChanges(QStringLiteral("LexLib.lxl")), false)) {
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::No: return true;
     case SaveAnswer::Yes:
