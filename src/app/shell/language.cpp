@@ -55,7 +55,8 @@ TLanguageFile TLanguageFile::fromText(const QByteArray &text) {
     const QString className = line.left(dot).trimmed();
     const QString path = line.mid(dot + 1, eq - dot - 1).trimmed();
     if (className.isEmpty() || path.isEmpty()) continue;
-    file.m_lines[className.toCaseFolded()].append({path, line.mid(eq + 1)});
+    file.m_byClass[className.toCaseFolded()].append(file.m_lines.size());
+    file.m_lines.append(TLanguageLine{static_cast<int>(i) + 1, className, path, line.mid(eq + 1)});
   }
   return file;
 }
@@ -66,16 +67,19 @@ QString TLanguageFile::nameOf(const QString &path) {
   return dot <= 0 ? name : name.left(dot);
 }
 
-bool TLanguageFile::namesClass(const QObject *object) const { return m_lines.contains(classKey(object)); }
+bool TLanguageFile::namesClass(const QObject *object) const { return m_byClass.contains(classKey(object)); }
+
+bool TLanguageFile::applyLine(QObject *object, const TLanguageLine &line) {
+  if (classKey(object) != line.className.toCaseFolded()) return false;
+  const std::optional<TPropertyTarget> target = resolvePropertyPath(object, line.path, object);
+  return target && writePropertyText(target->object, target->property, line.value, QLatin1Char('|'));
+}
 
 int TLanguageFile::applyToObject(QObject *object) const {
-  const auto lines = m_lines.constFind(classKey(object));
-  if (lines == m_lines.cend()) return 0;
+  const auto lines = m_byClass.constFind(classKey(object));
+  if (lines == m_byClass.cend()) return 0;
   int applied = 0;
-  for (const auto &[path, value] : *lines) {
-    const std::optional<TPropertyTarget> target = resolvePropertyPath(object, path, object);
-    if (target && writePropertyText(target->object, target->property, value, QLatin1Char('|'))) ++applied;
-  }
+  for (const qsizetype index : *lines) applied += applyLine(object, m_lines.at(index)) ? 1 : 0;
   return applied;
 }
 
