@@ -191,6 +191,9 @@ TSettingsTable::Result TSettingsTable::load(const TIniFile &ini, const QString &
       warn(line, entry.key, QString::fromUtf8(error.what()));
     }
   }
+  // In the order of the file, as a reader goes through it.
+  std::stable_sort(result.warnings.begin(), result.warnings.end(),
+                   [](const TSettingWarning &a, const TSettingWarning &b) { return a.line < b.line; });
   return result;
 }
 

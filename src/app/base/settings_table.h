@@ -82,7 +82,7 @@ public:
   };
   // Applies the section of ini. A missing key or an empty value leaves its object unchanged; the
   // first of repeated keys counts. A setter that throws is reported like a value of the wrong form.
-  // `file` names the file in the warnings.
+  // `file` names the file in the warnings, which come in the order of their lines.
   Result load(const TIniFile &ini, const QString &file) const;
 
 private:

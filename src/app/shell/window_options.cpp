@@ -35,7 +35,7 @@ TSettingsTable windowOptionsTable(TfrmMain &window, TEditorTools &tools) {
       setting::list(QStringLiteral("SyntReplaceDialog1.History"),
                     [&tools](const QStringList &items) { tools.setReplaceHistory(items); }),
       setting::boolean(QStringLiteral("Enabled"), QStringLiteral("True"), [&replace](bool on) { replace.enabled = on; }),
-      setting::text(QStringLiteral("Separator"), replace.separators.trimmed(),
+      setting::text(QStringLiteral("Separator"), QString(),
                     [&replace](const QString &text) { replace.separators = text; }),
       setting::boolean(QStringLiteral("IgnoreCase"), QStringLiteral("True"), [&replace](bool on) { replace.ignoreCase = on; }),
       setting::boolean(QStringLiteral("MaintainCase"), QStringLiteral("True"), [&replace](bool on) { replace.maintainCase = on; }),
