@@ -23,21 +23,20 @@ std::optional<int> firstTabStop(const QString &text) {
 
 // A font's parts, "KEY.Name", "KEY.Height" (pixels; a negative height, the character height in some
 // other programs' files, counts the same), "KEY.Style", "KEY.Pitch" and "KEY.Color".
-void addFontEntries(QList<TSettingEntry> &entries, const QString &key, QFont &font, QColor &color, int pixels) {
+void addFontEntries(QList<TSettingEntry> &entries, const QString &key, QFont &font, QColor &color, int builtInPixels) {
   using T = TTemplateEditor;
   entries.append(setting::text(key + QStringLiteral(".Name"), QStringLiteral("Courier New"),
                                [&font](const QString &name) { font.setFamily(name.trimmed()); },
                                [](const QString &name) { return !name.trimmed().isEmpty(); }, QStringLiteral("a font name")));
-  entries.append(setting::integer(key + QStringLiteral(".Height"), QString::number(pixels), [&font](int height) {
-    height = std::abs(height);
-    if (height > 0 && height <= 400) font.setPointSizeF(height * 72.0 / 96.0);
-  }));
-  entries.last().form = QStringLiteral("a height in pixels from 1 to 400");
-  entries.last().check = [](const QString &text) -> std::optional<QVariant> {
+  TSettingEntry height = setting::integer(key + QStringLiteral(".Height"), QString::number(builtInPixels),
+                                         [&font](int pixels) { font.setPointSizeF(pixels * 72.0 / 96.0); });
+  height.form = QStringLiteral("a height in pixels from 1 to 400");
+  height.check = [](const QString &text) -> std::optional<QVariant> {
     bool ok = false;
-    const int height = std::abs(text.toInt(&ok, 10));
-    return ok && height > 0 && height <= 400 ? std::optional<QVariant>(height) : std::nullopt;
+    const int pixels = std::abs(text.toInt(&ok, 10));
+    return ok && pixels > 0 && pixels <= 400 ? std::optional<QVariant>(pixels) : std::nullopt;
   };
+  entries.append(std::move(height));
   entries.append(setting::flags(key + QStringLiteral(".Style"), QStringLiteral("[]"), QMetaEnum::fromType<T::FontStyles>(),
                                 [&font](int value) {
                                   const T::FontStyles style(value);
