@@ -22,6 +22,11 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString RegexErrorTitle MEMBER m_regexErrorTitle)
   Q_PROPERTY(QString CombineTitle MEMBER m_combineTitle)
   Q_PROPERTY(QString SettingsNotApplied MEMBER m_settingsNotApplied)
+  Q_PROPERTY(QString FindTitle MEMBER m_findTitle)
+  Q_PROPERTY(QString NotFound MEMBER m_notFound)
+  Q_PROPERTY(QString ReplaceTitle MEMBER m_replaceTitle)
+  Q_PROPERTY(QString ReplaceOccurrence MEMBER m_replaceOccurrence)
+  Q_PROPERTY(QString Replacing MEMBER m_replacing)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -40,6 +45,13 @@ public:
   QString combineTitle() const { return m_combineTitle; }
   // The status bar's note that COUNT settings could not be used.
   QString settingsNotApplied(int count) const { return m_settingsNotApplied.arg(count); }
+  // The editor's search: the titles of its boxes, "Search string 'TEXT' not found.", the question
+  // at each match and the progress of a long replace.
+  QString findTitle() const { return m_findTitle; }
+  QString notFound(const QString &text) const { return m_notFound.arg(text); }
+  QString replaceTitle() const { return m_replaceTitle; }
+  QString replaceOccurrence(const QString &text) const { return m_replaceOccurrence.arg(text); }
+  QString replacing(const QString &text) const { return m_replacing.arg(text); }
 
 private:
   QString m_untitled = QStringLiteral("Untitled");
@@ -51,6 +63,11 @@ private:
   QString m_regexErrorTitle = QStringLiteral("Check regular expression");
   QString m_combineTitle = QStringLiteral("Combine");
   QString m_settingsNotApplied = QStringLiteral("Settings not applied: %1");
+  QString m_findTitle = QStringLiteral("Find");
+  QString m_notFound = QStringLiteral("Search string '%1' not found.");
+  QString m_replaceTitle = QStringLiteral("Replace");
+  QString m_replaceOccurrence = QStringLiteral("Replace this occurrence of '%1'?");
+  QString m_replacing = QStringLiteral("Replacing '%1'...");
 };
 
 }  // namespace lexiscribe::app
