@@ -160,6 +160,21 @@ private slots:
     QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("lines that reach nothing:\n") + missed.join(QLatin1Char('\n'))));
   }
 
+  // A language file of the user's own whose line names something the window lacks: the other lines
+  // apply, and that one is logged by file, line and name instead of vanishing.
+  void aWindowLineThatReachesNothingIsLogged() {
+    Config config;
+    shell_test::writeFile(QDir(config.portable()).filePath(QStringLiteral("Mine.lng")),
+                          "0\nTfrmMain.actSave.text=Sauver\nTfrmMain.actSaveEverything.text=Tout\n");
+    TfrmMain window;
+    window.setConfigFiles(config.files());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Mine\\.lng:3: TfrmMain\\.actSaveEverything\\.text reaches nothing$")));
+    languageCommand(window, QStringLiteral("&Mine"))->trigger();
+    QCOMPARE(buttonText(window, "dxBtnEdSave"), QStringLiteral("Sauver"));
+  }
+
   // Texts the program builds when it uses them follow the language too: a new document's caption and
   // the save question asked when it is closed.
   void textsBuiltAtUseAreTranslated() {

@@ -1,6 +1,7 @@
 #include "shell/language.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,9 @@ TLanguageFile TLanguageFile::read(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     throw Error(ErrorKind::Io, "cannot read the language file: " + file.errorString().toStdString(),
                 QFile::encodeName(path).toStdString());
-  return fromText(file.readAll());
+  TLanguageFile language = fromText(file.readAll());
+  language.m_path = path;
+  return language;
 }
 
 TLanguageFile TLanguageFile::fromText(const QByteArray &text) {
@@ -84,7 +87,17 @@ int TLanguageFile::applyToObject(QObject *object) const {
 }
 
 int TLanguageFile::applyTo(QObject *root) const {
-  int applied = applyToObject(root);
+  int applied = 0;
+  for (const qsizetype index : m_byClass.value(classKey(root))) {
+    const TLanguageLine &line = m_lines.at(index);
+    if (applyLine(root, line))
+      ++applied;
+    else
+      qWarning().noquote() << QStringLiteral("lexiscribe: %1:%2: %3.%4 reaches nothing")
+                                  .arg(m_path.isEmpty() ? QStringLiteral("language") : m_path)
+                                  .arg(line.number)
+                                  .arg(line.className, line.path);
+  }
   for (QObject *child : root->findChildren<QObject *>())
     if (namesClass(child)) applied += applyToObject(child);
   return applied;

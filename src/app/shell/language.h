@@ -40,10 +40,12 @@ public:
   static bool applyLine(QObject *object, const TLanguageLine &line);
   // Applies the lines of object's class to object; returns how many took effect.
   int applyToObject(QObject *object) const;
-  // Applies to root and every object below it whose class the file names.
+  // Applies to root and every object below it whose class the file names. A line of root's own
+  // class that reaches nothing in it (an object renamed, or misspelt in the file) is logged.
   int applyTo(QObject *root) const;
 
 private:
+  QString m_path;  // empty when read from text
   int m_charset = -1;
   QList<TLanguageLine> m_lines;
   QHash<QString, QList<qsizetype>> m_byClass;  // class (case-folded) -> indexes into m_lines
