@@ -118,6 +118,8 @@ private:
   // A language command was chosen: apply its file and remember it in the settings file.
   void LocalizeClick(QAction *command);
   bool applyLanguageFile(const QString &name);
+  // The language command of that name (without "&", letter case ignored); null when there is none.
+  QAction *languageCommand(const QString &name) const;
   // The lexer-library part of closing: false when the window stays open.
   bool saveLexerLibraryQuery();
 

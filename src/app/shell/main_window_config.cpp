@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <algorithm>
 
 #include "base/command_guard.h"
 #include "base/message_texts.h"
@@ -132,15 +131,16 @@ void TfrmMain::loadSpellingDictionaries() {
     current->takeWordsFrom(*dictionary);
 }
 
-bool TfrmMain::hasLanguage(const QString &value) const {
+QAction *TfrmMain::languageCommand(const QString &value) const {
   QString name = value;
   name.remove(QLatin1Char('&'));
-  if (name.isEmpty() || !m_languageGroup) return false;
-  const QList<QAction *> commands = m_languageGroup->actions();
-  return std::any_of(commands.cbegin(), commands.cend(), [&name](const QAction *command) {
-    return TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) == 0;
-  });
+  if (name.isEmpty() || !m_languageGroup) return nullptr;
+  for (QAction *command : m_languageGroup->actions())
+    if (TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) == 0) return command;
+  return nullptr;
 }
+
+bool TfrmMain::hasLanguage(const QString &name) const { return languageCommand(name) != nullptr; }
 
 void TfrmMain::setLanguage(const QString &value) {
   QString name = value;
@@ -150,14 +150,11 @@ void TfrmMain::setLanguage(const QString &value) {
 }
 
 bool TfrmMain::applyLanguageFile(const QString &name) {
-  if (!m_languageGroup) return false;
-  for (QAction *command : m_languageGroup->actions()) {
-    if (TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) != 0) continue;
-    m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
-    command->setChecked(true);
-    return true;
-  }
-  return false;
+  QAction *command = languageCommand(name);
+  if (!command) return false;
+  m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
+  command->setChecked(true);
+  return true;
 }
 
 void TfrmMain::LocalizeClick(QAction *command) {
