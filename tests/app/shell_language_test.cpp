@@ -26,6 +26,7 @@
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
 #include "workspace/export_dialog.h"
+#include "base/save_question.h"
 #include "shell_test_support.h"
 
 using namespace lexiscribe::app;
@@ -112,6 +113,90 @@ private slots:
     for (const char *name : {"Yes", "No", "Cancel", "All"})
       question.addButton(QString(), QMessageBox::ActionRole)->setObjectName(QLatin1String(name));
     QCOMPARE(file.applyToObject(&question), linesFor(chinese, QStringLiteral("QMessageBox")));
+  }
+
+  // Every line of every shipped language file reaches something in the real window, a document and
+  // the dialogs the lines name; a line whose object or property was renamed fails here by its number.
+  void everyShippedLineReachesSomething_data() {
+    QTest::addColumn<QString>("file");
+    for (const QString &name : QDir(kShipped).entryList({QStringLiteral("*.lng")}))
+      QTest::newRow(qPrintable(name)) << QDir(kShipped).filePath(name);
+  }
+  void everyShippedLineReachesSomething() {
+    QFETCH(QString, file);
+    const TLanguageFile language = TLanguageFile::read(file);
+    QVERIFY(!language.lines().isEmpty());
+    QSet<int> reached;
+    auto applyTo = [&language, &reached](QObject *object) {
+      for (const TLanguageLine &line : language.lines())
+        if (TLanguageFile::applyLine(object, line)) reached.insert(line.number);
+    };
+
+    Config config;
+    TfrmMain window;
+    window.setConfigFiles(config.files());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.editorPage().documents().value(0)->contextMenu();
+    applyTo(&window);
+    for (QObject *object : window.findChildren<QObject *>()) applyTo(object);
+    TSearchDialog find(false, nullptr);
+    TSearchDialog replace(true, nullptr);
+    std::unique_ptr<QsciLexer> sourceText(createLexer(QStringLiteral("Dictionary source text")));
+    TLexerPropertiesDialog lexer(sourceText.get(), nullptr);
+    TfrmExportEx exportDialog(nullptr);
+    for (QObject *object : std::initializer_list<QObject *>{&find, &replace, &lexer, &exportDialog}) applyTo(object);
+    // The Yes/No/Cancel/All question as the program builds it.
+    shell_test::answerDialogs(1, [&applyTo](QWidget *box, int) {
+      applyTo(box);
+      shell_test::clickButton(box, QStringLiteral("Cancel"));
+    });
+    QCOMPARE(askSaveQuestion(&window, QStringLiteral("Save changes to x?"), true), SaveAnswer::Cancel);
+
+    QStringList missed;
+    for (const TLanguageLine &line : language.lines())
+      if (!reached.contains(line.number))
+        missed.append(QStringLiteral("%1:%2: %3.%4").arg(QFileInfo(file).fileName()).arg(line.number).arg(line.className, line.path));
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("lines that reach nothing:\n") + missed.join(QLatin1Char('\n'))));
+  }
+
+  // A language file of the user's own whose line names something the window lacks: the other lines
+  // apply, and that one is logged by file, line and name instead of vanishing.
+  void aWindowLineThatReachesNothingIsLogged() {
+    Config config;
+    shell_test::writeFile(QDir(config.portable()).filePath(QStringLiteral("Mine.lng")),
+                          "0\nTfrmMain.actSave.text=Sauver\nTfrmMain.actSaveEverything.text=Tout\n");
+    TfrmMain window;
+    window.setConfigFiles(config.files());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Mine\\.lng:3: TfrmMain\\.actSaveEverything\\.text reaches nothing$")));
+    languageCommand(window, QStringLiteral("&Mine"))->trigger();
+    QCOMPARE(buttonText(window, "dxBtnEdSave"), QStringLiteral("Sauver"));
+  }
+
+  // Texts the program builds when it uses them follow the language too: a new document's caption and
+  // the save question asked when it is closed.
+  void textsBuiltAtUseAreTranslated() {
+    Config config;
+    TfrmMain window;
+    window.setConfigFiles(config.files());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TEditorFrame *first = window.editorPage().documents().value(0);
+    QCOMPARE(window.editorPage().caption(first), QStringLiteral("Untitled"));
+
+    languageCommand(window, QLatin1Char('&') + kChinese)->trigger();
+    window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
+    window.actions().newDocument->trigger();
+    TEditorFrame *doc = window.editorPage().documents().last();
+    QCOMPARE(window.editorPage().caption(doc), QStringLiteral("未命名"));
+    doc->lowerView()->setText(QStringLiteral("changed"));
+    auto seen = shell_test::answerQuestions({QStringLiteral("Cancel")});
+    window.actions().close->trigger();
+    QTRY_COMPARE(seen->size(), 1);
+    QCOMPARE(seen->first().text, QStringLiteral("是否保存对 未命名 的更改？"));
+    QCOMPARE(seen->first().buttons, QStringList({"Yes", "No", "Cancel"}));
   }
 
   // Choosing a language translates the window, a document's menu and dialogs made later, and the

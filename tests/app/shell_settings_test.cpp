@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <Qsci/qscicommand.h>
@@ -26,12 +28,18 @@
 #include "shell/editor_page.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
+#include "shell/settings_file.h"
+#include "shell/template_editor.h"
+#include "shell/window_options.h"
 #include "shell_test_support.h"
 
 using namespace lexiscribe::app;
 using Sci = QsciScintillaBase;
 
 namespace {
+
+const QString kExample = QStringLiteral(LEXISCRIBE_FIXTURES "/../../docs/lexiscribe.ini");
+const QString kLanguages = QStringLiteral(LEXISCRIBE_FIXTURES "/../../src/app/resources/languages");
 
 // A portable folder and a user folder below one temporary folder.
 struct ConfigFolders {
@@ -124,6 +132,94 @@ private slots:
     QCOMPARE(area->subWindowList().size(), mdiView ? 2 : 0);
     QCOMPARE(qobject_cast<QStackedWidget *>(area->parentWidget())->currentWidget() == area, mdiView);
     QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // The example settings file shipped with the documentation holds every key the program reads, and
+  // every one of them reaches its object: no warning, and each key's setter ran.
+  void exampleSettingsFileReachesEverything() {
+    ConfigFolders config;
+    config.write(QStringLiteral("lexiscribe.ini"), shell_test::readAll(kExample));
+    QVERIFY(QFile::copy(QDir(kLanguages).filePath(QStringLiteral("English.lng")), QDir(config.portable()).filePath(QStringLiteral("English.lng"))));
+    TfrmMain window;
+    startWindow(window, config);
+    QStringList warnings;
+    for (const TSettingWarning &warning : window.settingsWarnings()) warnings.append(warning.toString());
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!window.statusBar()->findChild<QLabel *>(QStringLiteral("SettingsWarnings")));
+    QCOMPARE(window.Language(), QStringLiteral("English"));
+
+    const TSettingsFile example(kExample);
+    const TSettingsTable tables[] = {window.editorPage().templateEditor().settingsTable(),
+                                     windowOptionsTable(window, *TEditorTools::of(&window))};
+    for (const TSettingsTable &table : tables) {
+      const TSettingsTable::Result result = example.loadSection(table);
+      QVERIFY(result.warnings.isEmpty());
+      QStringList live;
+      for (const TSettingEntry &entry : table.entries())
+        // A file cannot give blanks, which the built-in separators hold: the example leaves them be.
+        if (entry.kind != TSettingEntry::Kind::Ignored && entry.key != QLatin1String("Separator")) live.append(entry.key);
+      QCOMPARE(result.applied, live);
+    }
+    QList<TSettingWarning> spelling;
+    QVERIFY(example.spelling(&spelling).present);
+    QVERIFY(spelling.isEmpty());
+  }
+
+  // What cannot be used is reported by file, line and key, and the other keys still apply; keys of
+  // other programs' files that this one has no use for are accepted quietly. The report is a note in
+  // the status bar, never a box that stops the start.
+  void settingsThatCannotBeUsedAreReported_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("expected");  // "line|key|part of the problem"
+    QTest::newRow("a renamed key") << QByteArray("[SyntAutoReplace1]\nOwner.HyperlinkHlt=False\nOwner.HyperLinkHighlight=True\n")
+                                   << QStringList{"3|Owner.HyperLinkHighlight|names nothing"};
+    QTest::newRow("values of the wrong form")
+        << QByteArray("[TemplateEditor]\nRightMargin=wide\nFont.Height=0\nColor=no colour\nReplaceMode=Overwrite\n")
+        << QStringList{"2|RightMargin|\"wide\" is not a whole number", "3|Font.Height|from 1 to 400",
+                       "4|Color|is not a colour name", "5|ReplaceMode|one of rmInsert, rmOverwrite"};
+    QTest::newRow("a group given a value") << QByteArray("[TemplateEditor]\nLineNumbers.Font=Arial\n")
+                                           << QStringList{"2|LineNumbers.Font|its parts are set as LineNumbers.Font.Name"};
+    QTest::newRow("a key given twice") << QByteArray("[SyntAutoReplace1]\nOwner.HyperlinkHlt=False\nowner.hyperlinkhlt=True\n")
+                                       << QStringList{"3|owner.hyperlinkhlt|repeated; line 2 counts"};
+    QTest::newRow("a history without a usable count")
+        << QByteArray("[SyntAutoReplace1_SyntFindDialog1.History]\nCOUNT=two\nItem0=a\nItems=b\n")
+        << QStringList{"2|COUNT|is not a whole number", "3|Item0|beyond COUNT=0", "4|Items|names nothing"};
+    QTest::newRow("spelling entries") << QByteArray("[Dectionaries]\nCount=1\nDectionary1=1;x\nDectionary2=1;a;b;c\n")
+                                      << QStringList{"3|Dectionary1|is not four fields", "4|Dectionary2|names nothing"};
+    QTest::newRow("keys of other programs' files")
+        << QByteArray("[SyntAutoReplace1]\nToolbar1.Visible=False\nSyntaxTreeView1.Width=wide\nCorrCurKey=1\n"
+                      "[TemplateEditor]\nUndoLimit=5\nCollapseLevel=x\n[Future]\nSomething=new\n")
+        << QStringList{};
+  }
+  void settingsThatCannotBeUsedAreReported() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, expected);
+    ConfigFolders config;
+    config.write(QStringLiteral("lexiscribe.ini"), ini);
+    TfrmMain window;
+    startWindow(window, config);
+    QVERIFY(!QApplication::activeModalWidget());
+    const QList<TSettingWarning> &warnings = window.settingsWarnings();
+    QStringList seen;
+    for (const TSettingWarning &warning : warnings) seen.append(warning.toString());
+    QCOMPARE(warnings.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+      const QStringList parts = expected.at(i).split(QLatin1Char('|'));
+      const TSettingWarning &warning = warnings.at(i);
+      QVERIFY2(warning.line == parts.at(0).toInt() && warning.key == parts.at(1) && warning.problem.contains(parts.at(2)),
+               qPrintable(seen.at(i)));
+      QCOMPARE(warning.file, QDir(config.user()).filePath(QStringLiteral("lexiscribe.ini")));
+    }
+    auto *note = window.statusBar()->findChild<QLabel *>(QStringLiteral("SettingsWarnings"));
+    if (expected.isEmpty()) {
+      QVERIFY(!note || note->isHidden());
+      return;
+    }
+    QVERIFY(note && !note->isHidden());
+    QCOMPARE(note->text(), QStringLiteral("Settings not applied: %1").arg(expected.size()));
+    QCOMPARE(note->toolTip(), seen.join(QLatin1Char('\n')));
+    // The key next to the renamed one still applies.
+    if (QByteArray(QTest::currentDataTag()) == "a renamed key") QVERIFY(!window.HyperlinkHlt());
   }
 
   // A settings "file" that is a folder starts like no file at all.

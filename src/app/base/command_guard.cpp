@@ -4,12 +4,13 @@
 #include <QString>
 #include <exception>
 
+#include "base/message_texts.h"
 #include "common/error.h"
 
 namespace lexiscribe::app {
 
 void showError(QWidget *parent, const QString &text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("lexiscribe"), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::Critical, TMessageTexts::of(parent).errorTitle(), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorMessage"));
   box.exec();
 }

@@ -64,6 +64,16 @@ bool TIniFile::hasSection(const QString &section) const {
   return false;
 }
 
+std::vector<TIniFile::Entry> TIniFile::entries(const QString &section) const {
+  std::vector<Entry> found;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const Line &line = m_lines[i];
+    if (!line.header && !line.key.isEmpty() && sameName(line.section, section))
+      found.push_back(Entry{line.key, line.value, static_cast<int>(i) + 1});
+  }
+  return found;
+}
+
 void TIniFile::setValue(const QString &section, const QString &key, const QString &value) {
   Line entry;
   entry.text = key + QLatin1Char('=') + value;

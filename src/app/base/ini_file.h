@@ -23,6 +23,15 @@ public:
   // The value of key in section; nothing when the key is missing. The first occurrence wins.
   std::optional<QString> value(const QString &section, const QString &key) const;
   bool hasSection(const QString &section) const;
+
+  // A key line of a section as the file holds it; `line` counts from 1.
+  struct Entry {
+    QString key;
+    QString value;
+    int line = 0;
+  };
+  // The key lines of section, in file order (a repeated key appears each time).
+  std::vector<Entry> entries(const QString &section) const;
   // Sets key in section, adding the section at the end and the key at the end of its section
   // when they are missing.
   void setValue(const QString &section, const QString &key, const QString &value);

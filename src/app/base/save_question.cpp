@@ -4,10 +4,11 @@
 #include <QPushButton>
 #include <utility>
 
+#include "base/message_texts.h"
 namespace lexiscribe::app {
 
 SaveAnswer askSaveQuestion(QWidget *parent, const QString &text, bool offerAll) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, TMessageTexts::of(parent).confirmTitle(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("SaveQuestion"));
   return askYesNoCancel(box, offerAll, SaveAnswer::Yes);
 }

@@ -9,6 +9,7 @@
 
 #include "base/command_guard.h"
 #include "base/file_pickers.h"
+#include "base/message_texts.h"
 #include "base/paths.h"
 #include "combine/unite_wizard.h"
 #include "combining/combine_context.h"
@@ -100,7 +101,7 @@ bool TfrmUnite::StartCombine() {
             progress->EndProgress(QStringLiteral("Cancelled."), QStringLiteral("Close"));
             progress->pg()->setValue(0);
             progress->addResult(QStringLiteral("Combining cancelled; %1 was not changed.").arg(QDir::toNativeSeparators(chosen)));
-            QMessageBox::information(parentWidget() ? parentWidget() : this, QStringLiteral("Combine"),
+            QMessageBox::information(parentWidget() ? parentWidget() : this, TMessageTexts::of(this).combineTitle(),
                                      QStringLiteral("Combining was cancelled; %1 was not changed.")
                                          .arg(QDir::toNativeSeparators(chosen)));
             break;

@@ -18,6 +18,7 @@
 
 #include "base/command_guard.h"
 #include "base/file_pickers.h"
+#include "base/message_texts.h"
 #include "base/paths.h"
 #include "browser/entry_view.h"
 #include "combining/combine_context.h"
@@ -430,7 +431,7 @@ void TfrmUnite::ClearPreview() {
 
 bool TfrmUnite::regexError(const QString &detail) {
   const QString sentence = QString::fromUtf8(kRegexErrorText.data(), static_cast<qsizetype>(kRegexErrorText.size()));
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Check regular expression"), sentence, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, TMessageTexts::of(this).regexErrorTitle(), sentence, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("RegexErrorBox"));
   // The error's text begins with the box's own sentence: the details say the rest.
   QString rest = detail;

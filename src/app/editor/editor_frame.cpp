@@ -1,5 +1,6 @@
 #include "editor/editor_frame.h"
 
+#include "base/message_texts.h"
 #include "editor/bookmarks.h"
 #include "editor/editor_options.h"
 #include "editor/editor_popup.h"
@@ -304,7 +305,7 @@ QString TEditorFrame::filePath() const { return m_filePath; }
 QString TEditorFrame::printTitle() const {
   if (!m_printTitle.isEmpty())
     return m_printTitle;
-  return m_filePath.isEmpty() ? tr("Untitled") : QFileInfo(m_filePath).fileName();
+  return m_filePath.isEmpty() ? TMessageTexts::of(this).untitled() : QFileInfo(m_filePath).fileName();
 }
 
 void TEditorFrame::setLexerName(const QString &name) {

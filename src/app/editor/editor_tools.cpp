@@ -1,5 +1,6 @@
 #include "editor/editor_tools.h"
 
+#include "base/message_texts.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_printer.h"
 #include "editor/search_dialog.h"
@@ -104,8 +105,9 @@ void TEditorTools::setReplaceHistory(const QStringList &items) {
 
 void TEditorTools::notFound(const QString &text) {
   emit searchFailed(text);
-  auto *box = new QMessageBox(QMessageBox::Information, tr("Find"), tr("Search string '%1' not found.").arg(text),
-                              QMessageBox::Ok, qobject_cast<QWidget *>(parent()));
+  auto *window = qobject_cast<QWidget *>(parent());
+  const TMessageTexts &texts = TMessageTexts::of(window);
+  auto *box = new QMessageBox(QMessageBox::Information, texts.findTitle(), texts.notFound(text), QMessageBox::Ok, window);
   box->setObjectName(QStringLiteral("searchNotFound"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
@@ -148,9 +150,10 @@ void TEditorTools::runReplace(bool all) {
   if (!m_options.promptOnReplace) {
     // A long run shows its progress with a "&Cancel" button; the window keeps repainting meanwhile,
     // and cancelling leaves the text as it was.
-    QProgressDialog bar(tr("Replacing '%1'...").arg(m_lastFind), tr("&Cancel"), 0, 100, v->window());
+    const TMessageTexts &texts = TMessageTexts::of(v->window());
+    QProgressDialog bar(texts.replacing(m_lastFind), tr("&Cancel"), 0, 100, v->window());
     bar.setObjectName(QStringLiteral("replaceProgress"));
-    bar.setWindowTitle(tr("Replace"));
+    bar.setWindowTitle(texts.replaceTitle());
     bar.setWindowModality(Qt::WindowModal);
     bar.setMinimumDuration(kProgressDelayMs);
     bar.setAutoClose(false);
@@ -176,7 +179,8 @@ void TEditorTools::runReplace(bool all) {
   while (match) {
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     if (!replaceRest)
-      answer = QMessageBox::question(v->window(), tr("Replace"), tr("Replace this occurrence of '%1'?").arg(m_lastFind),
+      answer = QMessageBox::question(v->window(), TMessageTexts::of(v->window()).replaceTitle(),
+                                     TMessageTexts::of(v->window()).replaceOccurrence(m_lastFind),
                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
       break;

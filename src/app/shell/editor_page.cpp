@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "base/message_texts.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
 #include "shell/main_actions.h"
@@ -102,7 +103,7 @@ TEditorFrame *EditorPage::currentDocument() const {
 
 QString EditorPage::caption(const TEditorFrame *doc) const {
   const QString path = doc->filePath();
-  QString text = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+  QString text = path.isEmpty() ? TMessageTexts::of(this).untitled() : QFileInfo(path).fileName();
   if (doc->property("shownModified").toBool()) text += QLatin1Char('*');
   return text;
 }
@@ -249,8 +250,9 @@ bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
 }
 
 SaveAnswer EditorPage::AskSaveChanges(TEditorFrame *doc, bool offerAll) {
-  const QString name = doc->filePath().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(doc->filePath()).fileName();
-  return askSaveQuestion(window(), QStringLiteral("Save changes to %1?").arg(name), offerAll);
+  const TMessageTexts &texts = TMessageTexts::of(this);
+  const QString name = doc->filePath().isEmpty() ? texts.untitled() : QFileInfo(doc->filePath()).fileName();
+  return askSaveQuestion(window(), texts.saveChanges(name), offerAll);
 }
 
 void EditorPage::CloseDocument(TEditorFrame *doc) {

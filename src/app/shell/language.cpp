@@ -1,6 +1,7 @@
 #include "shell/language.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +30,9 @@ TLanguageFile TLanguageFile::read(const QString &path) {
   if (!file.open(QIODevice::ReadOnly))
     throw Error(ErrorKind::Io, "cannot read the language file: " + file.errorString().toStdString(),
                 QFile::encodeName(path).toStdString());
-  return fromText(file.readAll());
+  TLanguageFile language = fromText(file.readAll());
+  language.m_path = path;
+  return language;
 }
 
 TLanguageFile TLanguageFile::fromText(const QByteArray &text) {
@@ -55,7 +58,8 @@ TLanguageFile TLanguageFile::fromText(const QByteArray &text) {
     const QString className = line.left(dot).trimmed();
     const QString path = line.mid(dot + 1, eq - dot - 1).trimmed();
     if (className.isEmpty() || path.isEmpty()) continue;
-    file.m_lines[className.toCaseFolded()].append({path, line.mid(eq + 1)});
+    file.m_byClass[className.toCaseFolded()].append(file.m_lines.size());
+    file.m_lines.append(TLanguageLine{static_cast<int>(i) + 1, className, path, line.mid(eq + 1)});
   }
   return file;
 }
@@ -66,21 +70,34 @@ QString TLanguageFile::nameOf(const QString &path) {
   return dot <= 0 ? name : name.left(dot);
 }
 
-bool TLanguageFile::namesClass(const QObject *object) const { return m_lines.contains(classKey(object)); }
+bool TLanguageFile::namesClass(const QObject *object) const { return m_byClass.contains(classKey(object)); }
+
+bool TLanguageFile::applyLine(QObject *object, const TLanguageLine &line) {
+  if (classKey(object) != line.className.toCaseFolded()) return false;
+  const std::optional<TPropertyTarget> target = resolvePropertyPath(object, line.path, object);
+  return target && writePropertyText(target->object, target->property, line.value, QLatin1Char('|'));
+}
 
 int TLanguageFile::applyToObject(QObject *object) const {
-  const auto lines = m_lines.constFind(classKey(object));
-  if (lines == m_lines.cend()) return 0;
+  const auto lines = m_byClass.constFind(classKey(object));
+  if (lines == m_byClass.cend()) return 0;
   int applied = 0;
-  for (const auto &[path, value] : *lines) {
-    const std::optional<TPropertyTarget> target = resolvePropertyPath(object, path, object);
-    if (target && writePropertyText(target->object, target->property, value, QLatin1Char('|'))) ++applied;
-  }
+  for (const qsizetype index : *lines) applied += applyLine(object, m_lines.at(index)) ? 1 : 0;
   return applied;
 }
 
 int TLanguageFile::applyTo(QObject *root) const {
-  int applied = applyToObject(root);
+  int applied = 0;
+  for (const qsizetype index : m_byClass.value(classKey(root))) {
+    const TLanguageLine &line = m_lines.at(index);
+    if (applyLine(root, line))
+      ++applied;
+    else
+      qWarning().noquote() << QStringLiteral("lexiscribe: %1:%2: %3.%4 reaches nothing")
+                                  .arg(m_path.isEmpty() ? QStringLiteral("language") : m_path)
+                                  .arg(line.number)
+                                  .arg(line.className, line.path);
+  }
   for (QObject *child : root->findChildren<QObject *>())
     if (namesClass(child)) applied += applyToObject(child);
   return applied;

@@ -3,11 +3,18 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 
 namespace lexiscribe::app {
+
+// One line of a language file that sets something: "Class.path=value" on line `number` (from 1).
+struct TLanguageLine {
+  int number = 0;
+  QString className;
+  QString path;
+  QString value;
+};
 
 // An interface-language file (*.lng). Its first line may be a decimal number, the character set of
 // the fonts in other programs' files; Qt draws every script from Unicode, so it is read and not used.
@@ -26,15 +33,22 @@ public:
   static QString nameOf(const QString &path);
 
   int charset() const { return m_charset; }
+  // The lines that set something, in file order.
+  const QList<TLanguageLine> &lines() const { return m_lines; }
   bool namesClass(const QObject *object) const;
+  // Applies line to object when object is of the line's class; false when it reaches nothing there.
+  static bool applyLine(QObject *object, const TLanguageLine &line);
   // Applies the lines of object's class to object; returns how many took effect.
   int applyToObject(QObject *object) const;
-  // Applies to root and every object below it whose class the file names.
+  // Applies to root and every object below it whose class the file names. A line of root's own
+  // class that reaches nothing in it (an object renamed, or misspelt in the file) is logged.
   int applyTo(QObject *root) const;
 
 private:
+  QString m_path;  // empty when read from text
   int m_charset = -1;
-  QHash<QString, QList<QPair<QString, QString>>> m_lines;  // class (case-folded) -> (path, value)
+  QList<TLanguageLine> m_lines;
+  QHash<QString, QList<qsizetype>> m_byClass;  // class (case-folded) -> indexes into m_lines
 };
 
 // Keeps one language applied: to the window now, and to every widget of a named class when it is

@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "base/command_guard.h"
+#include "base/message_texts.h"
 #include "editor/editor_frame.h"
 #include "editor/editor_tools.h"
 #include "shell/backstage.h"
@@ -29,7 +30,6 @@
 #include "shell/ribbon.h"
 #include "base/session_state.h"
 #include "shell/status_panels.h"
-#include "shell/window_options.h"
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_commands.h"
 
@@ -52,12 +52,9 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
   setObjectName(QStringLiteral("frmMain"));
   setWindowIcon(applicationIcon());
   m_actions = std::make_unique<MainActions>(this);
-  // The shared editor tools, and the objects through which the settings file reaches them.
-  TEditorTools &tools = *TEditorTools::of(this);
-  new TAutoReplaceSettings(tools, this);
-  new TKeyMappingSettings(tools, this);
-  new THistorySettings(tools, THistorySettings::Which::Find, this);
-  new THistorySettings(tools, THistorySettings::Which::Replace, this);
+  // The shared editor tools, and the texts built at use, which a language file sets.
+  TEditorTools::of(this);
+  new TMessageTexts(this);
   m_localizer = new TLocalizer(this);
 
   statusBar()->setObjectName(QStringLiteral("SB"));
@@ -270,6 +267,7 @@ void TfrmMain::startUp() {
     m_actions->escClose->setEnabled(true);
   }
   loadSpellingDictionaries();
+  reportSettingsWarnings();
   if (m_options.document.isEmpty()) {
     NewDocument();
   } else {

@@ -58,8 +58,12 @@ public:
   // closes. Without one (tests), nothing is remembered. Other parts keep their own keys in it.
   void setSessionState(std::shared_ptr<SessionState> session);
   SessionState *sessionState() const { return m_session.get(); }
-  // The settings file as read at start-up (empty before).
+  // The settings file as read at start-up (empty before), and what in it could not be used: each
+  // is logged, and the status bar's note "SettingsWarnings" lists them.
   const TSettingsFile &settings() const { return m_settings; }
+  const QList<TSettingWarning> &settingsWarnings() const { return m_settingsWarnings; }
+  // Whether a language file of that name (without "&", letter case ignored) was found.
+  bool hasLanguage(const QString &name) const;
   bool readOnlyMode() const { return m_readOnly; }
 
   MainActions &actions() const { return *m_actions; }
@@ -110,9 +114,12 @@ private:
   void loadUserStyles();
   void loadAutoReplaceList();
   void loadSpellingDictionaries();
+  void reportSettingsWarnings();
   // A language command was chosen: apply its file and remember it in the settings file.
   void LocalizeClick(QAction *command);
   bool applyLanguageFile(const QString &name);
+  // The language command of that name (without "&", letter case ignored); null when there is none.
+  QAction *languageCommand(const QString &name) const;
   // The lexer-library part of closing: false when the window stays open.
   bool saveLexerLibraryQuery();
 
@@ -131,6 +138,7 @@ private:
   bool m_readOnly = false;
   TConfigFiles m_config;
   TSettingsFile m_settings;
+  QList<TSettingWarning> m_settingsWarnings;
   QString m_language;
   QString m_lexerLibraryPath;  // where the library was read, if it was
   QActionGroup *m_languageGroup = nullptr;

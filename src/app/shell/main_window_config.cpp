@@ -5,9 +5,12 @@
 #include <QActionGroup>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 
 #include "base/command_guard.h"
+#include "base/message_texts.h"
 #include "base/save_question.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
@@ -46,13 +49,35 @@ void TfrmMain::prepareLanguages() {
 
 void TfrmMain::loadSettings() {
   // A settings file that is damaged, or written by a newer version, never stops the start: what
-  // can be read is applied, the rest keeps its built-in value.
+  // can be read is applied, the rest keeps its built-in value and is reported once start-up is done.
   m_settings = TSettingsFile(m_config.find(TConfigFiles::settingsName()));
+  m_settingsWarnings.clear();
   TTemplateEditor &templateEditor = m_editorPage->templateEditor();
-  m_settings.loadSection(TTemplateEditor::sectionName(), TTemplateEditor::keys(), &templateEditor, this);
+  m_settingsWarnings += m_settings.loadSection(templateEditor.settingsTable()).warnings;
   templateEditor.apply();
-  if (auto *windowOptions = findChild<TAutoReplaceSettings *>(TAutoReplaceSettings::sectionName()))
-    m_settings.loadSection(TAutoReplaceSettings::sectionName(), TAutoReplaceSettings::keys(), windowOptions, this);
+  m_settingsWarnings += m_settings.loadSection(windowOptionsTable(*this, *TEditorTools::of(this))).warnings;
+}
+
+void TfrmMain::reportSettingsWarnings() {
+  auto *note = statusBar()->findChild<QLabel *>(QStringLiteral("SettingsWarnings"));
+  if (m_settingsWarnings.isEmpty()) {
+    if (note) note->hide();
+    return;
+  }
+  QStringList lines;
+  for (const TSettingWarning &warning : std::as_const(m_settingsWarnings)) {
+    lines.append(warning.toString());
+    qWarning().noquote() << "lexiscribe:" << lines.last();
+  }
+  // A note beside the panels, not a message box: the start goes on, and the list is one hover away.
+  if (!note) {
+    note = new QLabel(statusBar());
+    note->setObjectName(QStringLiteral("SettingsWarnings"));
+    statusBar()->addPermanentWidget(note);
+  }
+  note->setText(TMessageTexts::of(this).settingsNotApplied(static_cast<int>(m_settingsWarnings.size())));
+  note->setToolTip(lines.join(QLatin1Char('\n')));
+  note->show();
 }
 
 void TfrmMain::loadLexerLibrary() {
@@ -83,7 +108,7 @@ void TfrmMain::loadAutoReplaceList() {
 }
 
 void TfrmMain::loadSpellingDictionaries() {
-  const TSpellingSettings spelling = m_settings.spelling();
+  const TSpellingSettings spelling = m_settings.spelling(&m_settingsWarnings);
   if (!spelling.present) return;
   auto dictionary = std::make_unique<TSpellDictionary>();
   bool loaded = false;
@@ -106,6 +131,17 @@ void TfrmMain::loadSpellingDictionaries() {
     current->takeWordsFrom(*dictionary);
 }
 
+QAction *TfrmMain::languageCommand(const QString &value) const {
+  QString name = value;
+  name.remove(QLatin1Char('&'));
+  if (name.isEmpty() || !m_languageGroup) return nullptr;
+  for (QAction *command : m_languageGroup->actions())
+    if (TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) == 0) return command;
+  return nullptr;
+}
+
+bool TfrmMain::hasLanguage(const QString &name) const { return languageCommand(name) != nullptr; }
+
 void TfrmMain::setLanguage(const QString &value) {
   QString name = value;
   name.remove(QLatin1Char('&'));
@@ -114,14 +150,11 @@ void TfrmMain::setLanguage(const QString &value) {
 }
 
 bool TfrmMain::applyLanguageFile(const QString &name) {
-  if (!m_languageGroup) return false;
-  for (QAction *command : m_languageGroup->actions()) {
-    if (TLanguageFile::nameOf(command->data().toString()).compare(name, Qt::CaseInsensitive) != 0) continue;
-    m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
-    command->setChecked(true);
-    return true;
-  }
-  return false;
+  QAction *command = languageCommand(name);
+  if (!command) return false;
+  m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
+  command->setChecked(true);
+  return true;
 }
 
 void TfrmMain::LocalizeClick(QAction *command) {
@@ -129,14 +162,14 @@ void TfrmMain::LocalizeClick(QAction *command) {
   m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
   m_language = name;
   // Remembered for the next start, in the settings file that was read (or the user's one).
-  m_settings.writeValue(TAutoReplaceSettings::sectionName(), QStringLiteral("Owner.Language"), name,
+  m_settings.writeValue(windowOptionsSection(), QStringLiteral("Owner.Language"), name,
                         m_config.writePath(TConfigFiles::settingsName()));
 }
 
 bool TfrmMain::saveLexerLibraryQuery() {
   TEditorTools &tools = *TEditorTools::of(this);
   if (!tools.isLexerLibraryModified()) return true;
-  switch (askSaveQuestion(this, QStringLiteral("Save changes to LexLib.lxl?"), false)) {
+  switch (askSaveQuestion(this, TMessageTexts::of(this).saveChanges(QStringLiteral("LexLib.lxl")), false)) {
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::No: return true;
     case SaveAnswer::Yes:

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/command_guard.h"
+#include "base/message_texts.h"
 #include "browser/dict.h"
 #include "shell/main_window.h"
 #include "base/session_state.h"
@@ -47,7 +48,7 @@ void TfrmMain::restoreSession() {
   auto restore = std::make_shared<Restore>();
   auto report = [this, restore] {
     if (!restore->waiting.isEmpty() || restore->failures.isEmpty()) return;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("lexiscribe"),
+    auto *box = new QMessageBox(QMessageBox::Warning, TMessageTexts::of(this).warningTitle(),
                                 QStringLiteral("Some dictionaries of the last session could not be opened again:"),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("SessionRestoreMessage"));

@@ -97,10 +97,6 @@ bool isObjectProperty(const QMetaProperty &property) {
   return property.isValid() && (property.metaType().flags() & QMetaType::PointerToQObject);
 }
 
-bool isListProperty(const QMetaProperty &property) {
-  return property.isValid() && property.metaType().id() == QMetaType::QStringList;
-}
-
 std::optional<TPropertyTarget> resolvePropertyPath(QObject *start, const QString &path, QObject *owner) {
   const QStringList names = path.split(QLatin1Char('.'));
   QObject *current = start;

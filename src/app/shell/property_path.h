@@ -24,9 +24,8 @@ std::optional<TPropertyTarget> resolvePropertyPath(QObject *start, const QString
 // The property of that name (letter case ignored), or an invalid one.
 QMetaProperty findProperty(const QObject *object, const QString &name);
 
-// Whether the property holds an object (its sub-properties are read one by one) or a list of texts.
+// Whether the property holds an object (a path goes on through it).
 bool isObjectProperty(const QMetaProperty &property);
-bool isListProperty(const QMetaProperty &property);
 
 // Converts text to the property's type and writes it: numbers in decimal, Booleans as True or False,
 // enumerations by the names of their values, sets as "[name, name]", colours by name or "#rrggbb",

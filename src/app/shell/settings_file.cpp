@@ -2,99 +2,54 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMetaProperty>
-#include <QObject>
-#include <exception>
-
-#include "shell/property_path.h"
 
 namespace lexiscribe::app {
 
 namespace {
 
-constexpr int kMaxDepth = 4;           // object-valued properties inside object-valued properties
-constexpr int kMaxListItems = 100000;  // a COUNT beyond this is taken as damaged
+constexpr int kMaxDictionaries = 1000;
 
-std::optional<TSpellingEntry> spellingEntry(const std::optional<QString> &value) {
-  if (!value) return std::nullopt;
-  const QStringList fields = TSettingsFile::splitFields(*value);
+std::optional<TSpellingEntry> spellingEntry(const QString &value) {
+  const QStringList fields = TSettingsFile::splitFields(value);
   if (fields.size() != 4) return std::nullopt;
   return TSpellingEntry{fields.at(0) == QLatin1String("1"), fields.at(1), fields.at(2), fields.at(3)};
+}
+
+TSettingEntry spellingKey(const QString &key, std::function<void(const TSpellingEntry &)> set) {
+  return setting::text(
+      key, QString(), [set = std::move(set)](const QString &value) { set(*spellingEntry(value)); },
+      [](const QString &value) { return spellingEntry(value).has_value(); },
+      QStringLiteral("four fields separated by \";\" (1 for on, the word-list file, two descriptions)"));
 }
 
 }  // namespace
 
 TSettingsFile::TSettingsFile(const QString &path) : m_path(path), m_ini(TIniFile::read(path)) {}
 
-int TSettingsFile::loadSection(const QString &section, const QStringList &keys, QObject *root, QObject *owner) const {
-  int loaded = 0;
-  for (const QString &key : keys) {
-    // One key that cannot be handled never stops the others.
-    try {
-      if (loadKey(section, key, root, owner)) ++loaded;
-    } catch (const std::exception &) {
-    }
-  }
-  return loaded;
-}
+TSettingsTable::Result TSettingsFile::loadSection(const TSettingsTable &table) const { return table.load(m_ini, m_path); }
 
-bool TSettingsFile::loadKey(const QString &section, const QString &key, QObject *root, QObject *owner) const {
-  const std::optional<TPropertyTarget> target = resolvePropertyPath(root, key, owner);
-  if (!target) return false;
-  if (isListProperty(target->property)) return loadList(section, key, target->object, target->property);
-  if (isObjectProperty(target->property)) {
-    QObject *object = target->property.read(target->object).value<QObject *>();
-    return object && loadObject(section, key, object, 0);
-  }
-  const std::optional<QString> value = m_ini.value(section, key);
-  if (!value || value->isEmpty()) return false;
-  return writePropertyText(target->object, target->property, *value);
-}
-
-bool TSettingsFile::loadObject(const QString &section, const QString &path, QObject *object, int depth) const {
-  if (depth > kMaxDepth) return false;
-  bool any = false;
-  const QMetaObject *meta = object->metaObject();
-  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-    const QMetaProperty property = meta->property(i);
-    if (!property.isStored()) continue;
-    const QString key = path + QLatin1Char('.') + QString::fromLatin1(property.name());
-    if (isObjectProperty(property)) {
-      if (QObject *child = property.read(object).value<QObject *>()) any |= loadObject(section, key, child, depth + 1);
-      continue;
-    }
-    const std::optional<QString> value = m_ini.value(section, key);
-    if (value && !value->isEmpty()) any |= writePropertyText(object, property, *value);
-  }
-  return any;
-}
-
-bool TSettingsFile::loadList(const QString &section, const QString &key, QObject *object,
-                             const QMetaProperty &property) const {
-  const QString listSection = section + QLatin1Char('_') + key;
-  if (!m_ini.hasSection(listSection)) return false;
-  bool ok = false;
-  int count = m_ini.value(listSection, QStringLiteral("COUNT")).value_or(QStringLiteral("0")).trimmed().toInt(&ok);
-  if (!ok || count < 0) count = 0;
-  count = std::min(count, kMaxListItems);
-  QStringList items;
-  for (int i = 0; i < count; ++i)
-    if (const std::optional<QString> item = m_ini.value(listSection, QStringLiteral("Item%1").arg(i))) items.append(*item);
-  return property.write(object, items);
-}
-
-TSpellingSettings TSettingsFile::spelling() const {
+TSpellingSettings TSettingsFile::spelling(QList<TSettingWarning> *warnings) const {
   const QString section = QStringLiteral("Dectionaries");
   TSpellingSettings settings;
-  bool ok = false;
-  int count = m_ini.value(section, QStringLiteral("Count")).value_or(QStringLiteral("0")).trimmed().toInt(&ok);
-  if (!ok || count < 0) count = 0;
-  count = std::min(count, 1000);
-  settings.skipWords = spellingEntry(m_ini.value(section, QStringLiteral("SkipDict")));
-  settings.userWords = spellingEntry(m_ini.value(section, QStringLiteral("UserDict")));
+  // "Count" is read first: it decides which numbered keys the section has.
+  auto countOf = [](const QString &text) -> std::optional<int> {
+    bool ok = false;
+    const int count = text.trimmed().toInt(&ok);
+    return ok && count >= 0 ? std::optional<int>(std::min(count, kMaxDictionaries)) : std::nullopt;
+  };
+  const int count = countOf(m_ini.value(section, QStringLiteral("Count")).value_or(QString())).value_or(0);
+  QList<TSettingEntry> entries{
+      setting::text(
+          QStringLiteral("Count"), QStringLiteral("0"), [](const QString &) {},
+          [&countOf](const QString &text) { return countOf(text).has_value(); }, QStringLiteral("a number of dictionaries")),
+      spellingKey(QStringLiteral("SkipDict"), [&settings](const TSpellingEntry &entry) { settings.skipWords = entry; }),
+      spellingKey(QStringLiteral("UserDict"), [&settings](const TSpellingEntry &entry) { settings.userWords = entry; }),
+  };
   for (int i = 1; i <= count; ++i)
-    if (auto entry = spellingEntry(m_ini.value(section, QStringLiteral("Dectionary%1").arg(i))))
-      settings.dictionaries.append(*entry);
+    entries.append(spellingKey(QStringLiteral("Dectionary%1").arg(i),
+                               [&settings](const TSpellingEntry &entry) { settings.dictionaries.append(entry); }));
+  const TSettingsTable::Result result = TSettingsTable(section, std::move(entries)).load(m_ini, m_path);
+  if (warnings) warnings->append(result.warnings);
   settings.present = settings.skipWords || settings.userWords || !settings.dictionaries.isEmpty();
   return settings;
 }

@@ -6,9 +6,7 @@
 #include <QStringList>
 
 #include "base/ini_file.h"
-
-class QObject;
-class QMetaProperty;
+#include "base/settings_table.h"
 
 namespace lexiscribe::app {
 
@@ -30,12 +28,9 @@ struct TSpellingSettings {
   QList<TSpellingEntry> dictionaries;
 };
 
-// The settings file lexiscribe.ini. Its sections are read into objects by property paths: every key
-// of a section's list is resolved from the section's object (see resolvePropertyPath) and the
-// value is converted to the property's type. Keys that name nothing and values of the wrong form are
-// skipped without a message; the other keys are still read. An object-valued property reads each of
-// its sub-properties from "key.Name"; a list-valued one from its own section "Section_key" with
-// "COUNT" and "Item0", "Item1", ...
+// The settings file lexiscribe.ini. Its sections are read through tables of their keys (see
+// TSettingsTable): what cannot be used is returned as warnings naming the file, the line and the
+// problem, and the other keys are still read.
 class TSettingsFile {
 public:
   TSettingsFile() = default;
@@ -45,12 +40,11 @@ public:
   QString path() const { return m_path; }
   const TIniFile &ini() const { return m_ini; }
 
-  // Reads section's keys into root; owner is the object whose children a first name may select.
-  // Returns the number of keys that set something.
-  int loadSection(const QString &section, const QStringList &keys, QObject *root, QObject *owner) const;
+  // Applies table's section of the file.
+  TSettingsTable::Result loadSection(const TSettingsTable &table) const;
 
-  // The "Dectionaries" section.
-  TSpellingSettings spelling() const;
+  // The "Dectionaries" section; what it holds that cannot be used is added to warnings.
+  TSpellingSettings spelling(QList<TSettingWarning> *warnings = nullptr) const;
   // A path from the file made absolute against the settings file's folder.
   QString resolvePath(const QString &file) const;
 
@@ -63,10 +57,6 @@ public:
   static QStringList splitFields(const QString &value);
 
 private:
-  bool loadKey(const QString &section, const QString &key, QObject *root, QObject *owner) const;
-  bool loadObject(const QString &section, const QString &path, QObject *object, int depth) const;
-  bool loadList(const QString &section, const QString &key, QObject *object, const QMetaProperty &property) const;
-
   QString m_path;
   TIniFile m_ini;
 };

@@ -1,80 +1,96 @@
 #include "shell/template_editor.h"
 
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <cmath>
 
+#include "base/settings_table.h"
 #include "editor/editor_frame.h"
 
 namespace lexiscribe::app {
 
-void TFontOptions::setName(const QString &name) {
-  if (!name.trimmed().isEmpty()) m_font->setFamily(name.trimmed());
-}
+namespace {
 
-int TFontOptions::height() const {
-  if (m_font->pixelSize() > 0) return m_font->pixelSize();
-  return static_cast<int>(std::lround(m_font->pointSizeF() * 96.0 / 72.0));
-}
-
-void TFontOptions::setHeight(int pixels) {
-  pixels = std::abs(pixels);
-  if (pixels > 0 && pixels <= 400) m_font->setPointSizeF(pixels * 72.0 / 96.0);
-}
-
-TFontOptions::FontStyles TFontOptions::style() const {
-  FontStyles s;
-  s.setFlag(fsBold, m_font->bold());
-  s.setFlag(fsItalic, m_font->italic());
-  s.setFlag(fsUnderline, m_font->underline());
-  s.setFlag(fsStrikeOut, m_font->strikeOut());
-  return s;
-}
-
-void TFontOptions::setStyle(FontStyles style) {
-  m_font->setBold(style.testFlag(fsBold));
-  m_font->setItalic(style.testFlag(fsItalic));
-  m_font->setUnderline(style.testFlag(fsUnderline));
-  m_font->setStrikeOut(style.testFlag(fsStrikeOut));
-}
-
-TFontOptions::FontPitch TFontOptions::pitch() const {
-  if (m_font->styleHint() == QFont::TypeWriter || m_font->fixedPitch()) return fpFixed;
-  return m_font->styleHint() == QFont::AnyStyle ? fpDefault : fpVariable;
-}
-
-void TFontOptions::setPitch(FontPitch pitch) {
-  m_font->setFixedPitch(pitch == fpFixed);
-  m_font->setStyleHint(pitch == fpFixed ? QFont::TypeWriter : pitch == fpVariable ? QFont::SansSerif : QFont::AnyStyle);
-}
-
-void TTabListOptions::setAsString(const QString &text) {
+// The tab stops separated by blanks or commas; the first one is the tab width (1 to 256).
+std::optional<int> firstTabStop(const QString &text) {
   static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
   const QStringList stops = text.trimmed().split(separators, Qt::SkipEmptyParts);
   bool ok = false;
   const int first = stops.value(0).toInt(&ok);
-  if (ok && first > 0 && first <= 256) m_options->tabWidth = first;
+  if (!ok || first <= 0 || first > 256) return std::nullopt;
+  return first;
 }
 
-TLineNumbersOptions::TLineNumbersOptions(TEditorOptions *options, QObject *parent)
-    : QObject(parent), m_options(options),
-      m_font(new TFontOptions(&options->lineNumbersFont, &options->lineNumbersColor, this)) {}
-
-const QStringList &TTemplateEditor::keys() {
-  static const QStringList list{
-      QStringLiteral("Color"),        QStringLiteral("ReplaceMode"),         QStringLiteral("UndoLimit"),
-      QStringLiteral("TabMode"),      QStringLiteral("ShowRightMargin"),     QStringLiteral("RightMarginColor"),
-      QStringLiteral("RightMargin"),  QStringLiteral("BlockIndent"),         QStringLiteral("CollapseLevel"),
-      QStringLiteral("Options"),      QStringLiteral("Gutter.Color"),        QStringLiteral("Gutter.Visible"),
-      QStringLiteral("Gutter.Width"), QStringLiteral("TabList.AsString"),    QStringLiteral("LineNumbers.Visible"),
-      QStringLiteral("LineNumbers.Font"), QStringLiteral("Font")};
-  return list;
+// A font's parts, "KEY.Name", "KEY.Height" (pixels; a negative height, the character height in some
+// other programs' files, counts the same), "KEY.Style", "KEY.Pitch" and "KEY.Color".
+void addFontEntries(QList<TSettingEntry> &entries, const QString &key, QFont &font, QColor &color, int builtInPixels) {
+  using T = TTemplateEditor;
+  entries.append(setting::text(key + QStringLiteral(".Name"), QStringLiteral("Courier New"),
+                               [&font](const QString &name) { font.setFamily(name.trimmed()); },
+                               [](const QString &name) { return !name.trimmed().isEmpty(); }, QStringLiteral("a font name")));
+  TSettingEntry height = setting::integer(key + QStringLiteral(".Height"), QString::number(builtInPixels),
+                                         [&font](int pixels) { font.setPointSizeF(pixels * 72.0 / 96.0); });
+  height.form = QStringLiteral("a height in pixels from 1 to 400");
+  height.check = [](const QString &text) -> std::optional<QVariant> {
+    bool ok = false;
+    const int pixels = std::abs(text.toInt(&ok, 10));
+    return ok && pixels > 0 && pixels <= 400 ? std::optional<QVariant>(pixels) : std::nullopt;
+  };
+  entries.append(std::move(height));
+  entries.append(setting::flags(key + QStringLiteral(".Style"), QStringLiteral("[]"), QMetaEnum::fromType<T::FontStyles>(),
+                                [&font](int value) {
+                                  const T::FontStyles style(value);
+                                  font.setBold(style.testFlag(T::fsBold));
+                                  font.setItalic(style.testFlag(T::fsItalic));
+                                  font.setUnderline(style.testFlag(T::fsUnderline));
+                                  font.setStrikeOut(style.testFlag(T::fsStrikeOut));
+                                }));
+  entries.append(setting::enumeration(key + QStringLiteral(".Pitch"), QStringLiteral("fpFixed"),
+                                      QMetaEnum::fromType<T::FontPitch>(), [&font](int pitch) {
+                                        font.setFixedPitch(pitch == T::fpFixed);
+                                        font.setStyleHint(pitch == T::fpFixed      ? QFont::TypeWriter
+                                                          : pitch == T::fpVariable ? QFont::SansSerif
+                                                                                   : QFont::AnyStyle);
+                                      }));
+  entries.append(setting::colour(key + QStringLiteral(".Color"), QString(),
+                                 [&color](const QColor &value) { color = value; }));
 }
 
-TTemplateEditor::TTemplateEditor(QObject *parent)
-    : QObject(parent), m_options(TEditorOptions::defaults()), m_gutter(new TGutterOptions(&m_options, this)),
-      m_tabList(new TTabListOptions(&m_options, this)), m_lineNumbers(new TLineNumbersOptions(&m_options, this)),
-      m_font(new TFontOptions(&m_options.font, &m_options.textColor, this)) {
+}  // namespace
+
+TTemplateEditor::TTemplateEditor(QObject *parent) : QObject(parent), m_options(TEditorOptions::defaults()) {
   setObjectName(sectionName());
+}
+
+TSettingsTable TTemplateEditor::settingsTable() {
+  TEditorOptions &o = m_options;
+  QList<TSettingEntry> entries{
+      setting::colour(QStringLiteral("Color"), QString(), [&o](const QColor &c) { o.paper = c; }),
+      setting::enumeration(QStringLiteral("ReplaceMode"), QStringLiteral("rmInsert"), QMetaEnum::fromType<ReplaceMode>(),
+                           [&o](int mode) { o.overwrite = mode == rmOverwrite; }),
+      setting::ignored(QStringLiteral("UndoLimit")),
+      setting::enumeration(QStringLiteral("TabMode"), QStringLiteral("tmTabChar"), QMetaEnum::fromType<TabMode>(),
+                           [&o](int mode) { o.useTabs = mode == tmTabChar; }),
+      setting::boolean(QStringLiteral("ShowRightMargin"), QStringLiteral("False"), [&o](bool on) { o.showEdge = on; }),
+      setting::colour(QStringLiteral("RightMarginColor"), QString(), [&o](const QColor &c) { o.edgeColor = c; }),
+      setting::integer(QStringLiteral("RightMargin"), QStringLiteral("80"), [&o](int column) { o.edgeColumn = std::max(0, column); }),
+      setting::integer(QStringLiteral("BlockIndent"), QStringLiteral("0"), [&o](int width) { o.indentWidth = std::max(0, width); }),
+      setting::ignored(QStringLiteral("CollapseLevel")),
+      setting::flags(QStringLiteral("Options"), QStringLiteral("[soAutoIndentMode, soBackUnindent]"),
+                     QMetaEnum::fromType<EditorOptions>(), [this](int flags) { setEditorFlags(EditorOptions(flags)); }),
+      setting::colour(QStringLiteral("Gutter.Color"), QString(), [&o](const QColor &c) { o.gutterColor = c; }),
+      setting::boolean(QStringLiteral("Gutter.Visible"), QStringLiteral("True"), [&o](bool on) { o.gutterVisible = on; }),
+      setting::integer(QStringLiteral("Gutter.Width"), QStringLiteral("-1"), [&o](int w) { o.gutterWidth = w < 0 ? -1 : w; }),
+      setting::text(
+          QStringLiteral("TabList.AsString"), QStringLiteral("4"),
+          [&o](const QString &text) { o.tabWidth = firstTabStop(text).value_or(o.tabWidth); },
+          [](const QString &text) { return firstTabStop(text).has_value(); },
+          QStringLiteral("tab stops (the first from 1 to 256) separated by blanks or commas")),
+      setting::boolean(QStringLiteral("LineNumbers.Visible"), QStringLiteral("True"), [&o](bool on) { o.lineNumbersVisible = on; }),
+  };
+  addFontEntries(entries, QStringLiteral("LineNumbers.Font"), o.lineNumbersFont, o.lineNumbersColor, 9);
+  addFontEntries(entries, QStringLiteral("Font"), o.font, o.textColor, 13);
+  return TSettingsTable(sectionName(), std::move(entries));
 }
 
 void TTemplateEditor::registerFrame(TEditorFrame *frame) {

@@ -1,60 +1,50 @@
 #include "shell/window_options.h"
 
+#include "base/settings_table.h"
 #include "editor/editor_tools.h"
+#include "editor/key_mapping.h"
+#include "shell/main_window.h"
 
 namespace lexiscribe::app {
 
-const QStringList &TAutoReplaceSettings::keys() {
-  static const QStringList list{
-      QStringLiteral("Owner.Language"),           QStringLiteral("Owner.MDIView"),
-      QStringLiteral("Owner.HyperlinkHlt"),       QStringLiteral("Toolbar1.Visible"),
-      QStringLiteral("Toolbar2.Visible"),         QStringLiteral("Toolbar3.Visible"),
-      QStringLiteral("Toolbar4.Visible"),         QStringLiteral("SyntaxTreeView1.Width"),
-      QStringLiteral("SyntKeyMapping1.AsString"), QStringLiteral("SyntFindDialog1.History"),
-      QStringLiteral("SyntReplaceDialog1.History"), QStringLiteral("Enabled"),
-      QStringLiteral("Separator"),                QStringLiteral("IgnoreCase"),
-      QStringLiteral("MaintainCase"),             QStringLiteral("CorrCurKey"),
-      QStringLiteral("CorrAllKey"),               QStringLiteral("CaseConsistancy")};
-  return list;
-}
+QString windowOptionsSection() { return QStringLiteral("SyntAutoReplace1"); }
 
-TAutoReplaceSettings::TAutoReplaceSettings(TEditorTools &tools, QObject *owner) : QObject(owner), m_tools(tools) {
-  setObjectName(sectionName());
-}
-
-bool TAutoReplaceSettings::enabled() const { return m_tools.autoReplace().enabled; }
-void TAutoReplaceSettings::setEnabled(bool on) { m_tools.autoReplace().enabled = on; }
-QString TAutoReplaceSettings::separator() const { return m_tools.autoReplace().separators; }
-void TAutoReplaceSettings::setSeparator(const QString &text) { m_tools.autoReplace().separators = text; }
-bool TAutoReplaceSettings::ignoreCase() const { return m_tools.autoReplace().ignoreCase; }
-void TAutoReplaceSettings::setIgnoreCase(bool on) { m_tools.autoReplace().ignoreCase = on; }
-bool TAutoReplaceSettings::maintainCase() const { return m_tools.autoReplace().maintainCase; }
-void TAutoReplaceSettings::setMaintainCase(bool on) { m_tools.autoReplace().maintainCase = on; }
-
-TKeyMappingSettings::TKeyMappingSettings(TEditorTools &tools, QObject *owner) : QObject(owner), m_tools(tools) {
-  setObjectName(QStringLiteral("SyntKeyMapping1"));
-}
-
-QString TKeyMappingSettings::asString() const { return m_tools.keyMapping().toString(); }
-
-void TKeyMappingSettings::setAsString(const QString &text) {
-  if (const std::optional<TKeyMapping> mapping = TKeyMapping::fromString(text)) m_tools.setKeyMapping(*mapping);
-}
-
-THistorySettings::THistorySettings(TEditorTools &tools, Which which, QObject *owner)
-    : QObject(owner), m_tools(tools), m_which(which) {
-  setObjectName(which == Which::Find ? QStringLiteral("SyntFindDialog1") : QStringLiteral("SyntReplaceDialog1"));
-}
-
-QStringList THistorySettings::history() const {
-  return m_which == Which::Find ? m_tools.findHistory() : m_tools.replaceHistory();
-}
-
-void THistorySettings::setHistory(const QStringList &items) {
-  if (m_which == Which::Find)
-    m_tools.setFindHistory(items);
-  else
-    m_tools.setReplaceHistory(items);
+TSettingsTable windowOptionsTable(TfrmMain &window, TEditorTools &tools) {
+  TAutoReplace &replace = tools.autoReplace();
+  QList<TSettingEntry> entries{
+      setting::text(
+          QStringLiteral("Owner.Language"), QString(), [&window](const QString &name) { window.setLanguage(name); },
+          [&window](const QString &name) { return window.hasLanguage(name); }, QStringLiteral("the name of a language file")),
+      setting::boolean(QStringLiteral("Owner.MDIView"), QStringLiteral("False"), [&window](bool on) { window.setMDIView(on); }),
+      setting::boolean(QStringLiteral("Owner.HyperlinkHlt"), QStringLiteral("True"),
+                       [&window](bool on) { window.setHyperlinkHlt(on); }),
+      // Toolbars and the structure tree of other programs' windows; this window has none of them.
+      setting::ignored(QStringLiteral("Toolbar1.Visible")),
+      setting::ignored(QStringLiteral("Toolbar2.Visible")),
+      setting::ignored(QStringLiteral("Toolbar3.Visible")),
+      setting::ignored(QStringLiteral("Toolbar4.Visible")),
+      setting::ignored(QStringLiteral("SyntaxTreeView1.Width")),
+      setting::text(
+          QStringLiteral("SyntKeyMapping1.AsString"), QString(),
+          [&tools](const QString &text) {
+            if (const std::optional<TKeyMapping> mapping = TKeyMapping::fromString(text)) tools.setKeyMapping(*mapping);
+          },
+          [](const QString &text) { return TKeyMapping::fromString(text).has_value(); },
+          QStringLiteral("entries Command=Keys separated by |")),
+      setting::list(QStringLiteral("SyntFindDialog1.History"), [&tools](const QStringList &items) { tools.setFindHistory(items); }),
+      setting::list(QStringLiteral("SyntReplaceDialog1.History"),
+                    [&tools](const QStringList &items) { tools.setReplaceHistory(items); }),
+      setting::boolean(QStringLiteral("Enabled"), QStringLiteral("True"), [&replace](bool on) { replace.enabled = on; }),
+      setting::text(QStringLiteral("Separator"), QString(),
+                    [&replace](const QString &text) { replace.separators = text; }),
+      setting::boolean(QStringLiteral("IgnoreCase"), QStringLiteral("True"), [&replace](bool on) { replace.ignoreCase = on; }),
+      setting::boolean(QStringLiteral("MaintainCase"), QStringLiteral("True"), [&replace](bool on) { replace.maintainCase = on; }),
+      // The correction keys and case check of other programs' auto-replace lists.
+      setting::ignored(QStringLiteral("CorrCurKey")),
+      setting::ignored(QStringLiteral("CorrAllKey")),
+      setting::ignored(QStringLiteral("CaseConsistancy")),
+  };
+  return TSettingsTable(windowOptionsSection(), std::move(entries));
 }
 
 }  // namespace lexiscribe::app

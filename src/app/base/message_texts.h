@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace lexiscribe::app {
+
+// Texts the program builds when it uses them: "Untitled", the save question, the titles of message
+// boxes. They are properties, so an interface-language file sets them as it sets a widget's texts
+// ("TMessageTexts.Untitled=..."); "%1" stands for what is filled in. The main window owns one; every
+// part of the program asks of() for the texts of the window it shows something in.
+class TMessageTexts : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString Untitled MEMBER m_untitled)
+  Q_PROPERTY(QString SaveChanges MEMBER m_saveChanges)
+  Q_PROPERTY(QString ConfirmTitle MEMBER m_confirmTitle)
+  Q_PROPERTY(QString ErrorTitle MEMBER m_errorTitle)
+  Q_PROPERTY(QString WarningTitle MEMBER m_warningTitle)
+  Q_PROPERTY(QString ReplaceFilesTitle MEMBER m_replaceFilesTitle)
+  Q_PROPERTY(QString RegexErrorTitle MEMBER m_regexErrorTitle)
+  Q_PROPERTY(QString CombineTitle MEMBER m_combineTitle)
+  Q_PROPERTY(QString SettingsNotApplied MEMBER m_settingsNotApplied)
+  Q_PROPERTY(QString FindTitle MEMBER m_findTitle)
+  Q_PROPERTY(QString NotFound MEMBER m_notFound)
+  Q_PROPERTY(QString ReplaceTitle MEMBER m_replaceTitle)
+  Q_PROPERTY(QString ReplaceOccurrence MEMBER m_replaceOccurrence)
+  Q_PROPERTY(QString Replacing MEMBER m_replacing)
+public:
+  explicit TMessageTexts(QObject *parent = nullptr);
+
+  // The texts of the window widget belongs to: the nearest ones up its parents; the built-in English
+  // texts when there are none (no widget, or one outside any main window).
+  static const TMessageTexts &of(const QWidget *widget);
+
+  QString untitled() const { return m_untitled; }
+  // "Save changes to NAME?"
+  QString saveChanges(const QString &name) const { return m_saveChanges.arg(name); }
+  QString confirmTitle() const { return m_confirmTitle; }
+  QString errorTitle() const { return m_errorTitle; }
+  QString warningTitle() const { return m_warningTitle; }
+  QString replaceFilesTitle() const { return m_replaceFilesTitle; }
+  QString regexErrorTitle() const { return m_regexErrorTitle; }
+  QString combineTitle() const { return m_combineTitle; }
+  // The status bar's note that COUNT settings could not be used.
+  QString settingsNotApplied(int count) const { return m_settingsNotApplied.arg(count); }
+  // The editor's search: the titles of its boxes, "Search string 'TEXT' not found.", the question
+  // at each match and the progress of a long replace.
+  QString findTitle() const { return m_findTitle; }
+  QString notFound(const QString &text) const { return m_notFound.arg(text); }
+  QString replaceTitle() const { return m_replaceTitle; }
+  QString replaceOccurrence(const QString &text) const { return m_replaceOccurrence.arg(text); }
+  QString replacing(const QString &text) const { return m_replacing.arg(text); }
+
+private:
+  QString m_untitled = QStringLiteral("Untitled");
+  QString m_saveChanges = QStringLiteral("Save changes to %1?");
+  QString m_confirmTitle = QStringLiteral("Confirm");
+  QString m_errorTitle = QStringLiteral("lexiscribe");
+  QString m_warningTitle = QStringLiteral("lexiscribe");
+  QString m_replaceFilesTitle = QStringLiteral("Replace files?");
+  QString m_regexErrorTitle = QStringLiteral("Check regular expression");
+  QString m_combineTitle = QStringLiteral("Combine");
+  QString m_settingsNotApplied = QStringLiteral("Settings not applied: %1");
+  QString m_findTitle = QStringLiteral("Find");
+  QString m_notFound = QStringLiteral("Search string '%1' not found.");
+  QString m_replaceTitle = QStringLiteral("Replace");
+  QString m_replaceOccurrence = QStringLiteral("Replace this occurrence of '%1'?");
+  QString m_replacing = QStringLiteral("Replacing '%1'...");
+};
+
+}  // namespace lexiscribe::app
