@@ -27,6 +27,16 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString ReplaceTitle MEMBER m_replaceTitle)
   Q_PROPERTY(QString ReplaceOccurrence MEMBER m_replaceOccurrence)
   Q_PROPERTY(QString Replacing MEMBER m_replacing)
+  Q_PROPERTY(QString LinkKindUnknown MEMBER m_linkKindUnknown)
+  Q_PROPERTY(QString NoEntry MEMBER m_noEntry)
+  Q_PROPERTY(QString SoundNoResourceFile MEMBER m_soundNoResourceFile)
+  Q_PROPERTY(QString SoundStillOpening MEMBER m_soundStillOpening)
+  Q_PROPERTY(QString SoundFailed MEMBER m_soundFailed)
+  Q_PROPERTY(QString SoundMissing MEMBER m_soundMissing)
+  Q_PROPERTY(QString SoundNoOutput MEMBER m_soundNoOutput)
+  Q_PROPERTY(QString SoundNoScratchFolder MEMBER m_soundNoScratchFolder)
+  Q_PROPERTY(QString ResourcesMissingNoMdd MEMBER m_resourcesMissingNoMdd)
+  Q_PROPERTY(QString ResourcesMissing MEMBER m_resourcesMissing)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -52,6 +62,18 @@ public:
   QString replaceTitle() const { return m_replaceTitle; }
   QString replaceOccurrence(const QString &text) const { return m_replaceOccurrence.arg(text); }
   QString replacing(const QString &text) const { return m_replacing.arg(text); }
+  // The entry page's messages: links that lead nowhere, sounds that cannot be played, resources the
+  // page asked for and nothing holds.
+  QString linkKindUnknown(const QString &a, const QString &b) const { return m_linkKindUnknown.arg(a, b); }
+  QString noEntry(const QString &a) const { return m_noEntry.arg(a); }
+  QString soundNoResourceFile(const QString &a) const { return m_soundNoResourceFile.arg(a); }
+  QString soundStillOpening(const QString &a, const QString &b) const { return m_soundStillOpening.arg(a, b); }
+  QString soundFailed(const QString &a, const QString &b) const { return m_soundFailed.arg(a, b); }
+  QString soundMissing(const QString &a, const QString &b) const { return m_soundMissing.arg(a, b); }
+  QString soundNoOutput(const QString &a) const { return m_soundNoOutput.arg(a); }
+  QString soundNoScratchFolder(const QString &a, const QString &b) const { return m_soundNoScratchFolder.arg(a, b); }
+  QString resourcesMissingNoMdd(const QString &a) const { return m_resourcesMissingNoMdd.arg(a); }
+  QString resourcesMissing(const QString &a) const { return m_resourcesMissing.arg(a); }
 
 private:
   QString m_untitled = QStringLiteral("Untitled");
@@ -68,6 +90,16 @@ private:
   QString m_replaceTitle = QStringLiteral("Replace");
   QString m_replaceOccurrence = QStringLiteral("Replace this occurrence of '%1'?");
   QString m_replacing = QStringLiteral("Replacing '%1'...");
+  QString m_linkKindUnknown = QStringLiteral("Nothing here opens links of the kind \u201c%1:\u201d: %2");
+  QString m_noEntry = QStringLiteral("No entry \u201c%1\u201d in this dictionary.");
+  QString m_soundNoResourceFile = QStringLiteral("Cannot play \u201c%1\u201d: this dictionary has no resource file (.mdd).");
+  QString m_soundStillOpening = QStringLiteral("Cannot play \u201c%1\u201d yet: %2 is still being opened.");
+  QString m_soundFailed = QStringLiteral("Cannot play \u201c%1\u201d: %2");
+  QString m_soundMissing = QStringLiteral("Cannot play \u201c%1\u201d: %2 has no such sound.");
+  QString m_soundNoOutput = QStringLiteral("Cannot play \u201c%1\u201d: this computer has no audio output.");
+  QString m_soundNoScratchFolder = QStringLiteral("Cannot play \u201c%1\u201d: no scratch folder (%2).");
+  QString m_resourcesMissingNoMdd = QStringLiteral("Not found (the dictionary has no resource file, nor these files beside it): %1");
+  QString m_resourcesMissing = QStringLiteral("Not among the resources, nor beside the dictionary: %1");
 };
 
 }  // namespace lexiscribe::app

@@ -8,6 +8,9 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
+#include <QWidget>
+
+#include "base/message_texts.h"
 
 namespace lexiscribe::app {
 
@@ -18,6 +21,8 @@ TEntrySound::~TEntrySound() {
   if (m_player) m_player->stop();
 }
 
+const TMessageTexts &TEntrySound::texts() const { return TMessageTexts::of(qobject_cast<const QWidget *>(parent())); }
+
 void TEntrySound::stop() {
   if (m_player) m_player->stop();
 }
@@ -26,12 +31,12 @@ void TEntrySound::play(const QString &name, const QByteArray &data) {
   m_name = name;
   // Without an output the media backend fails only in its log ("Failed to connect"): said here.
   if (m_hasOutput && !m_hasOutput()) {
-    emit message(tr("Cannot play \u201c%1\u201d: this computer has no audio output.").arg(name));
+    emit message(texts().soundNoOutput(name));
     return;
   }
   if (!m_folder) m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lexiscribe-sound-XXXXXX"));
   if (!m_folder->isValid()) {
-    emit message(tr("Cannot play \u201c%1\u201d: no scratch folder (%2).").arg(name, m_folder->errorString()));
+    emit message(texts().soundNoScratchFolder(name, m_folder->errorString()));
     return;
   }
   if (!m_player) {
@@ -39,7 +44,7 @@ void TEntrySound::play(const QString &name, const QByteArray &data) {
     m_output = new QAudioOutput(this);
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &error) {
-      emit message(tr("Cannot play \u201c%1\u201d: %2").arg(m_name, error));
+      emit message(texts().soundFailed(m_name, error));
     });
   }
   m_player->stop();
@@ -48,7 +53,7 @@ void TEntrySound::play(const QString &name, const QByteArray &data) {
   const QString file = m_folder->filePath(suffix.isEmpty() ? QStringLiteral("sound") : QStringLiteral("sound.") + suffix);
   QFile out(file);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size()) {
-    emit message(tr("Cannot play \u201c%1\u201d: %2").arg(name, out.errorString()));
+    emit message(texts().soundFailed(name, out.errorString()));
     return;
   }
   out.close();

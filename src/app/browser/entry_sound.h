@@ -12,6 +12,8 @@ class QAudioOutput;
 
 namespace lexiscribe::app {
 
+class TMessageTexts;
+
 // Plays the sounds of sound:// links: the resource's bytes go to a private scratch file (the media
 // backends find the format best from a file with its extension), then to a media player made on
 // the first sound.
@@ -34,6 +36,9 @@ class TEntrySound : public QObject {
   void message(const QString &text);
 
  private:
+  // The message texts of the window the sound's view is in.
+  const TMessageTexts &texts() const;
+
   QString m_name;
   std::unique_ptr<QTemporaryDir> m_folder;
   QMediaPlayer *m_player = nullptr;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "base/command_guard.h"
+#include "base/message_texts.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_style.h"
 #include "browser/entry_text.h"
@@ -143,7 +144,7 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   connect(m_sound, &TEntrySound::message, this, &TEntryView::setMessage);
   connect(m_page, &TEntryWebPage::linkActivated, this, &TEntryView::followLink);
   connect(m_page, &TEntryWebPage::unhandledLink, this, [this](const QUrl &url) {
-    setMessage(tr("Nothing here opens links of the kind \u201c%1:\u201d: %2").arg(url.scheme(), url.toString()));
+    setMessage(TMessageTexts::of(this).linkKindUnknown(url.scheme(), url.toString()));
   });
   connect(m_page, &TEntryWebPage::backRequested, this, &TEntryView::back);
   connect(m_page, &TEntryWebPage::forwardRequested, this, &TEntryView::forward);
@@ -441,29 +442,29 @@ void TEntryView::followLink(const QString &href) {
   // A link of a kind nothing here follows (source://..., say) is not a missing entry.
   static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
   if (const QRegularExpressionMatch match = scheme.match(target); match.hasMatch()) {
-    setMessage(tr("Nothing here opens links of the kind \u201c%1:\u201d: %2").arg(match.captured(1), target));
+    setMessage(TMessageTexts::of(this).linkKindUnknown(match.captured(1), target));
     return;
   }
-  setMessage(tr("No entry \u201c%1\u201d in this dictionary.").arg(target));
+  setMessage(TMessageTexts::of(this).noEntry(target));
 }
 
 void TEntryView::playSound(const QString &name) {
   std::string data;
   if (!m_resources || m_resources->ResourceFile().empty()) {
-    setMessage(tr("Cannot play \u201c%1\u201d: this dictionary has no resource file (.mdd).").arg(name));
+    setMessage(TMessageTexts::of(this).soundNoResourceFile(name));
     return;
   }
   if (!resourcesReady()) {
-    setMessage(tr("Cannot play \u201c%1\u201d yet: %2 is still being opened.")
-                   .arg(name, QString::fromStdString(m_resources->ResourceFile().filename().string())));
+    setMessage(TMessageTexts::of(this).soundStillOpening(
+        name, QString::fromStdString(m_resources->ResourceFile().filename().string())));
     return;
   }
   if (!m_resources->FindInResourceFile(name.toUtf8().toStdString(), data)) {
     if (!m_resources->OpenError().empty())
-      setMessage(tr("Cannot play \u201c%1\u201d: %2").arg(name, QString::fromUtf8(m_resources->OpenError())));
+      setMessage(TMessageTexts::of(this).soundFailed(name, QString::fromUtf8(m_resources->OpenError())));
     else
-      setMessage(tr("Cannot play \u201c%1\u201d: %2 has no such sound.")
-                     .arg(name, QString::fromStdString(m_resources->ResourceFile().filename().string())));
+      setMessage(TMessageTexts::of(this).soundMissing(
+          name, QString::fromStdString(m_resources->ResourceFile().filename().string())));
     return;
   }
   setMessage(QString());
@@ -514,12 +515,11 @@ void TEntryView::noteMissingResource(const QString &path) {
   if (path == QLatin1String("favicon.ico") || m_missing.contains(path)) return;
   m_missing.append(path);
   if (!m_resources || m_resources->ResourceFile().empty())
-    setMessage(tr("Not found (the dictionary has no resource file, nor these files beside it): %1")
-                   .arg(m_missing.join(QStringLiteral(", "))));
+    setMessage(TMessageTexts::of(this).resourcesMissingNoMdd(m_missing.join(QStringLiteral(", "))));
   else if (!m_resources->OpenError().empty())
     setMessage(QString::fromUtf8(m_resources->OpenError()));
   else
-    setMessage(tr("Not among the resources, nor beside the dictionary: %1").arg(m_missing.join(QStringLiteral(", "))));
+    setMessage(TMessageTexts::of(this).resourcesMissing(m_missing.join(QStringLiteral(", "))));
 }
 
 double TEntryView::zoom() const { return m_view->zoomFactor(); }
