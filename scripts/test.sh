@@ -11,12 +11,9 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXISCRIBE_SANITIZE
 cmake --build build/asan -j2
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The desktop tests drive a real browser engine whose timing depends on how busy the machine is: one
-# of them that fails is run once more, and fails the run only when it fails again. Every other test
-# must pass at once.
-desktop_tests='^(browser|combine|editor|shell|workspace)_'
-ctest --test-dir build/asan --output-on-failure -j2 -E "$desktop_tests" "$@"
-ctest --test-dir build/asan --output-on-failure -j2 -R "$desktop_tests" --repeat until-pass:2 "$@"
+# Every test must pass at once, the desktop tests too: they wait for the events that prove their
+# results, never for a fixed time, so a busy machine makes them slower, not wrong.
+ctest --test-dir build/asan --output-on-failure -j2 "$@"
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXISCRIBE_TSAN=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
 cmake --build build/tsan --target concurrency_tests -j2

@@ -52,15 +52,13 @@ inline QString realData() {
 inline bool waitOpened(lexiscribe::app::TDict *dict) {
   if (dict->isReady()) return true;
   QSignalSpy spy(dict, &lexiscribe::app::TDict::opened);
-  if (!spy.wait(20000)) return false;
+  if (!spy.wait(30000)) return false;
   return spy.first().first().toBool();
 }
 
-// Waits until no job runs on the view.
+// Waits until no job runs on the view (the job's end has been handled on the window's thread).
 inline bool waitIdle(lexiscribe::app::TDict *dict) {
-  QDeadlineTimer deadline(20000);
-  while (dict->isBusy() && !deadline.hasExpired()) QTest::qWait(5);
-  return !dict->isBusy();
+  return QTest::qWaitFor([dict] { return !dict->isBusy(); }, 30000);
 }
 
 // The texts of the rows, as the list shows them.

@@ -84,26 +84,19 @@ class EntryPageTest : public QObject {
         QTest::mouseClick(dict.VTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           dict.VTree()->visualRect(index).center());
       }
-      QDeadlineTimer deadline(20000);
-      while (!deadline.hasExpired()) {
-        if (entry_test::bodyText(dict.entryView()->webView()).contains(shows)) return true;
-        QTest::qWait(50);
-      }
-      return false;
+      return entry_test::waitForText(dict.entryView()->webView(), shows);
     }
     return false;
   }
 
+  // Waits until the picture with this id has loaded or failed; true when it shows.
   static bool waitForImage(TEntryView &view, const QString &id) {
     const QString script = QStringLiteral("(function(){var e=document.getElementById('%1');"
                                           "return e && e.complete ? e.naturalWidth : -1;})()")
                                .arg(id);
-    for (int i = 0; i < 400; ++i) {
-      const int width = entry_test::runScript(view.webView(), script).toInt();
-      if (width >= 0) return width > 0;
-      QTest::qWait(25);
-    }
-    return false;
+    int width = -1;
+    return QTest::qWaitFor([&] { return (width = entry_test::runScript(view.webView(), script).toInt()) >= 0; }, 30000) &&
+           width > 0;
   }
 
   static QString colourOf(TEntryView &view, const QString &id) {
@@ -218,7 +211,8 @@ class EntryPageTest : public QObject {
         "<script>fetch('%1/d').then(function(){window.got='answered'}, function(){window.got='refused'});"
         "try { var s = new WebSocket('ws://127.0.0.1:%2/e'); s.onerror = function(){window.socket='refused'}; }"
         "catch (e) { window.socket = 'refused'; }"
-        "setTimeout(function(){ location.href = '%1/leak?secret'; }, 0);</script>")
+        "setTimeout(function(){ location.href = '%1/leak?secret';"
+        " setTimeout(function(){ location.href = 'entry://after the leak'; }, 0); }, 0);</script>")
                              .arg(base)
                              .arg(server.serverPort());
     view.showHtml(page.toUtf8(), QStringLiteral("UTF-8"));
@@ -226,7 +220,9 @@ class EntryPageTest : public QObject {
     for (const char *name : {"img", "got", "socket"})
       QTRY_COMPARE_WITH_TIMEOUT(entry_test::runScript(view.webView(), QStringLiteral("window.%1").arg(QLatin1String(name))).toString(),
                                 QStringLiteral("refused"), 20000);
-    QVERIFY(!server.waitForNewConnection(200));
+    // The navigation after the script's web one reaches the view: the web one has been decided.
+    QTRY_VERIFY_WITH_TIMEOUT(view.message().contains(QStringLiteral("after the leak")), 30000);
+    QVERIFY(!server.waitForNewConnection(0));
     QVERIFY(!server.hasPendingConnections());
     QVERIFY(catcher.urls.isEmpty());
     QCOMPARE(view.webView()->url().scheme(), QStringLiteral("lexiscribe"));

@@ -25,6 +25,11 @@ class EntryRealTest : public QObject {
   }
 
  private slots:
+  // Without the samples there is nothing to test: the whole program reports a skip.
+  void initTestCase() {
+    if (!fs::is_directory(realFolder())) QSKIP("the real sample dictionaries are not here");
+  }
+
   void realDictionariesShowTheirEntries_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("shows");  // text of the first entry's page, empty: only "some text"
@@ -38,7 +43,6 @@ class EntryRealTest : public QObject {
   }
 
   void realDictionariesShowTheirEntries() {
-    if (!fs::is_directory(realFolder())) QSKIP("the real sample dictionaries are not here");
     QFETCH(QString, file);
     std::shared_ptr<lexiscribe::TCustomMDict> reader = lexiscribe::CreateReader(file.toStdString());
     try {
@@ -58,15 +62,16 @@ class EntryRealTest : public QObject {
     for (const std::int64_t row : std::set<std::int64_t>{0, count / 2, count - 1}) {
       QSignalSpy finished(&view, &TEntryView::loadFinished);
       view.showEntry(row);
-      if (finished.isEmpty()) QVERIFY(finished.wait(20000));
+      if (finished.isEmpty()) QVERIFY(finished.wait(30000));
       QVERIFY(finished.last().at(0).toBool());
       QVERIFY2(!entry_test::bodyText(view.webView()).trimmed().isEmpty(), qPrintable(QStringLiteral("row %1").arg(row)));
-      // Resources the page asks for are found (the companion .mdd opens and holds them).
-      QTest::qWait(300);
+      // Resources the page asks for are found (the companion .mdd opens and holds them): once every
+      // request of the page has been answered, none has said otherwise.
+      QVERIFY(entry_test::waitUntilSettled(view.webView()));
       QVERIFY2(!view.message().contains(QStringLiteral("Cannot open")), qPrintable(view.message()));
       const QString folder = qEnvironmentVariable("LEXISCRIBE_SCREENSHOTS");
       if (!folder.isEmpty()) {
-        QTest::qWait(1000);
+        QVERIFY(entry_test::waitForFrames(view.webView()));
         QDir().mkpath(folder);
         view.grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(file).completeBaseName()).arg(row)));
       }

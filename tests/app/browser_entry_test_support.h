@@ -4,7 +4,6 @@
 // and click in it as a person would.
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -17,8 +16,8 @@
 
 namespace entry_test {
 
-// Runs script in the page and returns its result (an invalid QVariant when the page does not answer
-// within 20 seconds; a loaded machine can take seconds to answer).
+// Runs script in the page and returns its result, once the page has answered (an invalid QVariant
+// when it does not answer within 30 seconds; a loaded machine can take seconds to answer).
 inline QVariant runScript(QWebEngineView *view, const QString &script) {
   auto result = std::make_shared<QVariant>();
   auto done = std::make_shared<bool>(false);
@@ -26,13 +25,33 @@ inline QVariant runScript(QWebEngineView *view, const QString &script) {
     *result = value;
     *done = true;
   });
-  QDeadlineTimer deadline(20000);
-  while (!*done && !deadline.hasExpired()) QTest::qWait(10);
+  if (!QTest::qWaitFor([done] { return *done; }, 30000)) return QVariant();
   return *result;
 }
 
 inline QString bodyText(QWebEngineView *view) {
   return runScript(view, QStringLiteral("document.body ? document.body.innerText : ''")).toString();
+}
+
+// Waits until the page holds this text; false when it does not within 30 seconds.
+inline bool waitForText(QWebEngineView *view, const QString &text) {
+  return QTest::qWaitFor([&] { return bodyText(view).contains(text); }, 30000);
+}
+
+// Waits until the page has loaded and every picture and font it asked for has come (or failed):
+// every resource request of the page has been answered by then.
+inline bool waitUntilSettled(QWebEngineView *view) {
+  const QString script = QStringLiteral(
+      "document.readyState === 'complete' && Array.prototype.every.call(document.images, function (i) {"
+      " return i.complete; }) && (!document.fonts || document.fonts.status === 'loaded')");
+  return QTest::qWaitFor([&] { return runScript(view, script).toBool(); }, 30000);
+}
+
+// Waits until the page has drawn two frames since the call (a picture taken then shows it).
+inline bool waitForFrames(QWebEngineView *view) {
+  runScript(view, QStringLiteral("window.__framesDrawn = false; requestAnimationFrame(function () {"
+                                 " requestAnimationFrame(function () { window.__framesDrawn = true; }); });"));
+  return QTest::qWaitFor([&] { return runScript(view, QStringLiteral("window.__framesDrawn === true")).toBool(); }, 30000);
 }
 
 // Clicks the middle of the element with this id with the left mouse button, after scrolling it into

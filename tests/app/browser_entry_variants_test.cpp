@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
 #include "browser/dict.h"
 #include "browser/entry_view.h"
@@ -46,18 +47,17 @@ class EntryVariantsTest : public QObject {
     return -1;
   }
 
+  // Waits until the page holds every one of parts and none of absent.
   bool pageShows(const QStringList &parts, const QStringList &absent = {}) const {
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-      const QString text = entry_test::bodyText(view()->webView());
-      bool all = true;
-      for (const QString &part : parts) all = all && text.contains(part);
-      for (const QString &part : absent) all = all && !text.contains(part);
-      if (all) return true;
-      QTest::qWait(100);
-    }
-    qWarning() << "page:" << entry_test::bodyText(view()->webView());
-    return false;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+          const QString text = entry_test::bodyText(view()->webView());
+          return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return text.contains(part); }) &&
+                 std::none_of(absent.begin(), absent.end(), [&](const QString &part) { return text.contains(part); });
+        },
+        30000);
+    if (!shown) qWarning() << "page:" << entry_test::bodyText(view()->webView());
+    return shown;
   }
 
   void clickRow(int row) {

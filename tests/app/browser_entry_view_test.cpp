@@ -73,28 +73,19 @@ class EntryViewTest : public QObject {
   static bool showAndWait(TEntryView &view, std::int64_t row) {
     QSignalSpy finished(&view, &TEntryView::loadFinished);
     view.showEntry(row);
-    return finished.wait(20000) && finished.last().at(0).toBool();
+    return finished.wait(30000) && finished.last().at(0).toBool();
   }
 
-  static bool waitForText(TEntryView &view, const QString &text) {
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-      if (entry_test::bodyText(view.webView()).contains(text)) return true;
-      QTest::qWait(100);
-    }
-    return false;
-  }
+  static bool waitForText(TEntryView &view, const QString &text) { return entry_test::waitForText(view.webView(), text); }
 
+  // Waits until the picture with this id has loaded or failed; true when it shows.
   static bool waitForImage(TEntryView &view, const QString &id) {
     const QString script = QStringLiteral("(function(){var e=document.getElementById('%1');"
                                           "return e && e.complete ? e.naturalWidth : -1;})()")
                                .arg(id);
-    for (int i = 0; i < 200; ++i) {
-      const int width = entry_test::runScript(view.webView(), script).toInt();
-      if (width >= 0) return width > 0;
-      QTest::qWait(25);
-    }
-    return false;
+    int width = -1;
+    return QTest::qWaitFor([&] { return (width = entry_test::runScript(view.webView(), script).toInt()) >= 0; }, 30000) &&
+           width > 0;
   }
 
  private slots:
@@ -296,8 +287,11 @@ class EntryViewTest : public QObject {
     // The bytes are no real sound: the player gets them and says it cannot play them; the view
     // never claims the sound is missing.
     QTRY_VERIFY_WITH_TIMEOUT(view->sound()->player() != nullptr, 10000);
-    QVERIFY(view->sound()->player()->source().toLocalFile().endsWith(QStringLiteral(".mp3")));
-    QTest::qWait(200);
+    QMediaPlayer *player = view->sound()->player();
+    QVERIFY(player->source().toLocalFile().endsWith(QStringLiteral(".mp3")));
+    // Once the player has given its verdict on the bytes, the view has said all it will.
+    QTRY_VERIFY_WITH_TIMEOUT(player->error() != QMediaPlayer::NoError || player->mediaStatus() == QMediaPlayer::InvalidMedia,
+                             30000);
     QVERIFY2(!view->message().contains(QStringLiteral("no such sound")), qPrintable(view->message()));
   }
 
@@ -332,12 +326,13 @@ class EntryViewTest : public QObject {
                                            "try { r.open('GET', '%1'); r.send(); } catch (e) { window.probe = 'refused'; }")
                                 .arg(url));
       QString result;
-      for (int i = 0; i < 400; ++i) {
-        result = entry_test::runScript(view->webView(), QStringLiteral("window.probe")).toString();
-        if (result != QStringLiteral("pending")) break;
-        QTest::qWait(25);
-      }
-      return result;
+      const bool answered = QTest::qWaitFor(
+          [&] {
+            result = entry_test::runScript(view->webView(), QStringLiteral("window.probe")).toString();
+            return result != QStringLiteral("pending");
+          },
+          30000);
+      return answered ? result : QStringLiteral("no answer");
     };
     const QString secret = QUrl::fromLocalFile(QString::fromStdString((lexiscribe::PageDir().parent_path() / "secret.txt").string())).toString();
     QCOMPARE(fetchText(secret), QStringLiteral("refused"));

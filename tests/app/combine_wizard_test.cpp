@@ -25,12 +25,16 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <source_location>
 #include <thread>
+#include <vector>
 
 #include "browser/dict.h"
 #include "browser/entry_view.h"
 #include "browser/registration_store.h"
 #include "browser_dict_test_support.h"
+#include "browser_entry_test_support.h"
 #include "combine/unite_wizard.h"
 #include "jobs/progress_window.h"
 #include "readers/custom_mdict.h"
@@ -46,27 +50,21 @@ using lexiscribe::app::TfrmUnite;
 
 namespace {
 
-// The page a preview shows, as the web view holds it.
+// The page a preview shows, as the web view holds it, once the page has answered.
 QString pageHtml(lexiscribe::app::TEntryView *view) {
-  QString html;
-  bool done = false;
-  view->webView()->page()->toHtml([&](const QString &text) {
-    html = text;
-    done = true;
+  auto html = std::make_shared<QString>();
+  auto done = std::make_shared<bool>(false);
+  view->webView()->page()->toHtml([html, done](const QString &text) {
+    *html = text;
+    *done = true;
   });
-  QDeadlineTimer deadline(20000);
-  while (!done && !deadline.hasExpired()) QTest::qWait(10);
-  return html;
+  if (!QTest::qWaitFor([done] { return *done; }, 30000)) return QString();
+  return *html;
 }
 
 // Waits until the preview's page holds Text.
 bool previewShows(lexiscribe::app::TEntryView *view, const QString &text) {
-  QDeadlineTimer deadline(20000);
-  while (!deadline.hasExpired()) {
-    if (pageHtml(view).contains(text)) return true;
-    QTest::qWait(20);
-  }
-  return false;
+  return QTest::qWaitFor([&] { return pageHtml(view).contains(text); }, 30000);
 }
 
 QStringList itemTexts(QListWidget *list) {
@@ -96,11 +94,18 @@ class CombineWizardTest : public QObject {
   QTemporaryDir m_dir;
   std::unique_ptr<TfrmMain> m_window;
 
+  // Widgets that stand in for ones the wizard lacks; gone with the test that asked for them.
+  std::vector<std::unique_ptr<QWidget>> m_standIns;
+
+  // The wizard's widget of this name. One the wizard lacks fails the test that asks for it, at
+  // the asking line, and a stand-in of the type is returned so the test ends without a crash.
   template <typename T>
-  T *find(const char *name) {
-    T *widget = wizard()->findChild<T *>(QString::fromLatin1(name));
-    if (!widget) qFatal("no %s in the wizard", name);
-    return widget;
+  T *find(const char *name, std::source_location at = std::source_location::current()) {
+    if (T *widget = wizard()->findChild<T *>(QString::fromLatin1(name))) return widget;
+    QTest::qFail(qPrintable(QStringLiteral("no %1 in the wizard").arg(QLatin1String(name))), at.file_name(),
+                 static_cast<int>(at.line()));
+    m_standIns.push_back(std::make_unique<T>());
+    return static_cast<T *>(m_standIns.back().get());
   }
   TfrmUnite *wizard() { return m_window->combineWizard(); }
 
@@ -125,11 +130,18 @@ class CombineWizardTest : public QObject {
   }
   void next() { find<QPushButton>("cxbtnNext")->click(); }
   void back() { find<QPushButton>("cxbtnBack")->click(); }
+  // Next until the wizard stands on Page; at most once per page, so a button that does nothing
+  // fails the test instead of hanging it.
+  void nextTo(TfrmUnite::PageIndex page) {
+    for (int i = 0; i < 8 && wizard()->currentPage() != page; ++i) next();
+    QCOMPARE(wizard()->currentPage(), int(page));
+  }
 
   void shot(const QString &name) {
     const QString dir = qEnvironmentVariable("LEXISCRIBE_SHOTS");
     if (dir.isEmpty()) return;
-    QTest::qWait(400);  // the previews paint
+    // The previews have drawn their pages.
+    for (auto *view : {wizard()->wb(), wizard()->wbsingle()}) QVERIFY(entry_test::waitForFrames(view->webView()));
     wizard()->grab().save(QDir(dir).filePath(name));
   }
 
@@ -142,7 +154,7 @@ class CombineWizardTest : public QObject {
       files->selectFile(output);
       static_cast<QDialog *>(files)->done(QDialog::Accepted);
     });
-    while (wizard()->currentPage() != TfrmUnite::Other) next();
+    nextTo(TfrmUnite::Other);
     QCOMPARE(find<QPushButton>("cxbtnNext")->text(), QStringLiteral("&Combine"));
     next();
   }
@@ -157,6 +169,7 @@ private Q_SLOTS:
   void cleanup() {
     for (auto *dict : m_window->dictionaries().dicts()) QVERIFY(dict_test::waitIdle(dict));
     m_window.reset();
+    m_standIns.clear();
   }
 
   // With one dictionary pages 1 and 2 never belong to the wizard; Next from page 3 goes to page 4,
@@ -370,7 +383,7 @@ private Q_SLOTS:
     QVERIFY2(details->at(0).contains(QStringLiteral("(apple")), qPrintable(details->at(0)));
     QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(wizard()->wb()).contains(QStringLiteral("apple one")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(wizard()->wbsingle()).contains(QStringLiteral("apple one")), 20000);
-    while (wizard()->currentPage() != TfrmUnite::Other) next();
+    nextTo(TfrmUnite::Other);
     next();
     QTRY_COMPARE(seen->size(), 2);
     QCOMPARE(seen->at(1).objectName, QStringLiteral("RegexErrorBox"));
@@ -505,7 +518,7 @@ private Q_SLOTS:
     find<QComboBox>("cxcbxHeadFontcolor")->setCurrentText(QStringLiteral("Maroon"));
     const QString output = m_dir.filePath(QStringLiteral("kept.txt"));
     shell_test::writeFile(output, "previous\r\n");
-    while (wizard()->currentPage() != TfrmUnite::Other) next();
+    nextTo(TfrmUnite::Other);
     QVERIFY(QFile::remove(input));
     QSignalSpy finished(wizard(), &TfrmUnite::combineFinished);
     auto seen = std::make_shared<QList<shell_test::SeenDialog>>();

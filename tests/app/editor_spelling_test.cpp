@@ -36,7 +36,7 @@ QMenu *rightClick(TEditorFrame *f, int line, int column) {
 class EditorSpellingTest : public QObject {
   Q_OBJECT
 private slots:
-  void init();
+  void initTestCase();
   void misspeltWordsAreMarked();
   void skipErrorAndAddToDictionary();
   void menuHidesSpellingItemsOnCorrectWords();
@@ -44,7 +44,8 @@ private slots:
   void markupIsNotSpellChecked();
 };
 
-void EditorSpellingTest::init() {
+// Without the English dictionary there is nothing to test: the whole program reports a skip.
+void EditorSpellingTest::initTestCase() {
   if (!QFile::exists(kEnglish + QStringLiteral(".dic")))
     QSKIP("hunspell-en-us is not installed");
 }

@@ -401,12 +401,20 @@ private slots:
     // On the MDict page they open as dictionaries, each in a tab (the missing one too, silently:
     // its tab shows what was tried), and no document is added.
     m_window->ribbon().setCurrentIndex(TfrmMain::MDictPageIndex);
+    int messages = 0;
+    shell_test::answerDialogs(1, [&messages](QWidget *dialog, int) {
+      ++messages;
+      static_cast<QDialog *>(dialog)->reject();
+    });
+    QSignalSpy opened(&m_window->dictionaries(), &DictionaryWorkspace::dictionaryOpened);
     QDragEnterEvent dictionaryEnter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &dictionaryEnter);
     QDropEvent dictionaryDrop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &dictionaryDrop);
     QCOMPARE(m_window->dictionaries().dicts().size(), 3);
-    QTest::qWait(100);
+    // Every open has ended and been handled: a message about one would have come by then.
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 30000);
+    QCOMPARE(messages, 0);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(page().documents().size(), 2);
   }

@@ -32,8 +32,17 @@ inline void answerDialogs(int count, std::function<void(QWidget *, int)> answer,
   timer->setInterval(5);
   // A dialog nobody expected must not hang the test: after a while the helper gives up, closes
   // what is open, and the test's own checks fail.
-  auto deadline = std::make_shared<QDeadlineTimer>(20000);
+  auto deadline = std::make_shared<QDeadlineTimer>(30000);
+  // The answers belong to the test that asked for them (and may hold its locals): a dialog of a
+  // later test is not theirs to answer.
+  const QByteArray function = QTest::currentTestFunction();
+  const QByteArray tag = QTest::currentDataTag();
   QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    if (function != QTest::currentTestFunction() || tag != QTest::currentDataTag()) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
     QWidget *dialog = QApplication::activeModalWidget();
     if (deadline->hasExpired()) {
       timer->deleteLater();

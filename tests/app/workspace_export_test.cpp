@@ -19,6 +19,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <atomic>
 #include <chrono>
+#include <source_location>
 #include <thread>
 
 #include "base/file_pickers.h"
@@ -88,15 +89,20 @@ class WorkspaceExportTest : public QObject {
     return path;
   }
 
-  // Runs Action with its dialogs answered in turn by Answers; returns what each dialog was.
-  std::shared_ptr<QList<SeenDialog>> run(QAction *action, QList<std::function<void(QWidget *)>> answers) {
+  // Runs Action with its dialogs answered in turn by Answers and waits until each has come; returns
+  // what each dialog was. Dialogs that do not come fail the test and are listed empty, so the
+  // caller's checks of them fail instead of reading past the list.
+  std::shared_ptr<QList<SeenDialog>> run(QAction *action, QList<std::function<void(QWidget *)>> answers,
+                                         std::source_location at = std::source_location::current()) {
     auto seen = std::make_shared<QList<SeenDialog>>();
-    QSignalSpy finished(&m_window->exports(), &lexiscribe::app::ExportCommands::exportFinished);
     const int count = static_cast<int>(answers.size());
     shell_test::answerDialogs(count, [answers](QWidget *dialog, int n) { answers.at(n)(dialog); }, seen);
     action->trigger();
-    QDeadlineTimer deadline(20000);
-    while (seen->size() < count && !deadline.hasExpired()) QTest::qWait(5);
+    if (!QTest::qWaitFor([&] { return seen->size() >= count; }, 30000)) {
+      QTest::qFail(qPrintable(QStringLiteral("%1 of %2 dialogs came").arg(seen->size()).arg(count)), at.file_name(),
+                   static_cast<int>(at.line()));
+      while (seen->size() < count) seen->append(SeenDialog());
+    }
     return seen;
   }
 
@@ -293,9 +299,10 @@ private Q_SLOTS:
   void mdd() {
     const QString mdd = m_dir.filePath(QStringLiteral("res.mdd"));
     dict_test::makeMdict(mdd, {{"a.css", "a{}"}, {"snd\\b.mp3", "mp3"}}, lexiscribe::MDictKind::Mdd);
+    // The command ends inside trigger() once its folder question is cancelled.
     run(m_window->actions().exportMdd, {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, mdd); },
                                         [](QWidget *dialog) { shell_test::answerFileDialog(dialog, QString()); }});
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!m_window->exports().progressWindow()->isVisible());
 
     QTemporaryDir out;

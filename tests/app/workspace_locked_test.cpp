@@ -267,8 +267,9 @@ private Q_SLOTS:
       QVERIFY(close);
       close->click();
       QTRY_VERIFY(dict.isNull());
+      // The answer is dropped, not handed on: nothing is left to come from it.
       QVERIFY(!held->answer(owner));
-      QTest::qWait(50);
+      QCoreApplication::sendPostedEvents();
       QCOMPARE(tabs().tabs()->count(), 0);
     } else {
       QVERIFY(held->answer(owner));

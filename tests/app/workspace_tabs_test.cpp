@@ -161,11 +161,15 @@ private Q_SLOTS:
       ++dialogs;
       static_cast<QDialog *>(dialog)->reject();
     });
+    // Each command runs to its end inside trigger(), a question it asked answered there; what it
+    // posted for later runs here too.
     m_window->actions().exportCurrent->trigger();
     m_window->actions().exportCustom->trigger();
     m_window->actions().exportHeadwords->trigger();
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(dialogs, 0);
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   // A tab closed while its dictionary is still being read: the work stops and nothing is left over.
@@ -197,11 +201,13 @@ private Q_SLOTS:
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &enter);
     QVERIFY(enter.isAccepted());
+    QSignalSpy opened(&tabs(), &DictionaryWorkspace::dictionaryOpened);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_window.get(), &drop);
     QCOMPARE(tabs().tabs()->count(), 3);
+    // Every open has ended and been handled (a message about it would have been shown by then).
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 30000);
     for (TDict *dict : tabs().dicts()) QVERIFY(dict_test::waitIdle(dict));
-    QTest::qWait(100);
     QCOMPARE(messages, 0);
     QCOMPARE(tabs().dicts().at(0)->fileName(), a);
     QCOMPARE(tabs().dicts().at(2)->fileName(), c);

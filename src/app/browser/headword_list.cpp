@@ -1,7 +1,9 @@
 #include "browser/headword_list.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
+#include <memory>
 
 namespace lexiscribe::app {
 
@@ -21,6 +23,9 @@ public:
 }  // namespace
 
 HeadwordList::HeadwordList(QWidget *parent) : QListView(parent) {
+  auto steady = std::make_shared<QElapsedTimer>();
+  steady->start();
+  m_clock = [steady] { return steady->elapsed(); };
   setObjectName(QStringLiteral("VTree"));
   setUniformItemSizes(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -34,8 +39,9 @@ HeadwordList::HeadwordList(QWidget *parent) : QListView(parent) {
 
 void HeadwordList::keyboardSearch(const QString &search) {
   if (search.isEmpty()) return;
-  if (!m_sinceLastKey.isValid() || m_sinceLastKey.elapsed() > kTypeAheadTimeoutMs) m_typed.clear();
-  m_sinceLastKey.start();
+  const qint64 now = m_clock();
+  if (!m_lastKeyAt || now - *m_lastKeyAt > kTypeAheadTimeoutMs) m_typed.clear();
+  m_lastKeyAt = now;
   m_typed += search;
   if (!model() || model()->rowCount() == 0 || !m_finder) return;
   const std::optional<int> row = m_finder(m_typed, currentIndex().isValid() ? currentIndex().row() : 0);

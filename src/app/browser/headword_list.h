@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QListView>
 #include <functional>
 #include <optional>
@@ -19,7 +18,13 @@ public:
 
   explicit HeadwordList(QWidget *parent = nullptr);
 
+  // Milliseconds on a steady clock; only differences between two readings matter.
+  using Clock = std::function<qint64()>;
+
   void setRowFinder(RowFinder finder) { m_finder = std::move(finder); }
+  // The clock the pause between key strokes is measured on (by default a monotonic one); a test
+  // sets its own to step time instead of waiting.
+  void setClock(Clock clock) { m_clock = std::move(clock); }
   // The pause between key strokes after which typing starts a new search text.
   static constexpr int kTypeAheadTimeoutMs = 500;
 
@@ -32,7 +37,8 @@ public:
 private:
   RowFinder m_finder;
   QString m_typed;
-  QElapsedTimer m_sinceLastKey;
+  Clock m_clock;
+  std::optional<qint64> m_lastKeyAt;  // the clock's reading at the last key, none before the first
 };
 
 }  // namespace lexiscribe::app

@@ -18,7 +18,7 @@ public slots:
   void open(const QUrl &url) { opened.append(url); }
 };
 
-class EditorLinksTest : public QObject {
+class EditorHyperlinksTest : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase();
@@ -34,17 +34,17 @@ private:
   UrlCatcher m_catcher;
 };
 
-void EditorLinksTest::initTestCase() {
+void EditorHyperlinksTest::initTestCase() {
   for (const char *scheme : {"http", "https", "ftp", "mailto", "file"})
     QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_catcher, "open");
 }
 
-void EditorLinksTest::cleanupTestCase() {
+void EditorHyperlinksTest::cleanupTestCase() {
   for (const char *scheme : {"http", "https", "ftp", "mailto", "file"})
     QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
-void EditorLinksTest::rules_data() {
+void EditorHyperlinksTest::rules_data() {
   QTest::addColumn<QString>("line");
   QTest::addColumn<QString>("matched");
   QTest::addColumn<QString>("rule");
@@ -68,7 +68,7 @@ void EditorLinksTest::rules_data() {
   QTest::newRow("javascript") << "javascript:alert(1)" << "" << "" << "";
 }
 
-void EditorLinksTest::rules() {
+void EditorHyperlinksTest::rules() {
   QFETCH(QString, line);
   QFETCH(QString, matched);
   QFETCH(QString, rule);
@@ -84,7 +84,7 @@ void EditorLinksTest::rules() {
   QCOMPARE(found[0].target, target);
 }
 
-void EditorLinksTest::onlyWebAndMailAreOpened_data() {
+void EditorHyperlinksTest::onlyWebAndMailAreOpened_data() {
   QTest::addColumn<QString>("url");
   QTest::addColumn<bool>("allowed");
   QTest::newRow("http") << "http://a.example/" << true;
@@ -99,7 +99,7 @@ void EditorLinksTest::onlyWebAndMailAreOpened_data() {
   QTest::newRow("empty mailto") << "mailto:" << false;
 }
 
-void EditorLinksTest::onlyWebAndMailAreOpened() {
+void EditorHyperlinksTest::onlyWebAndMailAreOpened() {
   QFETCH(QString, url);
   QFETCH(bool, allowed);
   QCOMPARE(isOpenableUrl(QUrl(url)), allowed);
@@ -108,7 +108,7 @@ void EditorLinksTest::onlyWebAndMailAreOpened() {
   QCOMPARE(m_catcher.opened.size(), allowed ? 1 : 0);
 }
 
-void EditorLinksTest::ctrlClickOpensTheLink() {
+void EditorHyperlinksTest::ctrlClickOpensTheLink() {
   TEditorFrame *frame = nullptr;
   auto window = shownFrame(&frame, "head\r\nvisit www.example.org today\r\n");
   QsciScintilla *v = frame->lowerView();
@@ -124,7 +124,7 @@ void EditorLinksTest::ctrlClickOpensTheLink() {
   QCOMPARE(m_catcher.opened, QList<QUrl>({QUrl(QStringLiteral("http://www.example.org"))}));
 }
 
-void EditorLinksTest::highlightingCanBeSwitchedOff() {
+void EditorHyperlinksTest::highlightingCanBeSwitchedOff() {
   TEditorFrame *frame = nullptr;
   auto window = shownFrame(&frame, "mail me: someone@example.com\r\n");
   QsciScintilla *v = frame->lowerView();
@@ -139,5 +139,5 @@ void EditorLinksTest::highlightingCanBeSwitchedOff() {
   QVERIFY(indicatorAt(v, gutter::kLinkIndicator, posOf(v, 0, 13)));
 }
 
-QTEST_MAIN(EditorLinksTest)
-#include "editor_links_test.moc"
+QTEST_MAIN(EditorHyperlinksTest)
+#include "editor_hyperlinks_test.moc"

@@ -1,3 +1,5 @@
+// The editor frame's one document: both views edit it, and a new text starts a clean history.
+
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -6,7 +8,7 @@
 using lexiscribe::app::EditorCommand;
 using lexiscribe::app::TEditorFrame;
 
-class ShellSkeletonTest : public QObject {
+class EditorFrameDocumentTest : public QObject {
   Q_OBJECT
 private slots:
   // Both views edit one document, and setText starts a clean, unmodified history.
@@ -24,5 +26,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(ShellSkeletonTest)
-#include "shell_skeleton_test.moc"
+QTEST_MAIN(EditorFrameDocumentTest)
+#include "editor_frame_document_test.moc"

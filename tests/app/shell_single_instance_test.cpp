@@ -15,7 +15,7 @@
 
 using namespace lexiscribe::app;
 
-class ShellInstanceTest : public QObject {
+class ShellSingleInstanceTest : public QObject {
   Q_OBJECT
 private slots:
   // No test mode for the standard paths here: the program started by the test must find the same
@@ -87,5 +87,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(ShellInstanceTest)
-#include "shell_instance_test.moc"
+QTEST_MAIN(ShellSingleInstanceTest)
+#include "shell_single_instance_test.moc"

@@ -19,7 +19,7 @@
 using lexiscribe::app::HeadwordList;
 using lexiscribe::app::TDict;
 
-class DictSearchTest : public QObject {
+class DictTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
@@ -77,21 +77,29 @@ private Q_SLOTS:
     auto dict = openText({{"apple", "1"}, {"apricot", "2"}, {"banana", "3"}, {"b", "4"}, {"cherry", "5"}});
     QVERIFY(dict);
     HeadwordList *list = dict->VTree();
+    // The list's clock stands still while keys are typed, and is stepped past the pause: no key
+    // depends on how fast a busy machine delivers it.
+    qint64 now = 0;
+    list->setClock([&now] { return now; });
     list->setFocus();
     QTest::keyClicks(list, QStringLiteral("apr"));
     QCOMPARE(currentRow(dict.get()), 1);
     QCOMPARE(list->typedText(), QStringLiteral("apr"));
-    QTest::qWait(HeadwordList::kTypeAheadTimeoutMs + 200);
+    now += HeadwordList::kTypeAheadTimeoutMs + 1;
     QTest::keyClicks(list, QStringLiteral("C"));
     QCOMPARE(list->typedText(), QStringLiteral("C"));
     QCOMPARE(currentRow(dict.get()), 4);
-    QTest::qWait(HeadwordList::kTypeAheadTimeoutMs + 200);
+    now += HeadwordList::kTypeAheadTimeoutMs + 1;
     // "bx": "banana" does not match, "b" matches over its own length.
     QTest::keyClicks(list, QStringLiteral("bx"));
     QCOMPARE(currentRow(dict.get()), 3);
-    QTest::qWait(HeadwordList::kTypeAheadTimeoutMs + 200);
+    now += HeadwordList::kTypeAheadTimeoutMs + 1;
     QTest::keyClicks(list, QStringLiteral("zz"));  // nothing: the row stays
     QCOMPARE(currentRow(dict.get()), 3);
+    // A pause of exactly the timeout still continues the text.
+    now += HeadwordList::kTypeAheadTimeoutMs;
+    QTest::keyClicks(list, QStringLiteral("z"));
+    QCOMPARE(list->typedText(), QStringLiteral("zzz"));
   }
 
   // "RegEx" keeps the rows the pattern matches anywhere (ASCII case ignored); an empty box restores
@@ -302,5 +310,5 @@ private Q_SLOTS:
   }
 };
 
-DICT_TEST_MAIN(DictSearchTest)
-#include "browser_dict_search_test.moc"
+DICT_TEST_MAIN(DictTest)
+#include "browser_dict_test.moc"
