@@ -26,9 +26,9 @@ struct TSettingWarning {
 };
 
 // One key of a settings section: the key as written in the file (letter case ignored), its built-in
-// value in the file's form (empty when it is the editor's or the desktop's own), the check that turns a value's text into a typed value (nothing when the
-// text has the wrong form; `form` says what it should be), and the setter that applies the typed value
-// to the object it belongs to.
+// value in the file's form (empty when it is the editor's or the desktop's own), the check that turns
+// a value's text into a typed value (nothing when the text has the wrong form; `form` says what it
+// should be), and the setter that applies the typed value to the object it belongs to.
 struct TSettingEntry {
   enum class Kind {
     Value,    // key=value
