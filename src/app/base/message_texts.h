@@ -37,6 +37,14 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString SoundNoScratchFolder MEMBER m_soundNoScratchFolder)
   Q_PROPERTY(QString ResourcesMissingNoMdd MEMBER m_resourcesMissingNoMdd)
   Q_PROPERTY(QString ResourcesMissing MEMBER m_resourcesMissing)
+  Q_PROPERTY(QString Bookmark MEMBER m_bookmark)
+  Q_PROPERTY(QString CreateSyncRange MEMBER m_createSyncRange)
+  Q_PROPERTY(QString RemoveSyncRange MEMBER m_removeSyncRange)
+  Q_PROPERTY(QString ExpandRange MEMBER m_expandRange)
+  Q_PROPERTY(QString CollapseRange MEMBER m_collapseRange)
+  Q_PROPERTY(QString LineHint MEMBER m_lineHint)
+  Q_PROPERTY(QString PreviewTitle MEMBER m_previewTitle)
+  Q_PROPERTY(QString CancelButton MEMBER m_cancelButton)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -74,6 +82,16 @@ public:
   QString soundNoScratchFolder(const QString &a, const QString &b) const { return m_soundNoScratchFolder.arg(a, b); }
   QString resourcesMissingNoMdd(const QString &a) const { return m_resourcesMissingNoMdd.arg(a); }
   QString resourcesMissing(const QString &a) const { return m_resourcesMissing.arg(a); }
+  // The editor's hints and small captions: bookmarks, sync and user ranges, the line a scroll box
+  // points at, the print preview's title and the Cancel button of its progress.
+  QString bookmark(const QString &a) const { return m_bookmark.arg(a); }
+  QString createSyncRange() const { return m_createSyncRange; }
+  QString removeSyncRange() const { return m_removeSyncRange; }
+  QString expandRange() const { return m_expandRange; }
+  QString collapseRange() const { return m_collapseRange; }
+  QString lineHint(const QString &a) const { return m_lineHint.arg(a); }
+  QString previewTitle(const QString &a) const { return m_previewTitle.arg(a); }
+  QString cancelButton() const { return m_cancelButton; }
 
 private:
   QString m_untitled = QStringLiteral("Untitled");
@@ -100,6 +118,14 @@ private:
   QString m_soundNoScratchFolder = QStringLiteral("Cannot play \u201c%1\u201d: no scratch folder (%2).");
   QString m_resourcesMissingNoMdd = QStringLiteral("Not found (the dictionary has no resource file, nor these files beside it): %1");
   QString m_resourcesMissing = QStringLiteral("Not among the resources, nor beside the dictionary: %1");
+  QString m_bookmark = QStringLiteral("Bookmark %1");
+  QString m_createSyncRange = QStringLiteral("Create sync range");
+  QString m_removeSyncRange = QStringLiteral("Remove sync range");
+  QString m_expandRange = QStringLiteral("Expand range");
+  QString m_collapseRange = QStringLiteral("Collapse range");
+  QString m_lineHint = QStringLiteral("Line %1");
+  QString m_previewTitle = QStringLiteral("Preview: %1");
+  QString m_cancelButton = QStringLiteral("&Cancel");
 };
 
 }  // namespace lexiscribe::app

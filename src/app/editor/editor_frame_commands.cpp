@@ -2,6 +2,7 @@
 // automatic replacement, Copy As RTF, printing and token hints.
 #include "editor/editor_frame.h"
 
+#include "base/message_texts.h"
 #include "editor/editor_printer.h"
 #include "editor/editor_tools.h"
 #include "editor/gutter.h"
@@ -287,7 +288,7 @@ void TEditorFrame::print(bool preview) {
   if (preview) {
     QPrintPreviewDialog dialog(&printer, window());
     dialog.setObjectName(QStringLiteral("printPreview"));
-    dialog.setWindowTitle(tr("Preview: %1").arg(printTitle()));
+    dialog.setWindowTitle(TMessageTexts::of(this).previewTitle(printTitle()));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&printer, view](QPrinter *) { printer.printRange(view); });
     dialog.exec();
     return;

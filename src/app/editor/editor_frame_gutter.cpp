@@ -1,6 +1,7 @@
 // The main view's gutter: sparse line numbers, bookmarks and the sync-range images.
 #include "editor/editor_frame.h"
 
+#include "base/message_texts.h"
 #include "editor/bookmarks.h"
 #include "editor/gutter.h"
 #include "editor/sync_edit.h"
@@ -59,12 +60,12 @@ QString TEditorFrame::gutterHint(int line) const {
   QStringList hints;
   for (int n = 0; n < 10; ++n)
     if (bookmarkLine(m_lower, n) == line)
-      hints.append(tr("Bookmark %1").arg(n));
+      hints.append(TMessageTexts::of(this).bookmark(QString::number(n)));
   if (m_createSyncLine == line)
-    hints.append(tr("Create sync range"));
+    hints.append(TMessageTexts::of(this).createSyncRange());
   else if (m_removeSyncLines.contains(line))
-    hints.append(tr("Remove sync range"));
-  const QString range = m_ranges->hint(line);
+    hints.append(TMessageTexts::of(this).removeSyncRange());
+  const QString range = m_ranges->hint(line, TMessageTexts::of(this));
   if (!range.isEmpty())
     hints.append(range);
   return hints.join(u'\n');

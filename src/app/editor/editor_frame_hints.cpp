@@ -1,6 +1,7 @@
 // Hints of the views: token hints over the text, gutter and folded-block hints beside it.
 #include "editor/editor_frame.h"
 
+#include "base/message_texts.h"
 #include "editor/gutter.h"
 #include "editor/source_text_lexer.h"
 #include "editor/token_hints.h"
@@ -55,7 +56,7 @@ bool TEditorFrame::showToolTip(QsciScintilla *view, QEvent *event) {
       QStringList hints;
       for (int n = 0; n < 10; ++n)
         if (bookmarkLine(m_upper, n) == line)
-          hints.append(tr("Bookmark %1").arg(n));
+          hints.append(TMessageTexts::of(this).bookmark(QString::number(n)));
       hint = hints.join(u'\n');
     }
   } else if (view == m_lower) {
@@ -113,7 +114,7 @@ void TEditorFrame::showScrollHint(QsciScintilla *view) {
   QScrollBar *bar = view->verticalScrollBar();
   // The box's position, not the value: the bar reports the move before the view scrolls to it.
   const long top = view->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(std::max(0, bar->sliderPosition())));
-  QString hint = tr("Line %1").arg(top + 1);
+  QString hint = TMessageTexts::of(this).lineHint(QString::number(top + 1));
   const QString name = blockName(view, static_cast<int>(top));
   if (!name.isEmpty())
     hint += QStringLiteral(": ") + name;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <optional>
 
+#include "base/message_texts.h"
 #include "editor/editor_actions.h"
 #include "editor/editor_frame.h"
 #include "editor/editor_tools.h"
@@ -57,7 +58,7 @@ void TEditorPopup::build() {
   go->setObjectName(QStringLiteral("GotoBookmarks"));
   for (int n = 0; n < 10; ++n) {
     for (int which = 1; which <= 2; ++which) {
-      auto *a = new QAction(QIcon(gutter::bookmarkPixmap(n)), tr("Bookmark %1").arg(n), m_frame);
+      auto *a = new QAction(QIcon(gutter::bookmarkPixmap(n)), TMessageTexts::of(m_frame).bookmark(QString::number(n)), m_frame);
       a->setObjectName(QStringLiteral("Bookmark%1%2").arg(n).arg(which));
       a->setData(n);
       a->setCheckable(true);

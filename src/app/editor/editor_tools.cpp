@@ -151,7 +151,7 @@ void TEditorTools::runReplace(bool all) {
     // A long run shows its progress with a "&Cancel" button; the window keeps repainting meanwhile,
     // and cancelling leaves the text as it was.
     const TMessageTexts &texts = TMessageTexts::of(v->window());
-    QProgressDialog bar(texts.replacing(m_lastFind), tr("&Cancel"), 0, 100, v->window());
+    QProgressDialog bar(texts.replacing(m_lastFind), texts.cancelButton(), 0, 100, v->window());
     bar.setObjectName(QStringLiteral("replaceProgress"));
     bar.setWindowTitle(texts.replaceTitle());
     bar.setWindowModality(Qt::WindowModal);

@@ -1,5 +1,6 @@
 #include "editor/user_ranges.h"
 
+#include "base/message_texts.h"
 #include "editor/gutter.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -125,10 +126,10 @@ bool TUserRanges::isCollapsed(int line) const {
   return false;
 }
 
-QString TUserRanges::hint(int line) const {
+QString TUserRanges::hint(int line, const TMessageTexts &texts) const {
   for (const Range &r : m_ranges)
     if (r.collapsible && startLine(r) == line)
-      return r.collapsed ? QObject::tr("Expand range") : QObject::tr("Collapse range");
+      return r.collapsed ? texts.expandRange() : texts.collapseRange();
   return {};
 }
 

@@ -7,6 +7,8 @@ class QsciScintilla;
 
 namespace lexiscribe::app {
 
+class TMessageTexts;
+
 // User ranges: runs of whole lines the user marked with the range commands. A range can be
 // collapsible (a box in the symbol margin hides and shows its lines after the first), have its
 // lines highlighted, and have a line drawn above its first or below its last line. Its first and
@@ -29,7 +31,7 @@ public:
   bool toggleCollapse(int line);
   bool isCollapsed(int line) const;
   // Hint for the symbol margin at line ("" when no range begins there).
-  QString hint(int line) const;
+  QString hint(int line, const TMessageTexts &texts) const;
   // The first and last line of every range, in creation order.
   QList<QPair<int, int>> lineSpans() const;
   bool hasAttribute(int line, Attribute attribute) const;
