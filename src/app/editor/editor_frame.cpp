@@ -539,7 +539,8 @@ void TEditorFrame::onTextModified(int position, int type) {
   if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)) {
     ++m_textVersion;
     // Styles before the changed line stay as they are, and so does the count of tokens up to there.
-    m_tokenHints->textChanging(m_lower->SendScintilla(Sci::SCI_POSITIONFROMLINE, m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
+    if (m_tokenHints->holdsCount())
+      m_tokenHints->textChanging(m_lower->SendScintilla(Sci::SCI_POSITIONFROMLINE, m_lower->SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
     if (!m_rangeRefreshQueued && !m_ranges->lineSpans().isEmpty()) {
       m_rangeRefreshQueued = true;
       QTimer::singleShot(0, this, [this] {

@@ -13,6 +13,8 @@ class TTokenHints {
 public:
   // The hint for the token at a text position of view; "" when the view has no lexer.
   QString hint(QsciScintilla *view, long position);
+  // Whether a count is kept (only then does a change need to say where it starts).
+  bool holdsCount() const { return m_valid; }
   // The text is about to change from lineStart (the start of the changed line) on.
   void textChanging(long lineStart) {
     if (lineStart <= m_pos) m_valid = false;
