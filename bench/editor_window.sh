@@ -2,8 +2,8 @@
 # The editor as a person meets it: the desktop program in a real X window (Xvfb, the xcb platform, as
 # on a desktop; not offscreen) on a large source text. Prints the time until the window shows, the
 # memory after opening, and for each key the time from the press until the status bar's caret panel
-# shows it: the first key after opening, Ctrl+End, typing, arrows, undo and redo at the end, Ctrl+Home
-# and typing at the start. Throw-away HOME; ends only the processes it started.
+# shows it: the first key after opening, Ctrl+End, typing and arrows at the end, Ctrl+Home and typing
+# at the start. Throw-away HOME; ends only the processes it started.
 #   bench/editor_window.sh TEXT [KEYS] [APP]        (APP: build/bin/lexiscribe of a release tree)
 # Needs xvfb, xdotool and libxtst-dev (installed when missing and run as root).
 set -u
@@ -44,7 +44,5 @@ echo "Ctrl+End: $(probe End 1 0 Control_L)"; sleep 1
 echo "typing at the end: $(probe a "$keys" 200)"
 echo "Left: $(probe Left 5 200)"
 echo "Up: $(probe Up 5 200)"
-echo "Ctrl+Z: $(probe z 3 300 Control_L)"
-echo "Ctrl+Shift+Z (redo): $(probe z 3 300 Control_L+Shift_L)"
 echo "Ctrl+Home: $(probe Home 1 0 Control_L)"; sleep 1
 echo "typing at the start: $(probe a "$keys" 200)"

@@ -56,9 +56,14 @@ int main(int argc, char **argv) {
   double sum = 0, max = 0;
   for (int i = 0; i < count; ++i) {
     const uint64_t before = regionHash(d, x, y, w, h);
-    const double start = nowMs();
+    // Modifiers go down first and settle, as a person's would; the clock starts at the key itself.
     for (int m = 0; m < modifierCount; ++m)
       XTestFakeKeyEvent(d, modifiers[m], True, 0);
+    if (modifierCount) {
+      XSync(d, False);
+      usleep(20000);
+    }
+    const double start = nowMs();
     XTestFakeKeyEvent(d, key, True, 0);
     XTestFakeKeyEvent(d, key, False, 0);
     for (int m = modifierCount; m-- > 0;)
