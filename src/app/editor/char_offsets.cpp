@@ -43,6 +43,25 @@ void CharOffsets::follow() {
   if (document != m_document || m_checkpoints.empty()) {
     m_document = document;
     m_checkpoints.assign(1, Checkpoint{0, 0});
+    m_insertedAt = -1;
+  }
+  settleInsertion();
+}
+
+void CharOffsets::settleInsertion() {
+  if (m_insertedAt < 0)
+    return;
+  const long position = m_insertedAt;
+  const long length = m_insertedLength;
+  m_insertedAt = -1;
+  if (m_checkpoints.size() <= 1)
+    return;
+  const long chars = count(position, position + length);
+  for (auto &c : m_checkpoints) {
+    if (c.position > position) {
+      c.position += length;
+      c.offset += chars;
+    }
   }
 }
 
@@ -113,25 +132,22 @@ long CharOffsets::positionOf(long offset) {
   return found;
 }
 
-void CharOffsets::beforeInsert(long position, const char *text, long length) {
+void CharOffsets::beforeInsert(long position, long length) {
   if (m_checkpoints.size() <= 1 || length <= 0)
     return;
-  if (!text || m_view->SendScintilla(Sci::SCI_GETDOCPOINTER) != m_document)
-    return m_checkpoints.clear();
-  const long chars = isUtf8() ? countStarts(std::string_view(text, static_cast<std::size_t>(length))) : length;
-  for (auto &c : m_checkpoints) {
-    if (c.position > position) {
-      c.position += length;
-      c.offset += chars;
-    }
-  }
+  if (m_view->SendScintilla(Sci::SCI_GETDOCPOINTER) != m_document)
+    return reset();
+  settleInsertion();
+  m_insertedAt = position;
+  m_insertedLength = length;
 }
 
 void CharOffsets::beforeDelete(long position, long length) {
   if (m_checkpoints.size() <= 1 || length <= 0)
     return;
   if (m_view->SendScintilla(Sci::SCI_GETDOCPOINTER) != m_document)
-    return m_checkpoints.clear();
+    return reset();
+  settleInsertion();
   const long end = position + length;
   const long chars = count(position, end);
   std::erase_if(m_checkpoints, [&](const Checkpoint &c) { return c.position > position && c.position < end; });

@@ -24,12 +24,16 @@ public:
   long characterCount();
 
   // Keep the checkpoints in step with a change about to be made (SC_MOD_BEFOREINSERT,
-  // SC_MOD_BEFOREDELETE); `text` holds the bytes about to be inserted.
-  void beforeInsert(long position, const char *text, long length);
+  // SC_MOD_BEFOREDELETE). The report made before an insertion does not carry the text, so the
+  // inserted characters are counted once they are there, at the next question or change.
+  void beforeInsert(long position, long length);
   void beforeDelete(long position, long length);
 
   // Forgets the checkpoints (after a change that was not reported).
-  void reset() { m_checkpoints.clear(); }
+  void reset() {
+    m_checkpoints.clear();
+    m_insertedAt = -1;
+  }
 
   // Checkpoints made so far (for tests).
   std::size_t checkpointCount() const { return m_checkpoints.size(); }
@@ -40,8 +44,10 @@ private:
     long offset;
   };
 
-  // Starts over when the view shows another document than the one counted.
+  // Starts over when the view shows another document than the one counted, and counts an
+  // insertion reported before it was made.
   void follow();
+  void settleInsertion();
   bool isUtf8() const;
   long length() const;
   // Characters in [from, to).
@@ -53,6 +59,8 @@ private:
   long m_step;
   long m_document = 0;
   std::vector<Checkpoint> m_checkpoints;  // by position; the first is {0, 0}
+  long m_insertedAt = -1;                 // an insertion reported but not yet counted
+  long m_insertedLength = 0;
 };
 
 }  // namespace lexiscribe::app

@@ -20,7 +20,10 @@ TEditorView::TEditorView(QWidget *parent) : QsciScintilla(parent) {
     if (updated & Sci::SC_UPDATE_SELECTION)
       reportCaret();
   });
+  QAccessible::installActivationObserver(this);
 }
+
+TEditorView::~TEditorView() { QAccessible::removeActivationObserver(this); }
 
 int TEditorView::changeEventMask() {
   // A change is reported when any bit of its kind is in the mask, and a done change carries the
@@ -31,19 +34,19 @@ int TEditorView::changeEventMask() {
   return Sci::SC_MODEVENTMASKALL & ~done;
 }
 
-void TEditorView::reportChange(int position, int type, const char *text, int length) {
+void TEditorView::reportChange(int position, int type, const char *, int length) {
   if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE)))
     return;
-  const bool listening = QAccessible::isActive();
+  flushInsertion();
   if (type & Sci::SC_MOD_BEFOREINSERT) {
-    if (listening && text) {
-      QAccessibleTextInsertEvent event(this, static_cast<int>(m_offsets.offsetOf(position)),
-                                       QString::fromUtf8(text, length));
-      QAccessible::updateAccessibility(&event);
+    // The report before an insertion carries no text: the client hears of it once it is made.
+    if (m_clientListening) {
+      m_pendingInsertion = PendingInsertion{position, length, m_offsets.offsetOf(position)};
+      QMetaObject::invokeMethod(this, &TEditorView::flushInsertion, Qt::QueuedConnection);
     }
-    m_offsets.beforeInsert(position, text, length);
+    m_offsets.beforeInsert(position, length);
   } else {
-    if (listening) {
+    if (m_clientListening) {
       QAccessibleTextRemoveEvent event(this, static_cast<int>(m_offsets.offsetOf(position)),
                                        QString::fromUtf8(textBytes(this, position, position + length)));
       QAccessible::updateAccessibility(&event);
@@ -53,9 +56,21 @@ void TEditorView::reportChange(int position, int type, const char *text, int len
   m_reportedCaret = -1;
 }
 
-void TEditorView::reportCaret() {
-  if (!QAccessible::isActive())
+void TEditorView::flushInsertion() {
+  if (!m_pendingInsertion)
     return;
+  const PendingInsertion insertion = *m_pendingInsertion;
+  m_pendingInsertion.reset();
+  QAccessibleTextInsertEvent event(
+      this, static_cast<int>(insertion.offset),
+      QString::fromUtf8(textBytes(this, insertion.position, insertion.position + insertion.length)));
+  QAccessible::updateAccessibility(&event);
+}
+
+void TEditorView::reportCaret() {
+  if (!m_clientListening)
+    return;
+  flushInsertion();
   const long offset = m_offsets.offsetOf(SendScintilla(Sci::SCI_GETCURRENTPOS));
   if (offset == m_reportedCaret)
     return;

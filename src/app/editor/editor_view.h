@@ -4,6 +4,10 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+
+#include <optional>
+
 namespace lexiscribe::app {
 
 // One view of the editor. Two of the component's habits are costly on a large text and are kept in
@@ -18,10 +22,11 @@ namespace lexiscribe::app {
 //   SC_MOD_BEFOREDELETE), its accessible object is our own (`EditorAccessible`), which counts from
 //   checkpoints (`CharOffsets`), and caret moves and edits are reported to it only while an
 //   accessibility client is active.
-class TEditorView : public QsciScintilla {
+class TEditorView : public QsciScintilla, public QAccessible::ActivationObserver {
   Q_OBJECT
 public:
   explicit TEditorView(QWidget *parent = nullptr);
+  ~TEditorView() override;
 
   // Longest stretch of a line, in bytes on each side of the caret, given as surrounding text.
   static constexpr long kSurroundingBytes = 4096;
@@ -33,15 +38,26 @@ public:
   // Character offsets of this view's text for accessibility clients.
   CharOffsets &charOffsets() { return m_offsets; }
 
+  void accessibilityActiveChanged(bool active) override { m_clientListening = active; }
+
 protected:
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
   void reportChange(int position, int type, const char *text, int length);
   void reportCaret();
+  void flushInsertion();
+
+  struct PendingInsertion {
+    long position;
+    long length;
+    long offset;
+  };
 
   CharOffsets m_offsets{this};
   long m_reportedCaret = -1;  // character offset of the caret last reported to a client
+  bool m_clientListening = QAccessible::isActive();
+  std::optional<PendingInsertion> m_pendingInsertion;  // made, not yet reported to the client
 };
 
 }  // namespace lexiscribe::app
