@@ -194,7 +194,7 @@ void EditorToolsTest::printPreviewShowsTheDocument() {
 void EditorToolsTest::printingAVeryLongTextAsksFirst() {
   TEditorFrame *frame = nullptr;
   QByteArray text;
-  const int entries = 2000 * 60 / 3 + 10;  // more lines than kPagesToAsk pages hold
+  const int entries = 2000 * 60 / 3 + 100;  // more lines than kPagesToAsk pages hold
   for (int i = 0; i < entries; ++i)
     text += "word" + QByteArray::number(i) + "\r\nbody\r\n</>\r\n";
   auto window = shownFrame(&frame, text, QStringLiteral("/tmp/long.txt"));
