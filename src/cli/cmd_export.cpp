@@ -170,7 +170,11 @@ int RunExport(const ExportOptions& options) {
 // export FILE [-o OUT] [--ref LIST [--exclude]] [--not-found OUT]: .mdx and source texts to source
 // text, .mdd (with its volumes) to a folder.
 void AddExportCommand(CLI::App& app, CommandRunner& run) {
-  auto* cmd = app.add_subcommand("export", "Export a dictionary to source text, or a resource file to a folder");
+  auto* cmd = app.add_subcommand(
+      "export",
+      "Export a dictionary to source text (lines ended by CR LF; beside NAME.txt, NAME_style.txt holds the\n"
+      "dictionary's style sheet and NAME_header.ini its title, description, encoding and key attributes,\n"
+      "which pack reads back), or a resource file to a folder");
   auto options = std::make_shared<ExportOptions>();
   cmd->add_option("FILE", options->file, "dictionary file (.mdx, .mdd or source text)")->required();
   cmd->add_option("-o,--output", options->output,

@@ -99,6 +99,7 @@ int RunPack(const PackArgs& args) {
   std::string stripKey = args.stripKey;
   std::string left2Right = args.left2Right;
   std::filesystem::path styleSheet = args.styleSheet;
+  bool titleNamed = args.given.contains("--title");  // an empty title named stays empty
   if (!folder) {
     // What an export kept beside the text: the header's attributes and the style sheet. Options
     // given on the command line win.
@@ -114,7 +115,9 @@ int RunPack(const PackArgs& args) {
       };
       for (const auto& [name, value] : ReadHeaderFile(header)) {
         const auto& [field, option] = fields.at(name);
-        if (!args.given.contains(option)) *field = value;
+        if (args.given.contains(option)) continue;
+        *field = value;
+        if (name == "Title") titleNamed = true;
       }
       used.push_back(header.filename().string());
     }
@@ -127,7 +130,7 @@ int RunPack(const PackArgs& args) {
       fmt::print(stderr, "lexiscribe-cli: note: using {} beside the source text\n", fmt::join(used, " and "));
   }
   options.Encoding = CanonicalEncoding(encoding, source);
-  options.Title = title.empty() ? output.stem().string() : title;
+  options.Title = title.empty() && !titleNamed ? output.stem().string() : title;
   options.Description = description;
   options.KeyCaseSensitive = YesNo(keyCaseSensitive, "KeyCaseSensitive", source);
   options.StripKey = YesNo(stripKey, "StripKey", source);

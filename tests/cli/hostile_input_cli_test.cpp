@@ -148,7 +148,8 @@ TEST(HostileInput, PackFolderNamesEveryBadName) {
   WriteFile(res / "line\nbreak.css", "nl");
   WriteFile(res / "\xFFname.css", "bytes");
   const std::string mdd = (dir / "out.mdd").string();
-  const CliResult r = RunCli(dir, {"pack", res.string(), "-o", mdd});
+  // "..\..\x" starts with a dot: hidden, it is left out unless hidden files are asked for.
+  const CliResult r = RunCli(dir, {"pack", res.string(), "-o", mdd, "--include-hidden"});
   EXPECT_EQ(r.code, 1);
   for (const std::string& name : {std::string("..\\..\\x"), std::string("line\nbreak.css"), std::string("\xFFname.css")})
     EXPECT_NE(r.err.find("lexiscribe-cli: " + (res / name).string() + ": the name "), std::string::npos) << r.err;

@@ -121,7 +121,7 @@ TEST(MatchHeadWordsTest, KeepsRowsWithANonEmptyCaselessMatch) {
 TEST(MatchHeadWordsTest, PatternsMatchCharactersOnEveryEncoding) {
   // café, crème, müde, 中文, 漢字詞, É, a key that is not UTF-8
   const THeadWords table = TableOf({"caf\xC3\xA9", "cr\xC3\xA8me", "m\xC3\xBC" "de", "\xE4\xB8\xAD\xE6\x96\x87",
-                                    "\xE6\xBC\xA2\xE5\xAD\x97\xE8\xA9\x9E", "\xC3\x89", "a\xFFb"});
+                                    "\xE6\xBC\xA2\xE5\xAD\x97\xE8\xA9\x9E", "\xC3\x89", "a\xFF" "b"});
   struct Case {
     const char* Pattern;
     std::vector<std::int64_t> Rows;

@@ -107,7 +107,8 @@ void CheckCombineInputs(const std::vector<TCombineSource>& Sources) {
     if (IsResourceFile(name))
       throw Error(ErrorKind::Format,
                   "a resource file (.mdd) holds no entries to combine; give .mdx files or source texts", name);
-    Claim claim{name};
+    Claim claim;
+    claim.name = name;
     if (IsMdxSource(name)) {
       TMdx reader;
       reader.Registration = source.Registration;
