@@ -81,7 +81,8 @@ void TMdx::ExportEntries(const std::filesystem::path& Target, const TReferenceLi
     decoder.emplace(GetEncoding());
     if (decoder->PassesThrough()) decoder.reset();
   }
-  const bool utf8 = decoder || EqualsIgnoreAsciiCase(GetEncoding(), "UTF-8");
+  // The mark goes with "UTF-8" spelt so, as readers test it.
+  const bool utf8 = decoder || GetEncoding() == "UTF-8";
   Status("Export to file");
   std::filesystem::path output = Target;
   if (output.empty()) output = DefaultExportTarget(FileName);
