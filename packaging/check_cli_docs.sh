@@ -25,8 +25,8 @@ done
 for section in EXAMPLES "EXIT STATUS"; do
   grep -q "^$section" <<<"$text" || fail "the manual page lacks $section"
 done
-for status in 129 130 141 143; do
-  grep -q "^ *$status\b" <<<"$text" || fail "the manual page does not list exit status $status"
+for code in 129 130 141 143; do
+  grep -q "^ *$code\b" <<<"$text" || fail "the manual page does not list exit status $code"
 done
 
 bash_completion=/usr/share/bash-completion/bash_completion
