@@ -86,13 +86,14 @@ int main(int argc, char** argv) {
   }
 
   InstallInterruptHandler();
-  // Whatever was written before an error still goes out; a failed flush is an error of its own.
-  const auto flushed = [] {
+  // Whatever was written before an error still goes out; a failed flush is an error of its own,
+  // said once (it is often the error that ended the command: standard output cannot be written).
+  const auto flushed = [](std::string_view reported) {
     try {
       FlushStdout();
       return true;
     } catch (const Error& e) {
-      fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+      if (e.what() != reported) fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
       return false;
     }
   };
@@ -101,14 +102,21 @@ int main(int argc, char** argv) {
     FlushStdout();
     return status;
   } catch (const Error& e) {
-    const bool ok = flushed();
+    if (InterruptRequested()) {
+      flushed(e.what());
+      fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+      return InterruptExitStatus();
+    }
+    // A reader that went away (head, a pager closed early) ends the command quietly, as it ends
+    // every tool that writes into a pipe.
+    if (StandardOutputBroken()) return kExitBrokenPipe;
+    const bool ok = flushed(e.what());
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
     if (e.Kind() == ErrorKind::Locked) fmt::print(stderr, "lexiscribe-cli: {}\n", LockHint(e));
-    if (InterruptRequested()) return InterruptExitStatus();
     if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;
   } catch (const std::exception& e) {
-    flushed();
+    flushed(e.what());
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
     return kExitError;
   }

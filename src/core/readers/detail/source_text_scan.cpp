@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "common/utf8_check.h"
 
 namespace lexiscribe::detail {
 
@@ -51,6 +52,7 @@ bool SourceTextScanner::ReadLine(bool HeadWordLine) {
   std::size_t breakLength = 0;
   std::uint64_t length = 0;
   EndLineMatcher matcher;
+  Utf8Check utf8;
   // The first line may carry the byte-order mark in front of its headword.
   const std::size_t held = HeadWordLine ? kMaxHeadWordBytes + (m_pos == 0 ? kUtf8Mark.size() : 0) : kHeldLine;
   const bool more = m_text.Next(m_line, breakLength, held, [&](std::string_view piece) {
@@ -66,6 +68,7 @@ bool SourceTextScanner::ReadLine(bool HeadWordLine) {
                               kMaxRecordBytes),
                   m_name);
     matcher.Feed(piece);
+    if (m_checkUtf8) utf8.Feed(piece);
   });
   if (!more) return false;
   m_longEnd = m_text.WasLong() && matcher.Matched();
@@ -77,7 +80,27 @@ bool SourceTextScanner::ReadLine(bool HeadWordLine) {
     m_bom = true;
     m_line.remove_prefix(kUtf8Mark.size());
   }
+  if (m_checkUtf8) CheckLineUtf8(utf8);
   return true;
+}
+
+void SourceTextScanner::CheckUtf8(bool Required, std::string Encoding) {
+  m_checkUtf8 = true;
+  m_requireUtf8 = Required;
+  m_utf8For = std::move(Encoding);
+}
+
+void SourceTextScanner::CheckLineUtf8(Utf8Check& check) {
+  if (!m_text.WasLong()) check.Feed(m_line);
+  m_nonAscii = m_nonAscii || check.NonAscii();
+  if (check.Complete() || m_firstNonUtf8 != 0) return;
+  m_firstNonUtf8 = m_lineNumber;
+  if (m_requireUtf8)
+    throw Error(ErrorKind::Format,
+                fmt::format("line {}: the text is not UTF-8, which the encoding {} takes (a text in GBK, Big5 or "
+                            "another 8-bit encoding is packed with that encoding)",
+                            m_lineNumber, m_utf8For.empty() ? std::string("UTF-8") : m_utf8For),
+                m_name);
 }
 
 bool SourceTextScanner::Next(SourceTextEntry& Entry) {
@@ -93,10 +116,12 @@ bool SourceTextScanner::Next(SourceTextEntry& Entry) {
                 m_name);
   while (ReadLine(false)) {
     if (AtEndLine()) {
-      if (Entry.HeadWord.empty())
+      // A headword of blanks only is no headword: a blank line after an end line would otherwise
+      // take the next entry's headword line as its body.
+      if (IsBlank(Entry.HeadWord))
         throw Error(ErrorKind::Format,
-                    fmt::format("line {}: the headword is empty (a blank line after an end line \"</>\"?)",
-                                Entry.Line),
+                    fmt::format("line {}: the headword is {} (a blank line after an end line \"</>\"?)", Entry.Line,
+                                Entry.HeadWord.empty() ? "empty" : "blanks only"),
                     m_name);
       Entry.BodySize = m_lineStart - Entry.BodyOffset;
       if (Entry.BodySize >= kMaxRecordBytes)
