@@ -24,6 +24,9 @@ class Regex {
     bool Caseless = false;    // ASCII letters match either case
     bool AnyNewline = false;  // CR, LF, CR LF and the other Unicode breaks all count as line breaks
     bool NotEmpty = false;    // an empty match is no match (the search goes on for a longer one)
+    // Pattern and subjects are UTF-8 and matched as characters (PCRE2's UTF and UCP modes): ".",
+    // classes, \p{...} and Caseless work on Unicode characters. Subjects must be valid UTF-8.
+    bool Utf = false;
   };
 
   // Match data for a run of Find calls on one thread: saves an allocation per call.
