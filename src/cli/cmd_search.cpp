@@ -75,7 +75,7 @@ class HitWriter {
     std::string line;
     if (m_json) {
       line += "{\"index\":" + std::to_string(hit.Index) + ",\"headword\":";
-      AppendJsonString(line, headWord);
+      AppendJsonString(line, m_valid.Plain(headWord));  // JSON is UTF-8, whatever the table holds
       line += ",\"snippet\":";
       AppendJsonString(line, snippet);
       line += fmt::format(",\"match\":[{},{}]}}\n", CharCount(snippet, match.Start), CharCount(snippet, match.End));
@@ -111,6 +111,7 @@ class HitWriter {
   std::string m_encoding;
   std::optional<TCharsetDecoder> m_decoder;  // headwords to UTF-8
   bool m_encodeSnippets = false;
+  TVisibleText m_valid;
 };
 
 int RunSearch(const SearchOptions& options) {

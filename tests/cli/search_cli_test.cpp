@@ -73,15 +73,12 @@ TEST(CliSearch, EightBitAndLockedDictionaries) {
   TempDir dir;
   // A GBK dictionary: a UTF-8 query finds its Chinese text; headwords and snippets come in GBK
   // unless --utf8 asks for UTF-8.
-  const std::string gbk = RealFile("wm_v2.0_gbk.mdx").string();
+  const std::string gbk = RealFile("poison-plants_v2.0_gbk_enc2.mdx").string();
   const CliResult utf8 = RunCli(dir, {"search", gbk, "\xE4\xB8\xAD", "--utf8", "--max", "1"});  // 中
   const CliResult stored = RunCli(dir, {"search", gbk, "\xE4\xB8\xAD", "--max", "1"});
-  if (utf8.code == 0) {
-    EXPECT_NE(utf8.out.find("[\xE4\xB8\xAD]"), std::string::npos) << utf8.out;
-    EXPECT_NE(stored.out.find("[\xD6\xD0]"), std::string::npos) << stored.out;  // 中 in GBK
-  } else {
-    EXPECT_EQ(utf8.code, 1) << utf8.err;
-  }
+  ASSERT_EQ(utf8.code, 0) << utf8.err;
+  EXPECT_NE(utf8.out.find("[\xE4\xB8\xAD]"), std::string::npos) << utf8.out;
+  EXPECT_NE(stored.out.find("[\xD6\xD0]"), std::string::npos) << stored.out;  // 中 in GBK
 
   // A dictionary locked to its owner: refused without the user, searched with it.
   const std::string locked = RealFile("wm_v2.0_enc1_keyfile.mdx").string();

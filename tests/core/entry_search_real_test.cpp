@@ -21,17 +21,21 @@ struct ScannedHit {
 
 std::ostream& operator<<(std::ostream& out, const ScannedHit& hit) { return out << hit.HeadWord << "\t" << hit.Snippet; }
 
-// The entries of an export: a headword line, the text, "</>" on a line of its own.
+// The entries of an export: a headword line, the text, "</>" on a line of its own (the text ends
+// with CR LF or LF before it, or is empty).
 std::vector<std::pair<std::string, std::string>> ParseExport(std::string text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   std::vector<std::pair<std::string, std::string>> entries;
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t headEnd = text.find("\r\n", at);
-    const std::size_t end = text.find("\r\n</>\r\n", headEnd);
-    if (headEnd == std::string::npos || end == std::string::npos) break;
-    entries.emplace_back(text.substr(at, headEnd - at), text.substr(headEnd + 2, end - headEnd - 2));
-    at = end + 7;
+    if (headEnd == std::string::npos) break;
+    const std::size_t bodyStart = headEnd + 2;
+    const std::size_t end = text.find("\n</>\r\n", headEnd + 1);
+    if (end == std::string::npos) break;
+    entries.emplace_back(text.substr(at, headEnd - at),
+                         end >= bodyStart ? text.substr(bodyStart, end - bodyStart) : std::string());
+    at = end + 6;
   }
   return entries;
 }

@@ -209,8 +209,11 @@ TEST(EntrySearch, RefusesBadQueriesAndResourceFiles) {
   EXPECT_EQ(kindOf("a\xFF", {}), ErrorKind::Usage);
   EXPECT_EQ(kindOf("(", {.Regex = true}), ErrorKind::Regex);
 
+  std::filesystem::create_directories(dir / "res");
   WriteFile(dir / "res" / "a.css", "b{}");
-  PackResourceFolder(dir / "res", dir / "r.mdd", {.Kind = MDictKind::Mdd});
+  MDictWriterOptions resourceOptions;
+  resourceOptions.Kind = MDictKind::Mdd;
+  PackResourceFolder(dir / "res", dir / "r.mdd", resourceOptions);
   const auto resources = CreateReader(dir / "r.mdd");
   resources->Open(dir / "r.mdd");
   try {

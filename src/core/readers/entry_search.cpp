@@ -74,12 +74,10 @@ class TSearchRun {
     detail::TEntryUnitScratch unitScratch;
     TEntryMatcher::TScratch matchScratch;
     std::string utf8;
-    // 8-bit dictionaries are matched in their UTF-8 form (UTF-16 ones arrive converted).
+    // 8-bit dictionaries are matched in their UTF-8 form (UTF-16 ones arrive converted); the
+    // converter is made with the first unit, where a failure is that unit's.
     std::optional<TCharsetDecoder> decoder;
-    if (const std::string encoding = m_dict.GetEncoding(); !encoding.empty()) {
-      decoder.emplace(encoding);
-      if (decoder->PassesThrough()) decoder.reset();
-    }
+    bool decoderMade = false;
     const std::vector<detail::TEntryUnit>& units = m_units.Units();
     const std::int64_t maxHits = m_matcher.Options().MaxHits;
     for (;;) {
@@ -92,6 +90,13 @@ class TSearchRun {
       }
       TUnitResult result;
       try {
+        if (!decoderMade) {
+          decoderMade = true;
+          if (const std::string encoding = m_dict.GetEncoding(); !encoding.empty()) {
+            decoder.emplace(encoding);
+            if (decoder->PassesThrough()) decoder.reset();
+          }
+        }
         result.Complete = true;
         m_units.Read(units[u], unitScratch, [&](std::int64_t row, std::string_view text) {
           if (m_finished.load(std::memory_order_relaxed) || m_stop.stop_requested()) {
