@@ -329,10 +329,15 @@ std::string_view TVisibleText::Of(std::string_view Markup, bool Fold) {
           *o++ = ' ';
           space = false;
         }
-        // A run of plain ASCII text, the bulk of most entries.
+        // A run of plain ASCII text, the bulk of most entries (a local pointer the compiler keeps
+        // in a register: "o" is shared with put).
         if (Fold) {
-          do *o++ = kLower[p[i++]];
-          while (i < n && kClass[p[i]] == kText);
+          char* w = o;
+          std::size_t k = i;
+          do *w++ = kLower[p[k++]];
+          while (k < n && kClass[p[k]] == kText);
+          o = w;
+          i = k;
         } else {
           const std::size_t start = i;
           do ++i;
