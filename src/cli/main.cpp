@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   AddShowCommand(app, run);
   AddExportCommand(app, run);
   AddCombineCommand(app, run);
+  AddSearchCommand(app, run);
 
   try {
     app.parse(argc, argv);
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   }
 
   // Commands that open dictionaries say once when they must do without an index cache.
-  for (const char* name : {"info", "headwords", "show", "export", "combine"}) {
+  for (const char* name : {"info", "headwords", "show", "export", "combine", "search"}) {
     if (!app.got_subcommand(name)) continue;
     std::string problem;
     if (UsableIndexDir(&problem).empty())
@@ -113,11 +114,13 @@ int main(int argc, char** argv) {
     const bool ok = flushed(e.what());
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
     if (e.Kind() == ErrorKind::Locked) fmt::print(stderr, "lexiscribe-cli: {}\n", LockHint(e));
+    // search answers as grep does: 1 means "no hit", so every error is 2.
+    if (app.got_subcommand("search")) return kExitUsage;
     if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;
   } catch (const std::exception& e) {
     flushed(e.what());
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
-    return kExitError;
+    return app.got_subcommand("search") ? kExitUsage : kExitError;
   }
 }

@@ -52,7 +52,7 @@ Regex::MatchScratch::MatchScratch(const Regex& regex)
 
 Regex::MatchScratch::~MatchScratch() { pcre2_match_data_free(static_cast<pcre2_match_data*>(m_data)); }
 
-Regex::Regex(std::string_view pattern, bool caseless) : Regex(pattern, Options{caseless, false, false}) {}
+Regex::Regex(std::string_view pattern, bool caseless) : Regex(pattern, Options{caseless, false, false, false}) {}
 
 Regex::Regex(std::string_view pattern, const Options& options)
     : m_pattern(pattern), m_matchOptions(options.NotEmpty ? PCRE2_NOTEMPTY : 0), m_impl(std::make_unique<Impl>()) {
