@@ -315,6 +315,8 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
   doc->setEncoding(encoding);
   refreshCaption(doc);
   CurrentDocumentChanged();
+  // The document may have been the current one already: its new encoding shows all the same.
+  if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
   if (!doc->lowerView()->hasFocus()) doc->lowerView()->setFocus();
   return doc;
 }
