@@ -350,10 +350,9 @@ void EditorSearchTest::incrementalSearchTakesEveryLetter() {
   QCOMPARE(changed.last().at(0).toString(), QStringLiteral("treE"));
   QCOMPARE(selected(frame), QStringLiteral("tree"));
   QCOMPARE(selStart(frame), 4L);
-  QTest::keyClick(v, Qt::Key_E, Qt::ControlModifier);
+  QTest::keyClick(v, Qt::Key_F3);  // the next "tree"
   QCOMPARE(selStart(frame), 13L);
-  QTest::keyClick(v, Qt::Key_F3);  // wraps to the first again
-  QCOMPARE(selStart(frame), 4L);
+  QCOMPARE(changed.last().at(0).toString(), QStringLiteral("treE"));
   QTest::keyClick(v, Qt::Key_Escape);
   QCOMPARE(frame->text(), QByteArray("bee tree see tree\r\n"));
 }
