@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -40,6 +42,8 @@ private slots:
   void changeReportsForAccessibilityOnlyWhileAClientListens();
   void accessibleTextCountsCharacters();
   void characterOffsetsFollowEdits();
+  void bookmarkKeys();
+  void gotoLineAndHeadword();
 };
 
 void EditorFrameTest::splitViewsShareOneText() {
@@ -496,6 +500,81 @@ void EditorFrameTest::characterOffsetsFollowEdits() {
   QCOMPARE(view->charOffsets().characterCount(), countFromStart(view, view->SendScintilla(Sci::SCI_GETLENGTH)));
   frame->setText("\xe4\xb8\x96 new");
   QCOMPARE(view->charOffsets().characterCount(), 5L);
+}
+
+// Bookmarks from the keyboard: Ctrl+Shift+digit toggles bookmark digit, Ctrl+digit goes to it; the
+// context menu names the keys.
+void EditorFrameTest::bookmarkKeys() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "zero\r\none\r\ntwo\r\n");
+  QsciScintilla *v = frame->lowerView();
+  caretTo(v, 1, 2);
+  QTest::keyClick(v, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(frame->bookmarkLine(v, 3), 1);
+  caretTo(v, 2, 0);
+  QTest::keyClick(v, Qt::Key_3, Qt::ControlModifier);
+  QCOMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), posOf(v, 1, 2));
+  QTest::keyClick(v, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);  // again: removed
+  QCOMPARE(frame->bookmarkLine(v, 3), -1);
+  QCOMPARE(frame->text(), QByteArray("zero\r\none\r\ntwo\r\n"));  // no key typed into the text
+  frame->contextMenu();
+  QCOMPARE(frame->findChild<QAction *>(QStringLiteral("Bookmark31"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+3")));
+  QCOMPARE(frame->findChild<QAction *>(QStringLiteral("Bookmark32"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+3")));
+  frame->contextMenu()->hide();
+}
+
+// Go to line asks for a number and puts the caret on that line; go to headword asks for a headword
+// and shows its entry from the headword line (not the same word inside another entry), or says
+// there is none.
+void EditorFrameTest::gotoLineAndHeadword() {
+  TEditorFrame *frame = nullptr;
+  QByteArray text = "apple\r\nred pear\r\n</>\r\n";
+  for (int i = 0; i < 200; ++i)
+    text += "filler" + QByteArray::number(i) + "\r\nbody\r\n</>\r\n";
+  text += "pear\r\na fruit\r\n</>\r\n";
+  auto window = shownFrame(&frame, text);
+  QsciScintilla *v = frame->lowerView();
+  auto lineOfCaret = [v] { return v->SendScintilla(Sci::SCI_LINEFROMPOSITION, v->SendScintilla(Sci::SCI_GETCURRENTPOS)); };
+
+  whenModal([](QWidget *w) {
+    auto *dialog = qobject_cast<QInputDialog *>(w);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), QStringLiteral("GotoLineDialog"));
+    QCOMPARE(dialog->intValue(), 1);
+    QCOMPARE(dialog->intMaximum(), 607);
+    dialog->setIntValue(42);
+    dialog->accept();
+  });
+  frame->runCommand(EditorCommand::GotoLine);
+  QCOMPARE(lineOfCaret(), 41L);
+
+  whenModal([](QWidget *w) {
+    auto *dialog = qobject_cast<QInputDialog *>(w);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), QStringLiteral("GotoHeadwordDialog"));
+    dialog->setTextValue(QStringLiteral("pear"));
+    dialog->accept();
+  });
+  frame->runCommand(EditorCommand::GotoHeadword);
+  QCOMPARE(lineOfCaret(), 603L);
+  const long first = v->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+  QVERIFY(first <= 603 && 603 < first + v->SendScintilla(Sci::SCI_LINESONSCREEN));
+
+  QVERIFY(frame->gotoHeadword(v, QStringLiteral("apple")));
+  QCOMPARE(lineOfCaret(), 0L);
+  QVERIFY(!frame->gotoHeadword(v, QStringLiteral("body")));  // a body line, no headword
+  QVERIFY(!frame->gotoHeadword(v, QStringLiteral("red")));
+  QCOMPARE(lineOfCaret(), 0L);
+
+  QString said;
+  whenModal([&said](QWidget *w) {
+    auto *box = qobject_cast<QMessageBox *>(w);
+    QVERIFY(box);
+    said = box->text();
+    box->accept();
+  });
+  frame->openTextLink(v, QStringLiteral("entry://plum"));
+  QCOMPARE(said, QStringLiteral("No entry \u201cplum\u201d in this text."));
 }
 
 QTEST_MAIN(EditorFrameTest)

@@ -29,6 +29,7 @@ private slots:
   void onlyWebAndMailAreOpened();
   void ctrlClickOpensTheLink();
   void highlightingCanBeSwitchedOff();
+  void ctrlClickOnAnEntryLinkGoesToItsEntry();
 
 private:
   UrlCatcher m_catcher;
@@ -66,6 +67,11 @@ void EditorHyperlinksTest::rules_data() {
   QTest::newRow("host needs a dot") << "http://localhost/x" << "" << "" << "";
   QTest::newRow("file scheme") << "file:///etc/passwd" << "" << "" << "";
   QTest::newRow("javascript") << "javascript:alert(1)" << "" << "" << "";
+  QTest::newRow("entry link in quotes, blanks kept") << "<a href=\"entry://Pear Tree#use\">see</a>"
+                                                     << "entry://Pear Tree#use" << "entry" << "entry://Pear Tree#use";
+  QTest::newRow("bare entry link") << "see entry://dog." << "entry://dog." << "entry" << "entry://dog.";
+  QTest::newRow("redirect line") << "@@@LINK=相思子 " << "相思子" << "entry" << "entry://相思子";
+  QTest::newRow("redirect not at the start") << "x @@@LINK=dog" << "" << "" << "";
 }
 
 void EditorHyperlinksTest::rules() {
@@ -137,6 +143,32 @@ void EditorHyperlinksTest::highlightingCanBeSwitchedOff() {
   QVERIFY(!indicatorAt(v, gutter::kLinkIndicator, posOf(v, 0, 13)));
   frame->setHyperlinkHighlight(true);
   QVERIFY(indicatorAt(v, gutter::kLinkIndicator, posOf(v, 0, 13)));
+}
+
+// Ctrl+click on entry://word or a redirect line jumps to that headword's entry in the same text;
+// nothing goes to the desktop.
+void EditorHyperlinksTest::ctrlClickOnAnEntryLinkGoesToItsEntry() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame,
+                           "cat\r\n<div>A <a href=\"entry://dog\">dog</a> sat.</div>\r\n</>\r\n"
+                           "hound\r\n@@@LINK=dog\r\n</>\r\n"
+                           "dog\r\n<b>dog</b> barks\r\n</>\r\n");
+  QsciScintilla *v = frame->lowerView();
+  const auto ctrlClick = [v](long at) {
+    QTRY_VERIFY(indicatorAt(v, gutter::kLinkIndicator, at));
+    const QPoint point(static_cast<int>(v->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, at)) + 1,
+                       static_cast<int>(v->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, at)) + 4);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+  };
+  m_catcher.opened.clear();
+  ctrlClick(posOf(v, 1, 18));  // inside "entry://dog"
+  QTRY_COMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), posOf(v, 6, 0));
+  caretTo(v, 0, 0);
+  ctrlClick(posOf(v, 4, 9));  // the "dog" of "@@@LINK=dog"
+  QTRY_COMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), posOf(v, 6, 0));
+  QVERIFY(m_catcher.opened.isEmpty());
+  QCOMPARE(entryLinkHeadword(QStringLiteral("entry://Pear Tree#use")), QStringLiteral("Pear Tree"));
+  QCOMPARE(entryLinkHeadword(QStringLiteral("http://a.example/")), QString());
 }
 
 QTEST_MAIN(EditorHyperlinksTest)

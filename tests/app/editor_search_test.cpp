@@ -58,6 +58,8 @@ private slots:
   void findCurrentWordNextAndPrior();
   void incrementalSearchFollowsTheKeys();
   void incrementalSearchUsesTheFindOptions();
+  void incrementalSearchTakesEveryLetter();
+  void patternBoxesDoNotCompleteFromTheHistory();
 };
 
 void EditorSearchTest::findDialogFindsAndSearchAgainWraps() {
@@ -333,6 +335,52 @@ void EditorSearchTest::incrementalSearchUsesTheFindOptions() {
   QCOMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
   QTest::keyClicks(v, "z");
   QCOMPARE(frame->text(), QByteArray("zAb ab AB ab"));
+}
+
+// Caught: "e" and "E" went to the next match instead of into the search text. Only keys that type
+// nothing (Ctrl+E, F3) go on to the next match.
+void EditorSearchTest::incrementalSearchTakesEveryLetter() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "bee tree see tree\r\n");
+  QsciScintilla *v = frame->lowerView();
+  QSignalSpy changed(frame, &TEditorFrame::incrementalSearchChanged);
+  frame->runCommand(EditorCommand::IncrementalSearch);
+  QTest::keyClicks(v, "tre");
+  QTest::keyClicks(v, "E");
+  QCOMPARE(changed.last().at(0).toString(), QStringLiteral("treE"));
+  QCOMPARE(selected(frame), QStringLiteral("tree"));
+  QCOMPARE(selStart(frame), 4L);
+  QTest::keyClick(v, Qt::Key_F3);  // the next "tree"
+  QCOMPARE(selStart(frame), 13L);
+  QCOMPARE(changed.last().at(0).toString(), QStringLiteral("treE"));
+  QTest::keyClick(v, Qt::Key_Escape);
+  QCOMPARE(frame->text(), QByteArray("bee tree see tree\r\n"));
+}
+
+// Caught: typing "^相思子$" into the find box became the older "^相思子$相豆" from the history as
+// the box completed what was typed. The history stays in the drop-down; the box holds what was typed.
+void EditorSearchTest::patternBoxesDoNotCompleteFromTheHistory() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "ab\r\nabcd\r\n");
+  TEditorTools::of(frame)->setFindHistory({QStringLiteral("^ab$cd"), QStringLiteral("Apple")});
+  TEditorTools::of(frame)->setReplaceHistory({QStringLiteral("^ab$cd")});
+  for (const EditorCommand command : {EditorCommand::Find, EditorCommand::Replace}) {
+    frame->runCommand(command);
+    auto *d = dialogOf(window.get(), command == EditorCommand::Find ? "SyntFindDialog1" : "SyntReplaceDialog1");
+    QVERIFY(d && d->isVisible());
+    for (auto *combo : d->findChildren<QComboBox *>()) {
+      QVERIFY(combo->findText(QStringLiteral("^ab$cd")) >= 0);  // the history is offered
+      combo->lineEdit()->clear();
+      combo->lineEdit()->setFocus();
+      QTest::keyClicks(combo->lineEdit(), QStringLiteral("^ab$"));
+      QCOMPARE(combo->currentText(), QStringLiteral("^ab$"));
+      // Enter keeps the typed text too (no item of another letter case takes its place).
+      QTest::keyClicks(combo->lineEdit(), QStringLiteral("A"));
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    }
+    QCOMPARE(d->findText(), QStringLiteral("^ab$"));
+    d->hide();
+  }
 }
 
 QTEST_MAIN(EditorSearchTest)

@@ -42,6 +42,7 @@ private slots:
   void menuHidesSpellingItemsOnCorrectWords();
   void withoutDictionaryNothingIsMarkedOrOffered();
   void markupIsNotSpellChecked();
+  void onlyTheDictionarysLanguageIsChecked();
 };
 
 // Without the English dictionary there is nothing to test: the whole program reports a skip.
@@ -146,6 +147,33 @@ void EditorSpellingTest::markupIsNotSpellChecked() {
   QVERIFY(!marked(v, 3, 1));      // secnd: a headword line
   QVERIFY(!marked(v, 4, 10));     // headwrd after @@@LINK=
   QVERIFY(!marked(v, 7, 19));     // qqxz in an attribute value
+}
+
+// Caught: the default English dictionary marked every Chinese word of a GBK or Chinese text. Words in
+// another script than the dictionary's are not its to judge, and a mostly Chinese, Japanese or
+// Korean text is checked only with a dictionary the user chose.
+void EditorSpellingTest::onlyTheDictionarysLanguageIsChecked() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "wrongg 相思子 слово here\r\n");
+  QsciScintilla *v = frame->lowerView();
+  QVERIFY(!frame->isCjkText());
+  QTRY_VERIFY(marked(v, 0, 1));     // wrongg
+  QVERIFY(!marked(v, 0, 8));        // 相思子
+  QVERIFY(!marked(v, 0, 18));       // слово
+
+  TEditorFrame *chinese = nullptr;
+  auto other = shownFrame(&chinese, "相思子 豆科植物 wrongg\r\n");
+  QsciScintilla *w = chinese->lowerView();
+  QVERIFY(chinese->isCjkText());
+  QVERIFY(!TEditorTools::of(chinese)->dictionaryChosen());
+  QVERIFY(TEditorTools::of(chinese)->dictionary());  // the system's default is there, and not used
+  QApplication::processEvents();
+  QVERIFY(!marked(w, 0, 24));  // wrongg
+  auto chosen = std::make_unique<TSpellDictionary>();
+  QVERIFY(chosen->load(kEnglish));
+  TEditorTools::of(chinese)->setDictionary(std::move(chosen));
+  QTRY_VERIFY(marked(w, 0, 24));
+  QVERIFY(!marked(w, 0, 1));
 }
 
 QTEST_MAIN(EditorSpellingTest)

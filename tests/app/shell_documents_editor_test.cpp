@@ -9,11 +9,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
+
+#include "shell_test_support.h"
 
 #include "editor/editor_tools.h"
 #include "editor/key_mapping.h"
@@ -207,6 +210,130 @@ private slots:
       const QRect shown(tool->mapTo(scroll->viewport(), QPoint()), tool->size());
       QVERIFY(scroll->viewport()->rect().contains(shown));
     }
+  }
+
+  // Texts in the encodings of dictionaries open as text, the status bar names the encoding, and a
+  // save writes the encoding the text came in. Caught: GBK, Big5 and UTF-16 texts showed as raw bytes.
+  void encodingsAreFoundAndKept_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("shown");  // the editor's text (UTF-8)
+    QTest::addColumn<QByteArray>("typedX");  // what "X" typed at the end adds to the file
+    QTest::newRow("GBK") << QByteArray("\xC4\xE3\xBA\xC3\r\n") << "GBK" << QByteArray("你好\r\n") << QByteArray("X");
+    QTest::newRow("Big5") << QByteArray("\xA4\x40\xA4\x48\xA4\x6A\r\n") << "Big5" << QByteArray("一人大\r\n")
+                          << QByteArray("X");
+    QTest::newRow("UTF-16LE with its mark") << QByteArray("\xFF\xFEh\0i\0\r\0\n\0", 10) << "UTF-16LE"
+                                            << QByteArray("hi\r\n") << QByteArray("X\0", 2);
+    QTest::newRow("UTF-16BE with its mark") << QByteArray("\xFE\xFF\0h\0i\0\r\0\n", 10) << "UTF-16BE"
+                                            << QByteArray("hi\r\n") << QByteArray("\0X", 2);
+    QTest::newRow("UTF-16LE without a mark") << QByteArray("h\0e\0a\0d\0\r\0\n\0", 12) << "UTF-16LE"
+                                             << QByteArray("head\r\n") << QByteArray("X\0", 2);
+    QTest::newRow("UTF-8") << QByteArray("a\xE4\xBD\xA0\r\n") << "UTF-8" << QByteArray("a你\r\n") << QByteArray("X");
+    // Neither UTF-8 nor exactly GBK or Big5: the bytes stay as they are, so nothing is lost.
+    QTest::newRow("no known encoding") << QByteArray("\xC4\xE3\xFF\r\n") << "UTF-8" << QByteArray("\xC4\xE3\xFF\r\n")
+                                       << QByteArray("X");
+  }
+  void encodingsAreFoundAndKept() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, typedX);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.txt"));
+    shell_test::writeFile(path, bytes);
+    TEditorFrame *doc = page().OpenDocument(path);
+    QCOMPARE(doc->text(), shown);
+    QCOMPARE(doc->encoding().name, encoding);
+    auto *button = m_window->findChild<QToolButton *>(QStringLiteral("SBEncoding"));
+    QVERIFY(button);
+    QTRY_COMPARE(button->text(), encoding);
+    QsciScintilla *v = doc->lowerView();
+    v->setFocus();
+    QTRY_VERIFY(v->hasFocus());
+    QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(v, QStringLiteral("X"));
+    action("actSave")->trigger();
+    QVERIFY(!doc->isModified());
+    QCOMPARE(shell_test::readAll(path), bytes + typedX);
+    page().CloseDocument(doc);
+  }
+
+  // The encoding menu (status bar and ribbon): reading the file again in another encoding, saving in
+  // another one, and a character the chosen one cannot hold, which leaves the file as it was.
+  void chooseTheEncoding() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.txt"));
+    const QByteArray gbk("\xC4\xE3\xBA\xC3\r\n");  // 你好
+    shell_test::writeFile(path, gbk);
+    TEditorFrame *doc = page().OpenDocument(path);
+    QCOMPARE(doc->encoding().name, QStringLiteral("GBK"));
+    QMenu *menu = m_window->findChild<QToolButton *>(QStringLiteral("SBEncoding"))->menu();
+    QVERIFY(menu);
+    QCOMPARE(action("actEncoding")->menu(), menu);
+    auto *ribbonButton = m_window->findChild<QToolButton *>(QStringLiteral("dxBtnEdEncoding"));
+    QVERIFY(ribbonButton);
+    const auto command = [menu](const char *name) {
+      Q_EMIT menu->aboutToShow();
+      auto *found = menu->findChild<QAction *>(QLatin1String(name));
+      return found;
+    };
+    QVERIFY(command("actEncodingReopenGBK")->isChecked());
+
+    // Read as UTF-8: the bytes as they are.
+    command("actEncodingReopenUTF8")->trigger();
+    QCOMPARE(doc->encoding().name, QStringLiteral("UTF-8"));
+    QCOMPARE(doc->text(), gbk);
+    QTRY_COMPARE(m_window->findChild<QToolButton *>(QStringLiteral("SBEncoding"))->text(), QStringLiteral("UTF-8"));
+    // Changed, then read as GBK again: asked first, since the change is lost.
+    doc->lowerView()->SendScintilla(Sci::SCI_APPENDTEXT, 1UL, "Z");
+    auto asked = std::make_shared<QString>();
+    shell_test::answerDialogs(1, [asked](QWidget *dialog, int) {
+      auto *box = qobject_cast<QMessageBox *>(dialog);
+      *asked = box ? box->text() : QString();
+      if (box) box->button(QMessageBox::Yes)->click();
+    });
+    command("actEncodingReopenGBK")->trigger();
+    QCOMPARE(*asked, QStringLiteral("Reading text.txt again as GBK discards your changes. Go on?"));
+    QCOMPARE(doc->text(), QByteArray("你好\r\n"));
+    QVERIFY(!doc->isModified());
+
+    // Saved as UTF-16LE, with its byte-order mark.
+    command("actEncodingSaveUTF16LE")->trigger();
+    QCOMPARE(doc->encoding().name, QStringLiteral("UTF-16LE"));
+    QCOMPARE(shell_test::readAll(path), QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0", 10));
+
+    // Big5 has no Hangul: the save is refused with the character and its line, the file and the
+    // encoding stay as they were.
+    doc->lowerView()->SendScintilla(Sci::SCI_APPENDTEXT, 3UL, "\xED\x95\x9C");  // 한
+    auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
+    shell_test::answerDialogs(1, [](QWidget *dialog, int) { static_cast<QDialog *>(dialog)->accept(); }, seen);
+    command("actEncodingSaveBig5")->trigger();
+    QTRY_COMPARE(seen->size(), 1);
+    QVERIFY2(seen->first().text.contains(QStringLiteral("cannot be saved as Big5: \u201c한\u201d (line 2)")),
+             qPrintable(seen->first().text));
+    QCOMPARE(doc->encoding().name, QStringLiteral("UTF-16LE"));
+    QCOMPARE(shell_test::readAll(path), QByteArray("\xFF\xFE\x60\x4F\x7D\x59\r\0\n\0", 10));
+    QVERIFY(doc->isModified());
+    doc->setModified(false);
+    page().CloseDocument(doc);
+  }
+
+  // Save As from the ribbon and from Ctrl+Shift+S.
+  void saveAsFromTheRibbonAndTheKeys() {
+    auto *button = m_window->findChild<QToolButton *>(QStringLiteral("dxBtnEdSaveAs"));
+    QVERIFY(button);
+    QCOMPARE(button->defaultAction(), action("actSaveAs"));
+    TEditorFrame *doc = page().currentDocument();
+    doc->setText("saved as\r\n");
+    QsciScintilla *v = doc->lowerView();
+    v->setFocus();
+    QTRY_VERIFY(v->hasFocus());
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("other.txt"));
+    shell_test::answerDialogs(1, [target](QWidget *dialog, int) { shell_test::answerFileDialog(dialog, target); });
+    QTest::keyClick(v, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(shell_test::readAll(target), QByteArray("saved as\r\n"));
+    QCOMPARE(doc->filePath(), target);
   }
 };
 

@@ -161,10 +161,12 @@ private slots:
       bool enabled;
     } rows[] = {
         {"dxBtnEdEditNew", "New Button", "EditorFileGroup", true}, {"dxBtnEdOpen", "open", "EditorFileGroup", true},
-        {"dxBtnEdSave", "save", "EditorFileGroup", true}, {"dxBtnEdSaveAll", "save all", "EditorFileGroup", true},
+        {"dxBtnEdSave", "save", "EditorFileGroup", true}, {"dxBtnEdSaveAs", "S&ave as ...", "EditorFileGroup", true},
+        {"dxBtnEdSaveAll", "save all", "EditorFileGroup", true},
         {"dxBtnEdCloseFile", "Close", "EditorFileGroup", true}, {"dxBtnEdCloseAll", "close all", "EditorFileGroup", true},
         {"dxBtnEdPrint", "&Print", "EditorFileGroup", true}, {"dxBtnEdPreview", "Preview...", "EditorFileGroup", true},
         {"dxBtnEdLexProp", "&Lexer Properties", "EditorFileGroup", true},
+        {"dxBtnEdEncoding", "Encoding", "EditorFileGroup", true},
         {"dxBtnEdEditUndo", "&Undo", "EditorEditGroup", true}, {"dxBtnEdRedo", "&Redo", "EditorEditGroup", true},
         {"dxBtnEdCut", "Cu&t", "EditorEditGroup", true}, {"dxBtnEdCopy", "&Copy", "EditorEditGroup", true},
         {"dxBtnEdEditPaste", "&Paste", "EditorEditGroup", true}, {"dxBtnEdClear", "&Clear", "EditorEditGroup", true},
@@ -177,6 +179,8 @@ private slots:
         {"dxBtnEdIncSearch", "Incremental Search", "EditorSearchGroup", true},
         {"dxBtnEdFindWordNext", "Find Current Word Next", "EditorSearchGroup", true},
         {"dxBtnEdFindWordPrev", "Find Current Word Prior", "EditorSearchGroup", true},
+        {"dxBtnEdGotoLine", "Go to line...", "EditorSearchGroup", true},
+        {"dxBtnEdGotoHeadword", "Go to headword...", "EditorSearchGroup", true},
         {"dxBtnEdShowNon", "Show non printed", "EditorViewGroup", true},
         {"dxBtnEdWordWrap", "Word wrap", "EditorViewGroup", true},
         {"dxBtnEdCollap", "Make collapsible", "EditorViewGroup", true},
@@ -228,7 +232,7 @@ private slots:
     QTest::newRow("clear") << "ecClear1" << QKeySequence(QStringLiteral("Ctrl+Del"));
     QTest::newRow("select all") << "ecSelectAll1" << QKeySequence(QStringLiteral("Ctrl+A"));
     QTest::newRow("indent") << "ecCommandAction2" << QKeySequence(QStringLiteral("Ctrl+Tab"));
-    QTest::newRow("unindent") << "ecCommandAction1" << QKeySequence(Qt::SHIFT | Qt::Key_Backtab);
+    QTest::newRow("unindent") << "ecCommandAction1" << QKeySequence(QStringLiteral("Shift+Tab"));
     QTest::newRow("find") << "ecSearch1" << QKeySequence(QStringLiteral("Ctrl+F"));
     QTest::newRow("search again") << "ecSearchAgain1" << QKeySequence(QStringLiteral("F3"));
     QTest::newRow("replace") << "ecReplace1" << QKeySequence(QStringLiteral("Ctrl+R"));
@@ -237,6 +241,9 @@ private slots:
     QTest::newRow("word prior") << "ecFindCurrentWordPriorAction1" << QKeySequence(QStringLiteral("Ctrl+Shift+Up"));
     QTest::newRow("templates") << "ecCodeTemplateAction1" << QKeySequence(QStringLiteral("Ctrl+J"));
     QTest::newRow("save") << "actSave" << QKeySequence(QStringLiteral("Ctrl+S"));
+    QTest::newRow("save as") << "actSaveAs" << QKeySequence(QStringLiteral("Ctrl+Shift+S"));
+    QTest::newRow("go to line") << "ecGotoLine" << QKeySequence(QStringLiteral("Ctrl+G"));
+    QTest::newRow("go to headword") << "ecGotoHeadword" << QKeySequence(QStringLiteral("Ctrl+Shift+G"));
   }
   void shortcuts() {
     QFETCH(QString, action);
@@ -245,6 +252,8 @@ private slots:
     QAction *found = window.actions().find(action);
     QVERIFY(found);
     QCOMPARE(found->shortcut(), keys);
+    // Menus name the keys as the keyboard does: "Shift+Tab", never "Shift+Backtab".
+    QVERIFY(!found->shortcut().toString(QKeySequence::NativeText).contains(QStringLiteral("Backtab")));
     QVERIFY(window.actions().find(action) == window.findChild<QAction *>(action));
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/charset.h"
+#include "common/charset_exact.h"
 #include "common/error.h"
 #include "export_test_helpers.h"
 #include "readers/entry_links.h"
@@ -123,6 +124,31 @@ TEST(CharsetDecoderTest, DecodesManyTextsWithOneConverter) {
     TCharsetDecoder same(name);
     EXPECT_TRUE(same.PassesThrough()) << name;
     EXPECT_EQ(same.Decode("\xFF" "x"), "\xFF" "x") << name;
+  }
+}
+
+// An editor may only write back what it read exactly: the conversion says whether every byte
+// converted.
+TEST(CharsetDecoderTest, TellsAnExactConversionFromALossyOne) {
+  struct Case {
+    const char* charset;
+    std::string bytes;
+    bool exact;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"GBK", "\xC4\xE3\xBA\xC3", true, "\xE4\xBD\xA0\xE5\xA5\xBD"},       // 你好
+      {"GBK", "a\x80\xFF" "b", false, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+      {"Big5", "\xA4\x40\xA4\x48", true, "\xE4\xB8\x80\xE4\xBA\xBA"},      // 一人
+      {"UTF-16", std::string("h\0i\0", 4), true, "hi"},
+      {"UTF-16", std::string("h\0\x00\xD8", 4), false, "h\xEF\xBF\xBD"},      // a lone surrogate
+      {"UTF-16BE", std::string("\0h\0i", 4), true, "hi"},
+      {"UTF-8", "\xFF" "x", true, "\xFF" "x"},                                 // taken as it is
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(ToUtf8Exactly(c.bytes, c.charset, out), c.exact) << c.charset << " " << c.utf8;
+    EXPECT_EQ(out, c.utf8) << c.charset;
   }
 }
 

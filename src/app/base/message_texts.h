@@ -51,6 +51,14 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString PrintSelection MEMBER m_printSelection)
   Q_PROPERTY(QString PrintWholeText MEMBER m_printWholeText)
   Q_PROPERTY(QString Printing MEMBER m_printing)
+  Q_PROPERTY(QString GotoLineTitle MEMBER m_gotoLineTitle)
+  Q_PROPERTY(QString GotoLineLabel MEMBER m_gotoLineLabel)
+  Q_PROPERTY(QString GotoHeadwordTitle MEMBER m_gotoHeadwordTitle)
+  Q_PROPERTY(QString GotoHeadwordLabel MEMBER m_gotoHeadwordLabel)
+  Q_PROPERTY(QString NoHeadword MEMBER m_noHeadword)
+  Q_PROPERTY(QString ReopenDiscards MEMBER m_reopenDiscards)
+  Q_PROPERTY(QString NotExactlyInEncoding MEMBER m_notExactlyInEncoding)
+  Q_PROPERTY(QString NotEncodable MEMBER m_notEncodable)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -104,6 +112,23 @@ public:
   QString printWholeText() const { return m_printWholeText; }
   QString printing(const QString &a) const { return m_printing.arg(a); }
   QString cancelButton() const { return m_cancelButton; }
+  // Go to line and go to headword: their boxes' titles and labels (the last line's number), and
+  // "No entry “WORD” in this text."
+  QString gotoLineTitle() const { return m_gotoLineTitle; }
+  QString gotoLineLabel(long long lines) const { return m_gotoLineLabel.arg(lines); }
+  QString gotoHeadwordTitle() const { return m_gotoHeadwordTitle; }
+  QString gotoHeadwordLabel() const { return m_gotoHeadwordLabel; }
+  QString noHeadword(const QString &word) const { return m_noHeadword.arg(word); }
+  // Encodings: reading a changed document again in another one (file, encoding), bytes that have no
+  // meaning in the chosen one (file, encoding), and a character the chosen one cannot hold
+  // (encoding, character, line) when saving.
+  QString reopenDiscards(const QString &file, const QString &encoding) const { return m_reopenDiscards.arg(file, encoding); }
+  QString notExactlyInEncoding(const QString &file, const QString &encoding) const {
+    return m_notExactlyInEncoding.arg(file, encoding);
+  }
+  QString notEncodable(const QString &encoding, const QString &character, long long line) const {
+    return m_notEncodable.arg(encoding, character).arg(line);
+  }
 
 private:
   QString m_untitled = QStringLiteral("Untitled");
@@ -144,6 +169,16 @@ private:
   QString m_printSelection = QStringLiteral("Selection");
   QString m_printWholeText = QStringLiteral("Whole text");
   QString m_printing = QStringLiteral("Printing %1...");
+  QString m_gotoLineTitle = QStringLiteral("Go to Line");
+  QString m_gotoLineLabel = QStringLiteral("Line (1-%1):");
+  QString m_gotoHeadwordTitle = QStringLiteral("Go to Headword");
+  QString m_gotoHeadwordLabel = QStringLiteral("Headword:");
+  QString m_noHeadword = QStringLiteral("No entry \u201c%1\u201d in this text.");
+  QString m_reopenDiscards = QStringLiteral("Reading %1 again as %2 discards your changes. Go on?");
+  QString m_notExactlyInEncoding = QStringLiteral(
+      "Some bytes of %1 are not %2: they show as \ufffd and are saved so. Read it as %2 anyway?");
+  QString m_notEncodable = QStringLiteral(
+      "cannot be saved as %1: \u201c%2\u201d (line %3) has no form there. Choose another encoding in the status bar.");
 };
 
 }  // namespace lexiscribe::app

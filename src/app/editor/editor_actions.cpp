@@ -42,6 +42,8 @@ const EditorActionSpec kEditorActions[] = {
     {"ecIncrementalSearch1", "Incremental Search", "Incremental Search|Search while typing", QKeySequence(Qt::CTRL | Qt::Key_E), "system-search", EditorCommand::IncrementalSearch, false},
     {"ecFindCurrentWordNextAction1", "Find Current Word Next", "Find Current Word Next|Find the word at the caret further down", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down), "go-down", EditorCommand::FindWordNext, false},
     {"ecFindCurrentWordPriorAction1", "Find Current Word Prior", "Find Current Word Prior|Find the word at the caret further up", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), "go-up", EditorCommand::FindWordPrior, false},
+    {"ecGotoLine", "Go to line...", "Go to line|Go to a line by its number", QKeySequence(Qt::CTRL | Qt::Key_G), "go-next", EditorCommand::GotoLine, false},
+    {"ecGotoHeadword", "Go to headword...", "Go to headword|Go to the entry of a headword", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), "accessories-dictionary", EditorCommand::GotoHeadword, false},
     {"ecToggleNonPrinted1", "Show non printed", "Show non printed|Show spaces, tabs and line ends", {}, "format-justify-left", EditorCommand::ToggleNonPrinted, true},
     {"ecToggleWordWrap1", "Word wrap", "Word wrap|Wrap long lines", {}, "format-justify-fill", EditorCommand::ToggleWordWrap, true},
     {"ecUserRangeCollapsable1", "Make collapsible", "Make collapsible|Make the selected lines a collapsible range", {}, "view-restore", EditorCommand::MakeCollapsible, false},
@@ -49,7 +51,7 @@ const EditorActionSpec kEditorActions[] = {
     {"ecUserRangeTopLine1", "Range top line", "Range top line|Mark the top line of a user range", {}, "go-top", EditorCommand::RangeTopLine, false},
     {"ecUserRangeLineHighlight1", "Highlight lines", "Highlight lines|Highlight the selected lines", {}, "format-text-underline", EditorCommand::HighlightLines, false},
     {"ecSyncEditMode1", "Sync Edit", "Sync Edit|Edit equal words of the selection together", {}, "view-refresh", EditorCommand::SyncEdit, false},
-    {"ecCommandAction1", "&Unindent", "Unindent|Unindent selection", QKeySequence(Qt::SHIFT | Qt::Key_Backtab), "format-indent-less", EditorCommand::Unindent, false},
+    {"ecCommandAction1", "&Unindent", "Unindent|Unindent selection", QKeySequence(Qt::SHIFT | Qt::Key_Tab), "format-indent-less", EditorCommand::Unindent, false},
     {"ecCommandAction2", "&Indent", "Indent|Indent selection", QKeySequence(Qt::CTRL | Qt::Key_Tab), "format-indent-more", EditorCommand::Indent, false},
     {"ecCodeTemplateAction1", "Code Templates", "Code Templates|Show the list of code templates", QKeySequence(Qt::CTRL | Qt::Key_J), nullptr, EditorCommand::CodeTemplates, false},
 };
@@ -66,6 +68,10 @@ TEditorActions::TEditorActions(QWidget *window, QObject *parent) : QObject(paren
     action->setToolTip(hint.value(0));
     action->setStatusTip(hint.value(1));
     action->setShortcut(spec.keys);
+    // Shift+Tab arrives as Backtab with Shift. The keyboard maps of X and Wayland also offer it as
+    // Shift+Tab, which the menus show; platforms without such a map match only Shift+Backtab.
+    if (spec.keys == QKeySequence(Qt::SHIFT | Qt::Key_Tab))
+      action->setShortcuts({spec.keys, QKeySequence(Qt::SHIFT | Qt::Key_Backtab)});
     action->setCheckable(spec.checkable);
     if (window) window->addAction(action);
     const EditorCommand command = spec.command;

@@ -137,8 +137,11 @@ void TEditorFrame::setUpView(QsciScintilla *view, bool lower) {
     if (!(modifiers & Sci::SCMOD_CTRL))
       return;
     const QString target = TTextMarks::linkAt(view, position);
-    if (!target.isEmpty())
-      openLink(target);
+    if (target.startsWith(QLatin1String("entry://")))
+      // After the click is done: a jump moves the caret the click is still placing.
+      QTimer::singleShot(0, this, [this, view, target] { openTextLink(view, target); });
+    else if (!target.isEmpty())
+      openTextLink(view, target);
   });
   connect(view, &QsciScintilla::userListActivated, this, [this, view](int id, const QString &item) {
     if (id != 1)
@@ -296,6 +299,7 @@ void TEditorFrame::endText() {
     m_lower->SendScintilla(Sci::SCI_MARGINSETTEXT, static_cast<unsigned long>(lastLine), static_cast<const char *>(nullptr));
   }
   m_forcedModified = false;
+  m_cjkText = isMostlyCjk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   m_lower->SendScintilla(Sci::SCI_SETSAVEPOINT);
   emit commandStatesChanged();
 }
@@ -603,6 +607,9 @@ void TEditorFrame::refreshMarks(QsciScintilla *view) {
     return;
   area = now;
   TSpellDictionary *dictionary = tools()->dictionary();
+  // A Chinese, Japanese or Korean text has no words of the default dictionary's language to check.
+  if (m_cjkText && !tools()->dictionaryChosen())
+    dictionary = nullptr;
   TTextMarks::markVisibleLines(view, dictionary, m_hyperlinks, m_markCache);
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "base/text_encoding.h"
 #include "editor/editor_command.h"
 #include "editor/editor_options.h"
 #include "editor/text_marks.h"
@@ -67,6 +68,12 @@ public:
   void endText();
   bool isModified() const;
   void setModified(bool modified);
+  // The encoding the document's file is read and written in (the text itself is always UTF-8).
+  const TTextEncoding &encoding() const { return m_encoding; }
+  void setEncoding(const TTextEncoding &encoding) { m_encoding = encoding; }
+  // Whether the text is mostly Chinese, Japanese or Korean (judged by its start when it is set):
+  // such a text is spell-checked only with a dictionary the user chose.
+  bool isCjkText() const { return m_cjkText; }
   void setReadOnly(bool readOnly);
   bool isReadOnly() const;
   // Remembers the document's path; the extension chooses the lexer (none for unknown ones).
@@ -110,6 +117,13 @@ public:
   void gotoBookmark(QsciScintilla *view, int n);
   // 0-based line of bookmark n in view, or -1 when unset.
   int bookmarkLine(QsciScintilla *view, int n) const;
+
+  // Puts view's caret at the start of the entry of headword (its headword line, shown at the top);
+  // false, with nothing moved, when the text has no such entry.
+  bool gotoHeadword(QsciScintilla *view, const QString &headword);
+  // Opens a link of the text: an entry link goes to that headword's entry (or says there is none),
+  // a web or mail link goes to the desktop.
+  void openTextLink(QsciScintilla *view, const QString &target);
 
   // What the lower view's gutter says at a 0-based line: line-number text and the hint of its images.
   QString lineNumberText(int line) const;
@@ -182,6 +196,8 @@ private:
   static constexpr long kPagesToAsk = 2000;
   void showLexerProperties();
   void startIncrementalSearch(QsciScintilla *view);
+  void askGotoLine(QsciScintilla *view);
+  void askGotoHeadword(QsciScintilla *view);
   void applyLexer();
   void emitCaret(QsciScintilla *view);
   bool showToolTip(QsciScintilla *view, QEvent *event);
@@ -208,6 +224,8 @@ private:
   int m_lastCaretLine = -1;
   bool m_rangeRefreshQueued = false;
   bool m_forcedModified = false;
+  TTextEncoding m_encoding;
+  bool m_cjkText = false;
   int m_createSyncLine = -1;
   QList<int> m_removeSyncLines;
   QList<int> m_windowKeys;

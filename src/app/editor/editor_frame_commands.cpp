@@ -5,7 +5,9 @@
 #include "base/message_texts.h"
 #include "editor/editor_printer.h"
 #include "editor/editor_tools.h"
+#include "editor/entry_finder.h"
 #include "editor/gutter.h"
+#include "editor/hyperlinks.h"
 #include "editor/incremental_search.h"
 #include "editor/lexer_properties_dialog.h"
 #include "editor/rtf_writer.h"
@@ -21,7 +23,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QUrl>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -31,6 +36,7 @@
 #include <QPushButton>
 
 #include <exception>
+#include <limits>
 
 namespace lexiscribe::app {
 
@@ -64,6 +70,8 @@ void TEditorFrame::runCommand(EditorCommand command) {
   case C::IncrementalSearch: startIncrementalSearch(view); break;
   case C::FindWordNext: tools()->findCurrentWord(view, true); break;
   case C::FindWordPrior: tools()->findCurrentWord(view, false); break;
+  case C::GotoLine: askGotoLine(view); break;
+  case C::GotoHeadword: askGotoHeadword(view); break;
   case C::ToggleNonPrinted: {
     const bool show = !m_lower->eolVisibility();
     for (QsciScintilla *v : {m_lower, m_upper}) {
@@ -146,6 +154,8 @@ bool TEditorFrame::isCommandEnabled(EditorCommand command) const {
   case C::IncrementalSearch:
   case C::FindWordNext:
   case C::FindWordPrior:
+  case C::GotoLine:
+  case C::GotoHeadword:
   case C::ToggleNonPrinted:
   case C::ToggleWordWrap:
   case C::Print:
@@ -158,6 +168,78 @@ void TEditorFrame::startIncrementalSearch(QsciScintilla *view) {
   const TSearchOptions o = tools()->searchOptions();
   (view == m_upper ? m_upperSearch : m_lowerSearch)->start(o.backward, o.caseSensitive);
   view->setFocus();
+}
+
+// ---- going to a line or an entry
+
+void TEditorFrame::askGotoLine(QsciScintilla *view) {
+  const TMessageTexts &texts = TMessageTexts::of(this);
+  const long lines = view->SendScintilla(Sci::SCI_GETLINECOUNT);
+  const long current = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, view->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  QInputDialog dialog(window());
+  dialog.setObjectName(QStringLiteral("GotoLineDialog"));
+  dialog.setWindowTitle(texts.gotoLineTitle());
+  dialog.setLabelText(texts.gotoLineLabel(lines));
+  dialog.setInputMode(QInputDialog::IntInput);
+  dialog.setIntRange(1, static_cast<int>(std::min<long>(lines, std::numeric_limits<int>::max())));
+  dialog.setIntValue(static_cast<int>(current) + 1);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const long line = dialog.intValue() - 1;
+  view->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  view->SendScintilla(Sci::SCI_GOTOLINE, line);
+  view->setFocus();
+}
+
+void TEditorFrame::askGotoHeadword(QsciScintilla *view) {
+  const TMessageTexts &texts = TMessageTexts::of(this);
+  QInputDialog dialog(window());
+  dialog.setObjectName(QStringLiteral("GotoHeadwordDialog"));
+  dialog.setWindowTitle(texts.gotoHeadwordTitle());
+  dialog.setLabelText(texts.gotoHeadwordLabel());
+  dialog.setInputMode(QInputDialog::TextInput);
+  // A selection within one line is the likely headword.
+  const QString selected = view->selectedText();
+  if (!selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r')))
+    dialog.setTextValue(selected);
+  if (dialog.exec() != QDialog::Accepted || dialog.textValue().trimmed().isEmpty())
+    return;
+  openTextLink(view, QStringLiteral("entry://") + dialog.textValue().trimmed());
+}
+
+bool TEditorFrame::gotoHeadword(QsciScintilla *view, const QString &headword) {
+  const QByteArray word = headword.toUtf8();
+  const QByteArrayView text = textView();
+  const long long at = findEntryStart(std::string_view(text.data(), static_cast<std::size_t>(text.size())),
+                                      std::string_view(word.constData(), static_cast<std::size_t>(word.size())));
+  if (at < 0)
+    return false;
+  const long line = view->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<long>(at));
+  view->SendScintilla(Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  view->SendScintilla(Sci::SCI_GOTOPOS, static_cast<long>(at));
+  // The entry shows from its headword line down.
+  view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, view->SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, line));
+  view->setFocus();
+  return true;
+}
+
+void TEditorFrame::openTextLink(QsciScintilla *view, const QString &target) {
+  const QString headword = entryLinkHeadword(target);
+  if (headword.isEmpty()) {
+    openLink(target);
+    return;
+  }
+  // A link may name its headword %-escaped ("entry://Pear%20Tree").
+  if (gotoHeadword(view, headword))
+    return;
+  const QString unescaped = QUrl::fromPercentEncoding(headword.toUtf8());
+  if (unescaped != headword && gotoHeadword(view, unescaped))
+    return;
+  QMessageBox box(QMessageBox::Information, TMessageTexts::of(this).gotoHeadwordTitle(),
+                  TMessageTexts::of(this).noHeadword(headword), QMessageBox::Ok, window());
+  box.setObjectName(QStringLiteral("headwordNotFound"));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 // ---- indentation

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <optional>
 
@@ -24,7 +25,30 @@ constexpr std::optional<EditorCommand> kMenuCommands[] = {
 
 }  // namespace
 
-TEditorPopup::TEditorPopup(TEditorFrame *frame) : QObject(frame), m_frame(frame) {}
+TEditorPopup::TEditorPopup(TEditorFrame *frame) : QObject(frame), m_frame(frame) {
+  // The bookmark commands have keys inside the frame (Ctrl+Shift+digit toggles, Ctrl+digit goes),
+  // so they exist from the start; the menu shows them with their keys once it is made.
+  for (int n = 0; n < 10; ++n) {
+    for (int which = 1; which <= 2; ++which) {
+      auto *a = new QAction(m_frame);
+      a->setObjectName(QStringLiteral("Bookmark%1%2").arg(n).arg(which));
+      a->setData(n);
+      a->setCheckable(true);
+      const auto digit = static_cast<Qt::Key>(Qt::Key_0 + n);
+      a->setShortcut(which == 1 ? QKeySequence(Qt::CTRL | Qt::SHIFT | digit) : QKeySequence(Qt::CTRL | digit));
+      a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      m_frame->addAction(a);
+      (which == 1 ? m_toggleItems : m_gotoItems)[n] = a;
+      TEditorFrame *f = m_frame;
+      connect(a, &QAction::triggered, m_frame, [f, n, which] {
+        if (which == 1)
+          f->toggleBookmark(f->activeView(), n);
+        else
+          f->gotoBookmark(f->activeView(), n);
+      });
+    }
+  }
+}
 
 QMenu *TEditorPopup::menu() {
   if (!m_menu) build();
@@ -58,19 +82,10 @@ void TEditorPopup::build() {
   go->setObjectName(QStringLiteral("GotoBookmarks"));
   for (int n = 0; n < 10; ++n) {
     for (int which = 1; which <= 2; ++which) {
-      auto *a = new QAction(QIcon(gutter::bookmarkPixmap(n)), TMessageTexts::of(m_frame).bookmark(QString::number(n)), m_frame);
-      a->setObjectName(QStringLiteral("Bookmark%1%2").arg(n).arg(which));
-      a->setData(n);
-      a->setCheckable(true);
+      QAction *a = (which == 1 ? m_toggleItems : m_gotoItems)[n];
+      a->setIcon(QIcon(gutter::bookmarkPixmap(n)));
+      a->setText(TMessageTexts::of(m_frame).bookmark(QString::number(n)));
       (which == 1 ? toggle : go)->addAction(a);
-      (which == 1 ? m_toggleItems : m_gotoItems)[n] = a;
-      TEditorFrame *frame = m_frame;
-      connect(a, &QAction::triggered, m_frame, [frame, n, which] {
-        if (which == 1)
-          frame->toggleBookmark(frame->activeView(), n);
-        else
-          frame->gotoBookmark(frame->activeView(), n);
-      });
     }
   }
 }

@@ -242,6 +242,7 @@ TSpellDictionary *TEditorTools::dictionary() {
 void TEditorTools::setDictionary(std::unique_ptr<TSpellDictionary> dictionary) {
   m_dictionaryTried = true;
   m_dictionary = std::move(dictionary);
+  m_dictionaryChosen = m_dictionary != nullptr;
   emit dictionaryChanged();
 }
 

@@ -76,6 +76,9 @@ public:
   TSpellDictionary *dictionary();
   // Replaces the dictionary (nullptr: none, so spelling is off).
   void setDictionary(std::unique_ptr<TSpellDictionary> dictionary);
+  // Whether the dictionary is one the user chose (set through setDictionary), not the system's
+  // default for the user's language.
+  bool dictionaryChosen() const { return m_dictionaryChosen; }
 
   TEditorPrinter &printer();
 
@@ -126,6 +129,7 @@ private:
   TAutoReplace m_autoReplace;
   std::unique_ptr<TSpellDictionary> m_dictionary;
   bool m_dictionaryTried = false;
+  bool m_dictionaryChosen = false;
   std::unique_ptr<TEditorPrinter> m_printer;
   TEditorActions *m_actions = nullptr;
   TLexerLibrary m_lexerLibrary;

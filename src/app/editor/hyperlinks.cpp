@@ -55,8 +55,41 @@ QList<TLinkMatch> findLinks(const QString &line) {
       found.append({start, len, rule.name, rule.prefix + text});
     }
   }
+  // Links to another entry of the same text: "entry://word" (between an attribute's quotes it runs
+  // to the closing quote, blanks included) and a redirect line "@@@LINK=word". Opening one goes to
+  // that headword's entry, never through the desktop.
+  static const QRegularExpression quotedEntry(QStringLiteral(R"(["'](entry://[^"'<>\r\n]+)["'])"));
+  static const QRegularExpression bareEntry(QStringLiteral(R"(\bentry://[^\s"'<>]+)"));
+  static const QRegularExpression redirect(QStringLiteral(R"(^@@@LINK=\s*(\S(?:.*\S)?))"));
+  auto addEntryLink = [&](qsizetype start, qsizetype length, qsizetype wordStart) {
+    if (length <= 0 || overlaps(start, start + length))
+      return;
+    const QString word = line.mid(wordStart, start + length - wordStart);
+    found.append({start, length, QStringLiteral("entry"), QStringLiteral("entry://") + word});
+  };
+  for (const QRegularExpression *re : {&quotedEntry, &bareEntry}) {
+    auto it = re->globalMatch(line);
+    while (it.hasNext()) {
+      const auto m = it.next();
+      const int group = m.lastCapturedIndex() >= 1 ? 1 : 0;
+      addEntryLink(m.capturedStart(group), m.capturedLength(group), m.capturedStart(group) + 8);
+    }
+  }
+  if (const auto m = redirect.match(line); m.hasMatch())
+    addEntryLink(m.capturedStart(1), m.capturedLength(1), m.capturedStart(1));
   std::sort(found.begin(), found.end(), [](const TLinkMatch &a, const TLinkMatch &b) { return a.start < b.start; });
   return found;
+}
+
+QString entryLinkHeadword(const QString &target) {
+  if (!target.startsWith(QLatin1String("entry://")))
+    return {};
+  QString word = target.mid(8);
+  // "#part" names a place inside the entry.
+  const qsizetype hash = word.indexOf(QLatin1Char('#'));
+  if (hash > 0)
+    word.truncate(hash);
+  return word.trimmed();
 }
 
 bool isOpenableUrl(const QUrl &url) {

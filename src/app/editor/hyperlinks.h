@@ -11,12 +11,15 @@ namespace lexiscribe::app {
 struct TLinkMatch {
   qsizetype start = 0;
   qsizetype length = 0;
-  QString rule;    // "http & ftp", "http (www)", "e-mail (mailto)" or "e-mail"
-  QString target;  // the text to open
+  QString rule;    // "http & ftp", "http (www)", "e-mail (mailto)", "e-mail" or "entry"
+  QString target;  // the text to open; "entry://" and a headword for links to an entry of the text
 };
 
 // The links of one line, left to right, none overlapping.
 QList<TLinkMatch> findLinks(const QString &line);
+
+// The headword an entry link's target names ("entry://word#part" names "word"); "" for other links.
+QString entryLinkHeadword(const QString &target);
 
 // Only web, FTP and mail links are ever handed to the desktop: a link can never start a program
 // or open a local file.

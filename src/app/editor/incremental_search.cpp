@@ -109,7 +109,8 @@ bool TIncrementalSearch::eventFilter(QObject *watched, QEvent *event) {
           search(matchAnchor(), false);
         emit textChanged(m_text);
       }
-    } else if (key->key() == Qt::Key_F3 || key->key() == Qt::Key_E) {
+    } else if (key->key() == Qt::Key_F3 || (key->key() == Qt::Key_E && mods == Qt::ControlModifier)) {
+      // Only keys that type nothing go to the next match: "e" and "E" extend the text like any letter.
       if (!search(0, true))
         QApplication::beep();
     } else {

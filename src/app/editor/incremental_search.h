@@ -9,7 +9,7 @@ namespace lexiscribe::app {
 
 // Incremental search in one view: typed characters extend the search text and the view selects the
 // next match as it grows; Backspace takes the last character back, the start key again (Ctrl+E) or
-// F3 goes to the next match. Esc or Enter end the search where it stands; any other key, a click
+// F3 goes to the next match (keys that type nothing, so every letter can be searched for). Esc or Enter end the search where it stands; any other key, a click
 // or leaving the view ends it and then does what it always does.
 class TIncrementalSearch : public QObject {
   Q_OBJECT

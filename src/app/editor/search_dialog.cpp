@@ -23,6 +23,10 @@ QComboBox *textCombo(const char *name, QWidget *parent) {
   auto *c = new QComboBox(parent);
   c->setObjectName(QLatin1String(name));
   c->setEditable(true);
+  // A pattern is what was typed: the history stays in the drop-down and never completes the text
+  // (a completion turned "^a$" into an older "^a$b"), and a history item differing only in letter
+  // case never takes the typed text's place.
+  c->setCompleter(nullptr);
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setMinimumContentsLength(30);
   return c;

@@ -3,6 +3,7 @@
 #include <hunspell/hunspell.hxx>
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace lexiscribe::app {
@@ -18,6 +19,7 @@ bool TSpellDictionary::load(const QString &base) {
   m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
   m_base = base;
   m_utf8 = QString::fromStdString(m_hunspell->get_dict_encoding()).compare(u"UTF-8", Qt::CaseInsensitive) == 0;
+  readScripts(aff);
   for (const QString &w : std::as_const(m_userWords))
     m_hunspell->add(encode(w));
   return true;
@@ -58,6 +60,26 @@ void TSpellDictionary::takeWordsFrom(const TSpellDictionary &other) {
     addUserWord(word);
 }
 
+void TSpellDictionary::readScripts(const QString &affPath) {
+  m_scripts.clear();
+  QFile file(affPath);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  while (!file.atEnd()) {
+    const QByteArray line = file.readLine().trimmed();
+    if (!line.startsWith("TRY "))
+      continue;
+    QStringDecoder decode(m_utf8 ? "UTF-8" : m_hunspell->get_dict_encoding().c_str());
+    const QString letters = decode.isValid() ? QString(decode(line.mid(4))) : QString::fromLatin1(line.mid(4));
+    for (const QChar c : letters) {
+      const QChar::Script script = c.script();
+      if (c.isLetter() && script != QChar::Script_Common && script != QChar::Script_Inherited)
+        m_scripts.insert(script);
+    }
+    return;
+  }
+}
+
 std::string TSpellDictionary::encode(const QString &word) const {
   if (m_utf8)
     return word.toStdString();
@@ -69,6 +91,8 @@ std::string TSpellDictionary::encode(const QString &word) const {
 
 bool TSpellDictionary::isCorrect(const QString &word) const {
   if (!m_hunspell || word.isEmpty() || m_skipped.contains(word) || m_userWords.contains(word))
+    return true;
+  if (!m_scripts.isEmpty() && !m_scripts.contains(QChar::script(word.at(0).isHighSurrogate() ? word.toUcs4().value(0) : word.at(0).unicode())))
     return true;
   return m_hunspell->spell(encode(word));
 }

@@ -34,7 +34,9 @@ public:
   void takeWordsFrom(const TSpellDictionary &other);
   QString basePath() const { return m_base; }
 
-  // True for correctly spelt, skipped and user words, and always true without a dictionary.
+  // True for correctly spelt, skipped and user words, and always true without a dictionary. A word
+  // in a script the dictionary's language is not written in (Chinese in an English text) is not the
+  // dictionary's to judge: true as well.
   bool isCorrect(const QString &word) const;
 
   // Each returns false when the word is already in that list (or is empty): nothing changes then.
@@ -45,10 +47,13 @@ public:
 
 private:
   std::string encode(const QString &word) const;
+  // The scripts of the letters the dictionary's affix file suggests (its TRY line); empty: unknown.
+  void readScripts(const QString &affPath);
 
   std::unique_ptr<Hunspell> m_hunspell;
   QString m_base;
   bool m_utf8 = true;
+  QSet<int> m_scripts;  // QChar::Script values
   QSet<QString> m_skipped;
   QStringList m_userWords;
 };

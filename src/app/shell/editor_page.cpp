@@ -8,16 +8,21 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 #include <filesystem>
 #include <string>
 
 #include "base/paths.h"
+#include "base/command_guard.h"
 #include "base/message_texts.h"
+#include "base/text_encoding.h"
+#include "common/error.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
 #include "shell/main_actions.h"
@@ -76,6 +81,97 @@ EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *pare
     menu.addAction(m_actions.tabSaveAs);
     menu.exec(m_tabs->tabBar()->mapToGlobal(at));
   });
+  buildEncodingMenu();
+}
+
+void EditorPage::buildEncodingMenu() {
+  m_encodingMenu = new QMenu(this);
+  m_encodingMenu->setObjectName(QStringLiteral("EncodingMenu"));
+  QMenu *reopen = m_encodingMenu->addMenu(QStringLiteral("Reopen with Encoding"));
+  reopen->setObjectName(QStringLiteral("ReopenWithEncoding"));
+  QMenu *save = m_encodingMenu->addMenu(QStringLiteral("Save with Encoding"));
+  save->setObjectName(QStringLiteral("SaveWithEncoding"));
+  for (const QString &name : TTextEncoding::names()) {
+    QString id = name;
+    id.remove(QLatin1Char('-'));
+    for (const bool saving : {false, true}) {
+      QAction *action = (saving ? save : reopen)->addAction(name);
+      action->setObjectName((saving ? QStringLiteral("actEncodingSave") : QStringLiteral("actEncodingReopen")) + id);
+      action->setData(name);
+      action->setCheckable(true);
+      connect(action, &QAction::triggered, this, [this, name, saving] {
+        runGuarded(window(), [this, name, saving] {
+          if (TEditorFrame *doc = commandDocument()) {
+            if (saving)
+              saveWithEncoding(doc, name);
+            else
+              reopenWithEncoding(doc, name);
+          }
+        });
+      });
+    }
+  }
+  connect(m_encodingMenu, &QMenu::aboutToShow, this, &EditorPage::prepareEncodingMenu);
+  m_actions.encoding->setMenu(m_encodingMenu);
+  m_status.encodingButton()->setMenu(m_encodingMenu);
+}
+
+void EditorPage::prepareEncodingMenu() {
+  TEditorFrame *doc = commandDocument();
+  for (QAction *action : m_encodingMenu->findChildren<QAction *>()) {
+    if (!action->data().isValid()) continue;
+    const bool saving = action->objectName().startsWith(QLatin1String("actEncodingSave"));
+    action->setChecked(doc && doc->encoding().name == action->data().toString());
+    action->setEnabled(doc && (saving ? !doc->isReadOnly() : !doc->filePath().isEmpty()));
+  }
+}
+
+TEditorFrame *EditorPage::commandDocument() const {
+  TEditorFrame *doc = frameOf(m_currentView);
+  return doc ? doc : currentDocument();
+}
+
+void EditorPage::reopenWithEncoding(TEditorFrame *doc, const QString &name) {
+  if (!doc || doc->filePath().isEmpty()) return;
+  const TMessageTexts &texts = TMessageTexts::of(this);
+  const QString file = QFileInfo(doc->filePath()).fileName();
+  auto ask = [this, &texts](const QString &question) {
+    QMessageBox box(QMessageBox::Question, texts.confirmTitle(), question, QMessageBox::Yes | QMessageBox::No, window());
+    box.setObjectName(QStringLiteral("encodingQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+  };
+  if (doc->isModified() && !ask(texts.reopenDiscards(file, name))) return;
+  std::string bytes = ReadFileBytes(toPath(doc->filePath()));
+  TTextEncoding encoding{name, false};
+  if (!encoding.isUtf8()) {
+    encoding.byteOrderMark = (name == QLatin1String("UTF-16LE") && bytes.starts_with("\xFF\xFE")) ||
+                             (name == QLatin1String("UTF-16BE") && bytes.starts_with("\xFE\xFF"));
+    std::string utf8;
+    if (!decodeText(bytes, encoding, utf8) && !ask(texts.notExactlyInEncoding(file, name))) return;
+    bytes = std::move(utf8);
+  }
+  doc->setText(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  doc->setEncoding(encoding);
+  refreshCaption(doc);
+  if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
+}
+
+bool EditorPage::saveWithEncoding(TEditorFrame *doc, const QString &name) {
+  const TTextEncoding previous = doc->encoding();
+  // UTF-16 is written with its byte-order mark, which tells readers its byte order.
+  doc->setEncoding({name, name.startsWith(QLatin1String("UTF-16"))});
+  bool saved = false;
+  try {
+    saved = SaveDocument(doc, false);
+  } catch (...) {
+    doc->setEncoding(previous);
+    if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
+    throw;
+  }
+  if (!saved) doc->setEncoding(previous);
+  if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
+  return saved;
 }
 
 EditorPage::~EditorPage() {
@@ -232,8 +328,23 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
     throw;
   }
   doc->endText();
+  // A text in another encoding than UTF-8 is converted once, here (read as it came, then replaced by
+  // its UTF-8 form); UTF-8 stays as it was read. A text that does not convert exactly stays as its
+  // bytes (shown as such), so nothing is lost.
+  const QByteArrayView loaded = doc->textView();
+  TTextEncoding encoding = detectEncoding(std::string_view(loaded.data(), static_cast<std::size_t>(loaded.size())));
+  if (!encoding.isUtf8()) {
+    std::string utf8;
+    if (decodeText(std::string_view(loaded.data(), static_cast<std::size_t>(loaded.size())), encoding, utf8))
+      doc->setText(QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    else
+      encoding = {};
+  }
+  doc->setEncoding(encoding);
   refreshCaption(doc);
   CurrentDocumentChanged();
+  // The document may have been the current one already: its new encoding shows all the same.
+  if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
   if (!doc->lowerView()->hasFocus()) doc->lowerView()->setFocus();
   return doc;
 }
@@ -241,7 +352,20 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
 void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
   // Written from the editor's own buffer: a copy of a dictionary-sized text costs time and memory.
   const QByteArrayView bytes = doc->textView();
-  WriteBufferToFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), toPath(path));
+  const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const TTextEncoding &encoding = doc->encoding();
+  if (encoding.isUtf8()) {
+    WriteBufferToFile(text, toPath(path));
+  } else {
+    // Nothing is written when a character has no form in the encoding: the file stays as it was.
+    TUnencodable problem;
+    const std::optional<std::string> encoded = encodeText(text, encoding, &problem);
+    if (!encoded)
+      throw Error(ErrorKind::Unsupported,
+                  TMessageTexts::of(this).notEncodable(encoding.name, problem.character, problem.line).toStdString(),
+                  toPath(path));
+    WriteBufferToFile(*encoded, toPath(path));
+  }
   doc->setModified(false);
   doc->setFilePath(path);
   refreshCaption(doc);
@@ -427,6 +551,7 @@ void EditorPage::UpdateStatusBar(QsciScintilla *view) {
   int line = 0;
   int column = 0;
   view->getCursorPosition(&line, &column);
+  if (const TEditorFrame *doc = frameOf(view)) m_status.encodingButton()->setText(doc->encoding().name);
   m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line),
                      view->isModified() ? m_status.modifiedText() : QString(),
                      view->overwriteMode() ? m_status.overwriteText() : m_status.insertText());

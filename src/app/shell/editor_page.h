@@ -10,6 +10,7 @@
 #include "editor/editor_frame.h"
 
 class QFileDialog;
+class QMenu;
 class QMdiArea;
 class QStackedWidget;
 class QTabWidget;
@@ -75,6 +76,14 @@ public:
   bool closeQuery();
   // Runs an editor-component command on the current view (or the current document).
   void runEditorCommand(EditorCommand command);
+  // Reads doc's file again as text in the named encoding (TTextEncoding::names()), asking first
+  // when that discards changes or when some bytes have no meaning in it.
+  void reopenWithEncoding(TEditorFrame *doc, const QString &encoding);
+  // Saves doc in the named encoding from now on (as SaveDocument); the encoding stays as it was
+  // when the save is cancelled or fails.
+  bool saveWithEncoding(TEditorFrame *doc, const QString &encoding);
+  // The menu of the status bar's encoding button and the ribbon's Encoding command.
+  QMenu *encodingMenu() const { return m_encodingMenu; }
 
 Q_SIGNALS:
   // The current document's caption changed (application title and print title follow it).
@@ -91,6 +100,9 @@ private:
   void updateEditorActions();
   TEditorFrame *frameOf(QsciScintilla *view) const;
   QString fileFilter() const;
+  void buildEncodingMenu();
+  void prepareEncodingMenu();
+  TEditorFrame *commandDocument() const;
 
   MainActions &m_actions;
   StatusPanels &m_status;
@@ -101,6 +113,7 @@ private:
   QPointer<QsciScintilla> m_currentView;
   QPointer<QFileDialog> m_openDialog;
   QPointer<QFileDialog> m_saveDialog;
+  QMenu *m_encodingMenu = nullptr;
   bool m_mdiView = false;
   bool m_hyperlinkHlt = true;
   bool m_readOnly = false;

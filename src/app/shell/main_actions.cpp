@@ -28,7 +28,9 @@ MainActions::MainActions(QWidget *window) : m_window(window) {
   closeAll = make("actCloseAll", QStringLiteral("close all"), "window-close");
   tabClose = make("actTabClose", QStringLiteral("Close"));
   tabSave = make("actTabSave", QStringLiteral("&Save"));
-  tabSaveAs = make("actSaveAs", QStringLiteral("S&ave as ..."));
+  tabSaveAs = make("actSaveAs", QStringLiteral("S&ave as ..."), "document-save-as");
+  tabSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  encoding = make("actEncoding", QStringLiteral("Encoding"), "preferences-desktop-locale");
 
   // The editor's commands are made once, by the editor's tools of this window, for the ribbon, the
   // keys and every document's context menu alike.

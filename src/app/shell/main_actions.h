@@ -30,6 +30,9 @@ public:
   // Documents (Editor tab, "File" group, and the document tabs' context menu).
   QAction *newDocument, *open, *save, *saveAll, *close, *closeAll;
   QAction *tabClose, *tabSave, *tabSaveAs;
+  // The current document's encoding: its menu reads the file again in another encoding or saves it
+  // in one (Editor tab, "File" group; the status bar shows the same menu).
+  QAction *encoding;
   // Application button, quick access, read-only Esc.
   QAction *exit, *quickAccessNew, *escClose;
   // MDict tab; disabled until the dictionary page exists.

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -111,12 +112,14 @@ void TfrmMain::buildRibbon() {
   file->addButton(QStringLiteral("dxBtnEdEditNew"), a.newDocument);
   file->addButton(QStringLiteral("dxBtnEdOpen"), a.open);
   file->addButton(QStringLiteral("dxBtnEdSave"), a.save);
+  file->addButton(QStringLiteral("dxBtnEdSaveAs"), a.tabSaveAs);
   file->addButton(QStringLiteral("dxBtnEdSaveAll"), a.saveAll);
   file->addButton(QStringLiteral("dxBtnEdCloseFile"), a.close);
   file->addButton(QStringLiteral("dxBtnEdCloseAll"), a.closeAll);
   file->addButton(QStringLiteral("dxBtnEdPrint"), editor(EditorCommand::Print));
   file->addButton(QStringLiteral("dxBtnEdPreview"), editor(EditorCommand::Preview));
   file->addButton(QStringLiteral("dxBtnEdLexProp"), editor(EditorCommand::LexerProperties));
+  file->addButton(QStringLiteral("dxBtnEdEncoding"), a.encoding)->setPopupMode(QToolButton::InstantPopup);
 
   RibbonGroup *edit = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("Edit"), QStringLiteral("EditorEditGroup"));
   edit->addButton(QStringLiteral("dxBtnEdEditUndo"), editor(EditorCommand::Undo));
@@ -136,6 +139,8 @@ void TfrmMain::buildRibbon() {
   search->addButton(QStringLiteral("dxBtnEdIncSearch"), editor(EditorCommand::IncrementalSearch));
   search->addButton(QStringLiteral("dxBtnEdFindWordNext"), editor(EditorCommand::FindWordNext));
   search->addButton(QStringLiteral("dxBtnEdFindWordPrev"), editor(EditorCommand::FindWordPrior));
+  search->addButton(QStringLiteral("dxBtnEdGotoLine"), editor(EditorCommand::GotoLine));
+  search->addButton(QStringLiteral("dxBtnEdGotoHeadword"), editor(EditorCommand::GotoHeadword));
 
   RibbonGroup *view = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("View"), QStringLiteral("EditorViewGroup"));
   view->addButton(QStringLiteral("dxBtnEdShowNon"), editor(EditorCommand::ToggleNonPrinted));

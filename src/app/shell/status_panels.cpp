@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace lexiscribe::app {
 
@@ -17,6 +18,13 @@ StatusPanels::StatusPanels(QStatusBar *bar) : QObject(bar), m_bar(bar) {
     bar->addWidget(label);
     m_panels[i] = label;
   }
+  m_encoding = new QToolButton(bar);
+  m_encoding->setObjectName(QStringLiteral("SBEncoding"));
+  m_encoding->setAutoRaise(true);
+  m_encoding->setPopupMode(QToolButton::InstantPopup);
+  m_encoding->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_encoding->setText(QStringLiteral("UTF-8"));
+  bar->addPermanentWidget(m_encoding);
 }
 
 void StatusPanels::setPanels(const QString &caret, const QString &modified, const QString &insertMode) {

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QStatusBar;
+class QToolButton;
 
 namespace lexiscribe::app {
 
@@ -33,10 +34,14 @@ public:
 
   QString panelText(int index) const;  // 0, 1, 2
   QString searchText() const;          // the single text, empty when none
+  // The current document's encoding at the bar's right end ("SBEncoding"); clicking it opens the
+  // encoding menu. It stays during a search.
+  QToolButton *encodingButton() const { return m_encoding; }
 
 private:
   QStatusBar *m_bar;
   QLabel *m_panels[3];
+  QToolButton *m_encoding;
   bool m_searching = false;
   QString m_modifiedText = QStringLiteral("Modified");
   QString m_insertText = QStringLiteral("Insert");

@@ -1,8 +1,10 @@
 #include "common/charset.h"
+#include "common/charset_exact.h"
 #include "common/text.h"
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -83,6 +85,48 @@ class IconvHandle {
   iconv_t m_cd;
 };
 
+// Converts Text through cd into Out (replacing it), one replacement for each byte that does not
+// convert. True when every byte converted. Writes into Out directly (growing it when needed) and gives
+// iconv at most kChunk input bytes a call: a checking build's iconv wrapper looks at all the input it
+// is handed on every call, which made a 200 MB text take minutes.
+bool IconvToUtf8(iconv_t cd, std::string_view Text, std::string& Out) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  bool exact = true;
+  // Two bytes of GBK, Big5 or UTF-16 take at most three in UTF-8; growing covers the rest.
+  Out.resize(Text.size() + Text.size() / 2 + 16);
+  std::size_t written = 0;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start for every text
+  char* in = const_cast<char*>(Text.data());
+  std::size_t inLeft = Text.size();
+  while (inLeft > 0) {
+    if (Out.size() - written < kReplacement.size() + 4) Out.resize(Out.size() + Out.size() / 2 + 16);
+    char* dst = Out.data() + written;
+    std::size_t dstLeft = Out.size() - written;
+    std::size_t chunkLeft = std::min(inLeft, kChunk);
+    const std::size_t chunk = chunkLeft;
+    const std::size_t rc = iconv(cd, &in, &chunkLeft, &dst, &dstLeft);
+    inLeft -= chunk - chunkLeft;
+    written = static_cast<std::size_t>(dst - Out.data());
+    if (rc != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      Out.resize(Out.size() + Out.size() / 2 + 16);
+      continue;
+    }
+    // A character cut by the end of the piece, not of the text: the next call has all of it.
+    if (errno == EINVAL && inLeft > chunkLeft) continue;
+    // EILSEQ or EINVAL (a sequence cut at the end): show one replacement and skip a byte.
+    exact = false;
+    if (Out.size() - written < kReplacement.size()) Out.resize(Out.size() + Out.size() / 2 + 16);
+    Out.replace(written, kReplacement.size(), kReplacement);
+    written += kReplacement.size();
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  Out.resize(written);
+  return exact;
+}
+
 }  // namespace
 
 bool AppendUtf16LeAsUtf8(std::string_view Utf16, std::string& Out) { return ConvertUtf16Le(Utf16, Out, false); }
@@ -95,7 +139,6 @@ void Utf16LeToUtf8Lenient(std::string_view Utf16, std::string& Out) {
 struct TCharsetDecoder::Converter {
   explicit Converter(const char* from) : Handle("UTF-8", from) {}
   IconvHandle Handle;
-  std::string Buffer = std::string(4096, '\0');
 };
 
 TCharsetDecoder::TCharsetDecoder(std::string_view Charset) {
@@ -126,26 +169,7 @@ void TCharsetDecoder::Decode(std::string_view Text, std::string& Out) {
     Utf16LeToUtf8Lenient(Text, Out);
     return;
   }
-  const iconv_t cd = m_converter->Handle.Get();
-  std::string& buffer = m_converter->Buffer;
-  Out.clear();
-  Out.reserve(Text.size() * 3 / 2 + 16);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start for every text
-  char* in = const_cast<char*>(Text.data());
-  std::size_t inLeft = Text.size();
-  while (inLeft > 0) {
-    char* dst = buffer.data();
-    std::size_t dstLeft = buffer.size();
-    const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    Out.append(buffer.data(), buffer.size() - dstLeft);
-    if (rc != static_cast<std::size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL (a sequence cut at the end): show one replacement and skip a byte.
-    Out.append(kReplacement);
-    ++in;
-    --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
+  IconvToUtf8(m_converter->Handle.Get(), Text, Out);
 }
 
 std::string TCharsetDecoder::Decode(std::string_view Text) {
@@ -155,6 +179,26 @@ std::string TCharsetDecoder::Decode(std::string_view Text) {
 }
 
 std::string ToUtf8(std::string_view Text, std::string_view Charset) { return TCharsetDecoder(Charset).Decode(Text); }
+
+bool ToUtf8Exactly(std::string_view Text, std::string_view Charset, std::string& Out) {
+  const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };
+  if (is("UTF-16") || is("UTF-16LE") || is("UNICODE")) {
+    Out.clear();
+    return ConvertUtf16Le(Text, Out, true);
+  }
+  if (Charset.empty() || is("UTF-8") || is("UTF8")) {
+    Out.assign(Text);
+    return true;
+  }
+  std::string from(Charset);
+  if (is("GBK") || is("GB2312")) from = "GB18030";
+  IconvHandle cd("UTF-8", from.c_str());
+  if (!cd.Valid()) {
+    Out.assign(Text);
+    return true;
+  }
+  return IconvToUtf8(cd.Get(), Text, Out);
+}
 
 std::optional<std::string> FromUtf8(std::string_view Text, std::string_view Charset) {
   const auto is = [&](std::string_view name) { return EqualsIgnoreAsciiCase(Charset, name); };
