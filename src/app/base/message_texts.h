@@ -45,6 +45,14 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString LineHint MEMBER m_lineHint)
   Q_PROPERTY(QString PreviewTitle MEMBER m_previewTitle)
   Q_PROPERTY(QString CancelButton MEMBER m_cancelButton)
+  Q_PROPERTY(QString FileChanged MEMBER m_fileChanged)
+  Q_PROPERTY(QString FileChangedModified MEMBER m_fileChangedModified)
+  Q_PROPERTY(QString FileNewerOnDisk MEMBER m_fileNewerOnDisk)
+  Q_PROPERTY(QString RecoverQuestion MEMBER m_recoverQuestion)
+  Q_PROPERTY(QString RecoverDetails MEMBER m_recoverDetails)
+  Q_PROPERTY(QString RecoveryNotWritten MEMBER m_recoveryNotWritten)
+  Q_PROPERTY(QString DocumentsNotReopened MEMBER m_documentsNotReopened)
+  Q_PROPERTY(QString NoRecentFiles MEMBER m_noRecentFiles)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -92,6 +100,18 @@ public:
   QString lineHint(const QString &a) const { return m_lineHint.arg(a); }
   QString previewTitle(const QString &a) const { return m_previewTitle.arg(a); }
   QString cancelButton() const { return m_cancelButton; }
+  // Files changed by another program: the reload questions, and the question before saving over one.
+  QString fileChanged(const QString &a) const { return m_fileChanged.arg(a); }
+  QString fileChangedModified(const QString &a) const { return m_fileChangedModified.arg(a); }
+  QString fileNewerOnDisk(const QString &a) const { return m_fileNewerOnDisk.arg(a); }
+  // Work kept safe: the question about recovery copies at start-up (COUNT documents) and what its
+  // answers do, a copy that could not be written, documents of the last session that did not open
+  // again, and the recent-files menu when it is empty.
+  QString recoverQuestion(int count) const { return m_recoverQuestion.arg(count); }
+  QString recoverDetails() const { return m_recoverDetails; }
+  QString recoveryNotWritten(const QString &a) const { return m_recoveryNotWritten.arg(a); }
+  QString documentsNotReopened() const { return m_documentsNotReopened; }
+  QString noRecentFiles() const { return m_noRecentFiles; }
 
 private:
   QString m_untitled = QStringLiteral("Untitled");
@@ -126,6 +146,18 @@ private:
   QString m_lineHint = QStringLiteral("Line %1");
   QString m_previewTitle = QStringLiteral("Preview: %1");
   QString m_cancelButton = QStringLiteral("&Cancel");
+  QString m_fileChanged = QStringLiteral("%1 was changed by another program. Reload it?");
+  QString m_fileChangedModified =
+      QStringLiteral("%1 was changed by another program. Reload it and lose the changes made here?");
+  QString m_fileNewerOnDisk =
+      QStringLiteral("%1 was changed by another program since it was read here. Save over that version?");
+  QString m_recoverQuestion =
+      QStringLiteral("The last run ended with unsaved changes in %1 document(s). Recover them?");
+  QString m_recoverDetails =
+      QStringLiteral("Yes opens them with the changes, No discards the changes, Cancel asks again at the next start.");
+  QString m_recoveryNotWritten = QStringLiteral("No recovery copy could be written: %1");
+  QString m_documentsNotReopened = QStringLiteral("Some documents of the last session could not be opened again:");
+  QString m_noRecentFiles = QStringLiteral("No recent files");
 };
 
 }  // namespace lexiscribe::app

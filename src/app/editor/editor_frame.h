@@ -197,7 +197,6 @@ private:
   bool m_lastOverwrite = false;
   int m_lastCaretLine = -1;
   bool m_rangeRefreshQueued = false;
-  bool m_forcedModified = false;
   int m_createSyncLine = -1;
   QList<int> m_removeSyncLines;
   QList<int> m_windowKeys;

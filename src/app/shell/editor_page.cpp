@@ -16,10 +16,14 @@
 #include <filesystem>
 #include <string>
 
+#include "base/command_guard.h"
 #include "base/paths.h"
 #include "base/message_texts.h"
+#include "common/atomic_file.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
+#include "shell/file_watch.h"
+#include "shell/recovery_copies.h"
 #include "shell/main_actions.h"
 #include "shell/mdi_child.h"
 #include "shell/status_panels.h"
@@ -41,6 +45,7 @@ EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *pare
     : QWidget(parent), m_actions(actions), m_status(status) {
   setObjectName(QStringLiteral("EditorPage"));
   m_template = new TTemplateEditor(this);
+  m_watch = new TFileWatch(*this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   m_stack = new QStackedWidget(this);
@@ -104,7 +109,7 @@ TEditorFrame *EditorPage::currentDocument() const {
 QString EditorPage::caption(const TEditorFrame *doc) const {
   const QString path = doc->filePath();
   QString text = path.isEmpty() ? TMessageTexts::of(this).untitled() : QFileInfo(path).fileName();
-  if (doc->property("shownModified").toBool()) text += QLatin1Char('*');
+  if (doc->isModified()) text += QLatin1Char('*');
   return text;
 }
 
@@ -154,9 +159,9 @@ void EditorPage::PrepareViews(TEditorFrame *doc) {
   doc->setReadOnly(m_readOnly);
   connect(doc, &TEditorFrame::viewActivated, this, [this](QsciScintilla *view) { SetCurrentView(view); });
   connect(doc, &TEditorFrame::modificationChanged, this, [this, doc](bool modified) {
-    // The caption shows "*" from the first change on; undoing back to the saved text keeps it
-    // until the next save or load.
-    if (modified && !doc->property("shownModified").toBool()) refreshCaption(doc);
+    // The caption, the status bar and the close question all follow the editor's save point: undoing
+    // back to the saved text takes the "*" away again.
+    if (modified != doc->property("shownModified").toBool()) refreshCaption(doc);
     if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
     updateEditorActions();
   });
@@ -172,6 +177,7 @@ void EditorPage::PrepareViews(TEditorFrame *doc) {
   connect(doc, &TEditorFrame::incrementalSearchChanged, this, [this](const QString &text) { m_status.showSearch(text); });
   connect(doc, &TEditorFrame::incrementalSearchEnded, this, [this] { m_status.endSearch(); });
   connect(doc, &TEditorFrame::commandStatesChanged, this, [this] { updateEditorActions(); });
+  if (m_recovery) m_recovery->watch(doc);
 }
 
 void EditorPage::makeCurrent(TEditorFrame *doc) {
@@ -205,8 +211,10 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
   // The lexer is chosen while the document is still empty: choosing it for a text restyles all of
   // it. The bytes go to the editor without another copy of a possibly very large text.
   doc->setFilePath(fullPath);
-  doc->setText(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  loadText(doc, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  m_watch->track(doc);
   refreshCaption(doc);
+  Q_EMIT documentFileUsed(fullPath);
   CurrentDocumentChanged();
   if (!doc->lowerView()->hasFocus()) doc->lowerView()->setFocus();
   return doc;
@@ -215,10 +223,16 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
 void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
   // Written from the editor's own buffer: a copy of a dictionary-sized text costs time and memory.
   const QByteArrayView bytes = doc->textView();
-  WriteBufferToFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), toPath(path));
+  AtomicFile out(toPath(path));
+  if (doc->property("utf8Bom").toBool()) out.Write(std::string_view("\xEF\xBB\xBF"));
+  out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  out.Commit();
+  const bool renamed = doc->filePath() != path;
   doc->setModified(false);
   doc->setFilePath(path);
+  m_watch->track(doc);
   refreshCaption(doc);
+  if (renamed) Q_EMIT documentFileUsed(path);
   if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
 }
 
@@ -228,6 +242,8 @@ QString EditorPage::fileFilter() const {
 
 bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
   if (!saveAs && !doc->filePath().isEmpty()) {
+    // Another program's version of the file is not replaced without asking.
+    if (!m_watch->confirmOverwrite(doc)) return false;
     saveTo(doc, doc->filePath());
     return true;
   }
@@ -245,6 +261,7 @@ bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
   if (m_saveDialog->exec() != QDialog::Accepted) return false;
   const QString path = m_saveDialog->selectedFiles().value(0);
   if (path.isEmpty()) return false;
+  if (IsFile(doc, path) && !m_watch->confirmOverwrite(doc)) return false;
   saveTo(doc, path);
   return true;
 }
@@ -401,8 +418,9 @@ void EditorPage::UpdateStatusBar(QsciScintilla *view) {
   int line = 0;
   int column = 0;
   view->getCursorPosition(&line, &column);
-  m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line),
-                     view->isModified() ? m_status.modifiedText() : QString(),
+  const TEditorFrame *doc = frameOf(view);
+  const bool modified = doc ? doc->isModified() : view->isModified();
+  m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line), modified ? m_status.modifiedText() : QString(),
                      view->overwriteMode() ? m_status.overwriteText() : m_status.insertText());
 }
 
