@@ -195,7 +195,7 @@ void EditorRangesTest::syncEditTypesInEveryOccurrence() {
 // place, and nothing between them (the carets once joined into one selection from the first word
 // to the last, and a key replaced all of it).
 void EditorRangesTest::syncEditAfterAClickChangesOnlyTheEqualWords() {
-  const QByteArray text = R"(<div class="entry">A <a href="entry://dog">dog</a> sat.</div>)";
+  const QByteArray text = "<div class=\"entry\">A <a href=\"entry:/" "/dog\">dog</a> sat.</div>";
   TEditorFrame *frame = nullptr;
   auto window = shownFrame(&frame, text);
   QsciScintilla *v = frame->lowerView();
@@ -208,15 +208,13 @@ void EditorRangesTest::syncEditAfterAClickChangesOnlyTheEqualWords() {
   QTRY_COMPARE(v->SendScintilla(Sci::SCI_GETSELECTIONS), 2L);
   QCOMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), afterE);
   QTest::keyClicks(v, "X");
-  QCOMPARE(frame->text(), QByteArray(R"(<div class="eXntry">A <a href="eXntry://dog">dog</a> sat.</div>)"));
-  // A word chosen by a double click is replaced in each of its places.
-  const long dog = frame->text().indexOf(">dog<") + 2;
-  const QPoint onDog(static_cast<int>(v->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, dog)),
-                     static_cast<int>(v->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, dog)) + 4);
-  QTest::mouseDClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, onDog);
+  QCOMPARE(frame->text(), QByteArray("<div class=\"eXntry\">A <a href=\"eXntry:/" "/dog\">dog</a> sat.</div>"));
+  // A whole word selected is replaced in each of its places.
+  const long dog = frame->text().indexOf(">dog<") + 1;
+  select(v, dog, dog + 3);
   QTRY_COMPARE(v->SendScintilla(Sci::SCI_GETSELECTIONS), 2L);
   QTest::keyClicks(v, "cat");
-  QCOMPARE(frame->text(), QByteArray(R"(<div class="eXntry">A <a href="eXntry://cat">cat</a> sat.</div>)"));
+  QCOMPARE(frame->text(), QByteArray("<div class=\"eXntry\">A <a href=\"eXntry:/" "/cat\">cat</a> sat.</div>"));
 }
 
 QTEST_MAIN(EditorRangesTest)

@@ -163,7 +163,7 @@ private Q_SLOTS:
     writeFile(path, "theirs\n");
     QTRY_COMPARE(seen->size(), 1);
     QVERIFY(seen->value(0).text.contains(QStringLiteral("lose")));
-    QCOMPARE(doc->text(), QByteArray("more mine second version\n"));
+    QCOMPARE(doc->text(), QByteArray("mine more second version\n"));
 
     seen = shell_test::answerQuestions({QStringLiteral("No")});
     window->actions().save->trigger();
@@ -173,7 +173,7 @@ private Q_SLOTS:
     seen = shell_test::answerQuestions({QStringLiteral("Yes")});
     window->actions().save->trigger();
     QCOMPARE(seen->size(), 1);
-    QCOMPARE(readAll(path), QByteArray("more mine second version\n"));
+    QCOMPARE(readAll(path), QByteArray("mine more second version\n"));
     QVERIFY(!doc->isModified());
   }
 

@@ -292,10 +292,13 @@ void TEditorFrame::setModified(bool modified) {
   const long eventMask = m_lower->SendScintilla(Sci::SCI_GETMODEVENTMASK);
   for (QsciScintilla *v : {m_lower, m_upper})
     v->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
+  // The steps between are not news: one report of the outcome.
+  const bool blocked = m_lower->blockSignals(true);
   const long caret = m_lower->SendScintilla(Sci::SCI_GETCURRENTPOS);
   const long anchor = m_lower->SendScintilla(Sci::SCI_GETANCHOR);
   const long top = m_lower->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-  m_lower->SendScintilla(Sci::SCI_INSERTTEXT, 0UL, " ");
+  // At the end: nothing before it needs styling again.
+  m_lower->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(m_lower->SendScintilla(Sci::SCI_GETLENGTH)), " ");
   m_lower->SendScintilla(Sci::SCI_SETSAVEPOINT);
   m_lower->SendScintilla(Sci::SCI_UNDO);
   m_lower->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
@@ -304,6 +307,9 @@ void TEditorFrame::setModified(bool modified) {
   for (QsciScintilla *v : {m_lower, m_upper})
     v->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
+  m_lower->blockSignals(blocked);
+  // The editor keeps its own copy of the state, which follows this notification.
+  emit m_lower->SCN_SAVEPOINTLEFT();
   emit commandStatesChanged();
 }
 

@@ -89,8 +89,8 @@ public:
   void setRecoveryFolder(const QString &folder);
   TRecoveryCopies *recovery() const { return m_recovery; }
   // Offers the copies an earlier run left behind: recovered into documents, discarded, or kept for
-  // the next start, as the user chooses.
-  void offerRecovery();
+  // the next start, as the user chooses. True when documents were recovered.
+  bool offerRecovery();
 
 Q_SIGNALS:
   // A document read its file, or was written to one (a new name after Save As): recent files.

@@ -61,10 +61,10 @@ void EditorPage::setRecoveryFolder(const QString &folder) {
   });
 }
 
-void EditorPage::offerRecovery() {
-  if (!m_recovery) return;
+bool EditorPage::offerRecovery() {
+  if (!m_recovery) return false;
   const QList<TRecoveryCopies::Copy> copies = m_recovery->pending();
-  if (copies.isEmpty()) return;
+  if (copies.isEmpty()) return false;
   const TMessageTexts &texts = TMessageTexts::of(this);
   QStringList names;
   for (const TRecoveryCopies::Copy &copy : copies)
@@ -75,11 +75,12 @@ void EditorPage::offerRecovery() {
   box.setObjectName(QStringLiteral("RecoverQuestion"));
   box.setInformativeText(texts.recoverDetails() + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
   const SaveAnswer answer = askYesNoCancel(box, false, SaveAnswer::Yes);
-  if (answer == SaveAnswer::Cancel) return;
+  if (answer == SaveAnswer::Cancel) return false;
   if (answer == SaveAnswer::No) {
     for (const TRecoveryCopies::Copy &copy : copies) m_recovery->remove(copy.file);
-    return;
+    return false;
   }
+  bool recovered = false;
   for (const TRecoveryCopies::Copy &copy : copies) {
     bool ok = false;
     const QByteArray text = TRecoveryCopies::readText(copy.file, &ok);
@@ -106,7 +107,9 @@ void EditorPage::offerRecovery() {
     m_recovery->adopt(doc, copy.file);
     refreshCaption(doc);
     makeCurrent(doc);
+    recovered = true;
   }
+  return recovered;
 }
 
 }  // namespace lexiscribe::app

@@ -57,12 +57,13 @@ void TFileWatch::track(TEditorFrame *doc) {
   auto it = m_known.find(doc);
   if (it == m_known.end()) {
     it = m_known.insert(doc, Known{});
+    it->doc = doc;
     connect(doc, &QObject::destroyed, this, [this](QObject *gone) { untrack(gone); });
   }
   if (it->path != path && !it->path.isEmpty()) {
     bool shared = false;
     for (auto other = m_known.cbegin(); other != m_known.cend(); ++other)
-      shared = shared || (other.key() != doc && other->path == it->path);
+      shared = shared || (other->doc != doc && other->path == it->path);
     if (!shared) m_watcher.removePath(it->path);
   }
   it->path = path;
@@ -72,7 +73,7 @@ void TFileWatch::track(TEditorFrame *doc) {
 }
 
 void TFileWatch::untrack(QObject *doc) {
-  const auto it = m_known.find(static_cast<TEditorFrame *>(doc));
+  const auto it = m_known.find(doc);
   if (it == m_known.end()) return;
   const QString path = it->path;
   m_known.erase(it);
@@ -85,7 +86,7 @@ void TFileWatch::changed(const QString &path) {
   for (auto it = m_known.begin(); it != m_known.end(); ++it) {
     if (it->path != path || it->queued) continue;
     it->queued = true;
-    TEditorFrame *doc = it.key();
+    TEditorFrame *doc = it->doc;
     QTimer::singleShot(kSettleMs, this, [this, doc] {
       const auto known = m_known.find(doc);
       if (known == m_known.end()) return;  // closed meanwhile

@@ -40,6 +40,7 @@ public:
 
 private:
   struct Known {
+    TEditorFrame *doc = nullptr;
     QString path;
     Stamp stamp;
     Stamp declined;  // a version the user chose not to load: not asked about again
@@ -50,7 +51,7 @@ private:
 
   EditorPage &m_page;
   QFileSystemWatcher m_watcher;
-  QHash<TEditorFrame *, Known> m_known;
+  QHash<QObject *, Known> m_known;  // by document (looked up while one is being destroyed, too)
   bool m_asking = false;
 };
 

@@ -121,7 +121,15 @@ void TfrmMain::restoreSession() {
   restoreDocuments();
   // Asked once the window is up: the documents of this session are open by then, and a recovered
   // copy of one of them goes into its document.
-  QMetaObject::invokeMethod(this, [this] { m_editorPage->offerRecovery(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        // The recovered documents are shown.
+        if (!m_editorPage->offerRecovery()) return;
+        showBackstage(false);
+        m_ribbon->setCurrentIndex(EditorPageIndex);
+      },
+      Qt::QueuedConnection);
   m_dictionaries->setListWidth(m_session->value(kListWidth).toInt());
   const QStringList files = m_session->value(kDictionaries).toStringList();
   if (files.isEmpty()) return;

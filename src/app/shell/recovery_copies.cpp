@@ -171,16 +171,6 @@ void TRecoveryCopies::tick() {
   }
 }
 
-void TRecoveryCopies::writeDue() {
-  const int pause = m_pause;
-  const int interval = m_interval;
-  m_pause = 0;
-  m_interval = 0;
-  tick();
-  m_pause = pause;
-  m_interval = interval;
-}
-
 void TRecoveryCopies::write(TEditorFrame *doc, Entry &entry) {
   QByteArray header = kMagic;
   header += "pid=" + QByteArray::number(static_cast<qint64>(::getpid())) + '\n';

@@ -49,8 +49,6 @@ public:
   // A copy found at start-up whose text was put into doc becomes doc's own: replaced by doc's next
   // copy, removed with it.
   void adopt(TEditorFrame *doc, const QString &file);
-  // Writes the copies due now (of every modified document with changes not yet copied).
-  void writeDue();
   // Waits until every copy written or removed so far is on disk.
   void flush();
   // The file holding doc's copy ("" while it has none).
