@@ -33,6 +33,7 @@ private slots:
   void syncRangeImagesFollowTheSelection();
   void syncRangeFromASelectionEndingWithALineBreak();
   void syncEditTypesInEveryOccurrence();
+  void syncEditAfterAClickChangesOnlyTheEqualWords();
 };
 
 void EditorRangesTest::collapsibleRangeHidesAndShowsItsLines() {
@@ -188,6 +189,32 @@ void EditorRangesTest::syncEditTypesInEveryOccurrence() {
   frame->runCommand(EditorCommand::SyncEdit);
   QVERIFY(!indicatorAt(v, gutter::kSyncRangeIndicator, posOf(v, 1, 1)));
   QCOMPARE(v->SendScintilla(Sci::SCI_GETSELECTIONS), 1L);
+}
+
+// The caret put into a word with the mouse: typing changes each occurrence of that word in its own
+// place, and nothing between them (the carets once joined into one selection from the first word
+// to the last, and a key replaced all of it).
+void EditorRangesTest::syncEditAfterAClickChangesOnlyTheEqualWords() {
+  const QByteArray text = "<div class=\"entry\">A <a href=\"entry:/" "/dog\">dog</a> sat.</div>";
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text);
+  QsciScintilla *v = frame->lowerView();
+  select(v, 0, text.size());
+  frame->runCommand(EditorCommand::SyncEdit);
+  const long afterE = text.indexOf("entry") + 1;
+  const QPoint at(static_cast<int>(v->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, afterE)),
+                  static_cast<int>(v->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, afterE)) + 4);
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTRY_COMPARE(v->SendScintilla(Sci::SCI_GETSELECTIONS), 2L);
+  QCOMPARE(v->SendScintilla(Sci::SCI_GETCURRENTPOS), afterE);
+  QTest::keyClicks(v, "X");
+  QCOMPARE(frame->text(), QByteArray("<div class=\"eXntry\">A <a href=\"eXntry:/" "/dog\">dog</a> sat.</div>"));
+  // A whole word selected is replaced in each of its places.
+  const long dog = frame->text().indexOf(">dog<") + 1;
+  select(v, dog, dog + 3);
+  QTRY_COMPARE(v->SendScintilla(Sci::SCI_GETSELECTIONS), 2L);
+  QTest::keyClicks(v, "cat");
+  QCOMPARE(frame->text(), QByteArray("<div class=\"eXntry\">A <a href=\"eXntry:/" "/cat\">cat</a> sat.</div>"));
 }
 
 QTEST_MAIN(EditorRangesTest)

@@ -50,6 +50,7 @@ private slots:
   void notFoundSaysSo();
   void replaceAllIsOneUndoStep();
   void cancellingReplaceAllLeavesTheText();
+  void cancelledReplaceAllLeavesNothingToRedo();
   void findsAMatchAcrossTheEditorsGap_data();
   void findsAMatchAcrossTheEditorsGap();
   void replaceAllWithGroupsAndInSelection();
@@ -196,6 +197,37 @@ void EditorSearchTest::cancellingReplaceAllLeavesTheText() {
   QCOMPARE(label, QStringLiteral("Replacing 'ab'..."));
   QCOMPARE(frame->text(), text);
   QVERIFY(!frame->lowerView()->isUndoAvailable());
+  QVERIFY(!frame->lowerView()->isRedoAvailable());
+}
+
+// After an edit and a save, a cancelled Replace All leaves nothing to redo (redo would apply the
+// partial replacement); the text stays unmodified, and the edit before it still undoes.
+void EditorSearchTest::cancelledReplaceAllLeavesNothingToRedo() {
+  QByteArray text;
+  for (int i = 0; i < 50000; ++i)
+    text += "ab ";
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, text);
+  QsciScintilla *v = frame->lowerView();
+  QTest::keyClicks(v, "Z");
+  frame->setModified(false);  // as a save does
+  QTimer cancel;
+  connect(&cancel, &QTimer::timeout, this, [&] {
+    if (auto *bar = window->findChild<QProgressDialog *>(QStringLiteral("replaceProgress")))
+      bar->cancel();
+  });
+  cancel.start(1);
+  frame->runCommand(EditorCommand::Replace);
+  fillAndPress(dialogOf(window.get(), "SyntReplaceDialog1"), "ab", "abc", "btnReplaceAll", {"cbEntireScope"});
+  cancel.stop();
+  QCOMPARE(frame->text(), "Z" + text);
+  QVERIFY(!v->isRedoAvailable());
+  QVERIFY(!frame->isModified());
+  frame->runCommand(EditorCommand::Redo);
+  QCOMPARE(frame->text(), "Z" + text);
+  while (v->isUndoAvailable())
+    frame->runCommand(EditorCommand::Undo);
+  QCOMPARE(frame->text(), text);
 }
 
 // The literal search reads the text where the editor keeps it, in two parts around a gap: a match

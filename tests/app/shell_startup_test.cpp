@@ -167,6 +167,7 @@ private slots:
         {"dxBtnEdPrint", "&Print", "EditorFileGroup", true}, {"dxBtnEdPreview", "Preview...", "EditorFileGroup", true},
         {"dxBtnEdLexProp", "&Lexer Properties", "EditorFileGroup", true},
         {"dxBtnEdEncoding", "Encoding", "EditorFileGroup", true},
+        {"dxBtnEdRecent", "Recent", "EditorFileGroup", true}, {"dxBtnDtRecent", "Recent", "MDictFileGroup", true},
         {"dxBtnEdEditUndo", "&Undo", "EditorEditGroup", true}, {"dxBtnEdRedo", "&Redo", "EditorEditGroup", true},
         {"dxBtnEdCut", "Cu&t", "EditorEditGroup", true}, {"dxBtnEdCopy", "&Copy", "EditorEditGroup", true},
         {"dxBtnEdEditPaste", "&Paste", "EditorEditGroup", true}, {"dxBtnEdClear", "&Clear", "EditorEditGroup", true},

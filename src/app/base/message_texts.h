@@ -59,6 +59,14 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString ReopenDiscards MEMBER m_reopenDiscards)
   Q_PROPERTY(QString NotExactlyInEncoding MEMBER m_notExactlyInEncoding)
   Q_PROPERTY(QString NotEncodable MEMBER m_notEncodable)
+  Q_PROPERTY(QString FileChanged MEMBER m_fileChanged)
+  Q_PROPERTY(QString FileChangedModified MEMBER m_fileChangedModified)
+  Q_PROPERTY(QString FileNewerOnDisk MEMBER m_fileNewerOnDisk)
+  Q_PROPERTY(QString RecoverQuestion MEMBER m_recoverQuestion)
+  Q_PROPERTY(QString RecoverDetails MEMBER m_recoverDetails)
+  Q_PROPERTY(QString RecoveryNotWritten MEMBER m_recoveryNotWritten)
+  Q_PROPERTY(QString DocumentsNotReopened MEMBER m_documentsNotReopened)
+  Q_PROPERTY(QString NoRecentFiles MEMBER m_noRecentFiles)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -129,6 +137,18 @@ public:
   QString notEncodable(const QString &encoding, const QString &character, long long line) const {
     return m_notEncodable.arg(encoding, character).arg(line);
   }
+  // Files changed by another program: the reload questions, and the question before saving over one.
+  QString fileChanged(const QString &a) const { return m_fileChanged.arg(a); }
+  QString fileChangedModified(const QString &a) const { return m_fileChangedModified.arg(a); }
+  QString fileNewerOnDisk(const QString &a) const { return m_fileNewerOnDisk.arg(a); }
+  // Work kept safe: the question about recovery copies at start-up (COUNT documents) and what its
+  // answers do, a copy that could not be written, documents of the last session that did not open
+  // again, and the recent-files menu when it is empty.
+  QString recoverQuestion(int count) const { return m_recoverQuestion.arg(count); }
+  QString recoverDetails() const { return m_recoverDetails; }
+  QString recoveryNotWritten(const QString &a) const { return m_recoveryNotWritten.arg(a); }
+  QString documentsNotReopened() const { return m_documentsNotReopened; }
+  QString noRecentFiles() const { return m_noRecentFiles; }
 
 private:
   QString m_untitled = QStringLiteral("Untitled");
@@ -179,6 +199,18 @@ private:
       "Some bytes of %1 are not %2: they show as \ufffd and are saved so. Read it as %2 anyway?");
   QString m_notEncodable = QStringLiteral(
       "cannot be saved as %1: \u201c%2\u201d (line %3) has no form there. Choose another encoding in the status bar.");
+  QString m_fileChanged = QStringLiteral("%1 was changed by another program. Reload it?");
+  QString m_fileChangedModified =
+      QStringLiteral("%1 was changed by another program. Reload it and lose the changes made here?");
+  QString m_fileNewerOnDisk =
+      QStringLiteral("%1 was changed by another program since it was read here. Save over that version?");
+  QString m_recoverQuestion =
+      QStringLiteral("The last run ended with unsaved changes in %1 document(s). Recover them?");
+  QString m_recoverDetails =
+      QStringLiteral("Yes opens them with the changes, No discards the changes, Cancel asks again at the next start.");
+  QString m_recoveryNotWritten = QStringLiteral("No recovery copy could be written: %1");
+  QString m_documentsNotReopened = QStringLiteral("Some documents of the last session could not be opened again:");
+  QString m_noRecentFiles = QStringLiteral("No recent files");
 };
 
 }  // namespace lexiscribe::app

@@ -75,9 +75,7 @@ TEditorFrame::TEditorFrame(QWidget *parent) : QWidget(parent), m_options(TEditor
   m_sync = std::make_unique<TSyncEdit>(m_lower);
 
   connect(m_lower, &QsciScintilla::modificationChanged, this, [this](bool m) {
-    if (!m)
-      m_forcedModified = false;
-    emit modificationChanged(m || m_forcedModified);
+    emit modificationChanged(m);
     emit commandStatesChanged();
   });
   connect(m_lower, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -298,22 +296,51 @@ void TEditorFrame::endText() {
     m_lower->SendScintilla(Sci::SCI_MARGINSETTEXT, static_cast<unsigned long>(lastLine), " ");
     m_lower->SendScintilla(Sci::SCI_MARGINSETTEXT, static_cast<unsigned long>(lastLine), static_cast<const char *>(nullptr));
   }
-  m_forcedModified = false;
-  m_cjkText = isMostlyCjk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  const QByteArrayView loaded = textView();
+  m_cjkText = isMostlyCjk(std::string_view(loaded.data(), static_cast<std::size_t>(loaded.size())));
   m_lower->SendScintilla(Sci::SCI_SETSAVEPOINT);
   emit commandStatesChanged();
 }
 
-bool TEditorFrame::isModified() const { return m_lower->isModified() || m_forcedModified; }
+// The modified state is Scintilla's alone (the text is not at its save point), so every display of
+// it and the close question agree.
+bool TEditorFrame::isModified() const { return m_lower->isModified(); }
 
 void TEditorFrame::setModified(bool modified) {
-  const bool was = isModified();
-  // Scintilla only clears its flag (by a save point); a set flag is kept beside it.
-  m_forcedModified = modified && !m_lower->isModified();
-  if (!modified)
+  if (modified == isModified())
+    return;
+  if (!modified) {
     m_lower->setModified(false);
-  if (was != isModified())
-    emit modificationChanged(isModified());
+    return;
+  }
+  // Scintilla can only set its save point where the text is. A one-byte change, a save point after
+  // it and the change undone leave the save point where the text is not; a step that changes
+  // nothing then drops the change from what could be redone, and makes that save point unreachable,
+  // so no undo or redo can reach "unmodified" before the next save.
+  const bool readOnly = isReadOnly();
+  m_lower->SendScintilla(Sci::SCI_SETREADONLY, 0L);
+  const long eventMask = m_lower->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
+  // The steps between are not news: one report of the outcome.
+  const bool blocked = m_lower->blockSignals(true);
+  const long caret = m_lower->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const long anchor = m_lower->SendScintilla(Sci::SCI_GETANCHOR);
+  const long top = m_lower->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+  // At the end: nothing before it needs styling again.
+  m_lower->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(m_lower->SendScintilla(Sci::SCI_GETLENGTH)), " ");
+  m_lower->SendScintilla(Sci::SCI_SETSAVEPOINT);
+  m_lower->SendScintilla(Sci::SCI_UNDO);
+  m_lower->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
+  m_lower->SendScintilla(Sci::SCI_SETSEL, anchor, caret);
+  m_lower->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, top);
+  for (QsciScintilla *v : {m_lower, m_upper})
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+  m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
+  m_lower->blockSignals(blocked);
+  // The editor keeps its own copy of the state, which follows this notification.
+  emit m_lower->SCN_SAVEPOINTLEFT();
+  emit commandStatesChanged();
 }
 
 void TEditorFrame::setReadOnly(bool readOnly) {

@@ -223,7 +223,6 @@ private:
   bool m_lastOverwrite = false;
   int m_lastCaretLine = -1;
   bool m_rangeRefreshQueued = false;
-  bool m_forcedModified = false;
   TTextEncoding m_encoding;
   bool m_cjkText = false;
   int m_createSyncLine = -1;

@@ -287,6 +287,7 @@ int replaceAllInView(QsciScintilla *v, const QString &text, const QString &repla
   qint64 lastTurn = 0;
   int count = 0;
   bool cancelled = false;
+  const bool hadHistory = v->SendScintilla(Sci::SCI_CANUNDO) != 0 || v->SendScintilla(Sci::SCI_CANREDO) != 0;
   v->SendScintilla(Sci::SCI_BEGINUNDOACTION);
   while (from <= to) {
     const long at = searchRange(v, needle, flags, from, to);
@@ -315,9 +316,21 @@ int replaceAllInView(QsciScintilla *v, const QString &text, const QString &repla
   }
   v->SendScintilla(Sci::SCI_ENDUNDOACTION);
   if (cancelled) {
-    // The replacements made so far are one undo step: undoing it leaves the text as it was.
-    if (count > 0)
+    // The replacements made so far are one undo step: undoing it leaves the text as it was. That
+    // step must not stay behind to be redone. Without an earlier history the history is emptied;
+    // otherwise a step that changes nothing drops it (the component has no other way), and the save
+    // point stays with the text it marked.
+    if (count > 0) {
       v->SendScintilla(Sci::SCI_UNDO);
+      if (!hadHistory) {
+        v->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+      } else {
+        const bool saved = !v->isModified();
+        v->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
+        if (saved)
+          v->SendScintilla(Sci::SCI_SETSAVEPOINT);
+      }
+    }
     return -1;
   }
   return count;

@@ -5,14 +5,48 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+
 namespace lexiscribe::app {
 
 using Sci = QsciScintillaBase;
 
-TSyncEdit::TSyncEdit(QsciScintilla *view) : m_view(view) {
+// While a mouse button is down the component is still placing the selection: when the button comes
+// up it stretches the main selection to the last one (a Ctrl+drag adds selections that way), so
+// carets added meanwhile would join two words into one selection and typing would replace all
+// between them. The carets follow once the button is released.
+class TSyncEdit::MouseWatch : public QObject {
+public:
+  explicit MouseWatch(TSyncEdit &sync) : m_sync(sync) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      m_sync.m_mouseDown = true;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      m_sync.m_mouseDown = false;
+      // After the component has handled the release.
+      QTimer::singleShot(0, this, [this] { m_sync.update(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TSyncEdit &m_sync;
+};
+
+TSyncEdit::TSyncEdit(QsciScintilla *view) : m_view(view), m_mouse(std::make_unique<MouseWatch>(*this)) {
   m_view->SendScintilla(Sci::SCI_SETMULTIPLESELECTION, 1L);
   m_view->SendScintilla(Sci::SCI_SETADDITIONALSELECTIONTYPING, 1L);
   m_view->SendScintilla(Sci::SCI_SETMULTIPASTE, static_cast<long>(Sci::SC_MULTIPASTE_EACH));
+  m_view->viewport()->installEventFilter(m_mouse.get());
+}
+
+TSyncEdit::~TSyncEdit() {
+  if (m_view)
+    m_view->viewport()->removeEventFilter(m_mouse.get());
 }
 
 QList<QPair<long, long>> TSyncEdit::ranges() const {
@@ -108,7 +142,7 @@ void TSyncEdit::dropCarets() {
 }
 
 void TSyncEdit::update() {
-  if (m_updating)
+  if (m_updating || m_mouseDown)
     return;
   const long len = m_view->SendScintilla(Sci::SCI_GETLENGTH);
   m_view->SendScintilla(Sci::SCI_SETINDICATORCURRENT, gutter::kSyncWordIndicator);

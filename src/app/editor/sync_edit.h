@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <memory>
 
 class QsciScintilla;
 
@@ -14,6 +15,7 @@ namespace lexiscribe::app {
 class TSyncEdit {
 public:
   explicit TSyncEdit(QsciScintilla *view);
+  ~TSyncEdit();
 
   // Makes [start, end) a sync range (ranges it overlaps are dropped); false when it is empty.
   bool addRange(long start, long end);
@@ -31,12 +33,15 @@ public:
   void clear();
 
 private:
+  class MouseWatch;
   void dropCarets();
 
   QsciScintilla *m_view;
   int m_nextId = 1;
   bool m_updating = false;
   bool m_ownCarets = false;
+  bool m_mouseDown = false;
+  std::unique_ptr<MouseWatch> m_mouse;
 };
 
 }  // namespace lexiscribe::app

@@ -45,6 +45,9 @@ Backstage::Backstage(QAction *exitAction, QWidget *parent) : QWidget(parent) {
   about->setIcon(themedIcon(QStringLiteral("help-about")));
   about->setCheckable(true);
   about->setChecked(true);
+  m_recent = addEntry(QStringLiteral("BackstageRecent"), QStringLiteral("Recent"));
+  m_recent->setIcon(themedIcon(QStringLiteral("document-open-recent")));
+  m_recent->setPopupMode(QToolButton::InstantPopup);
   QToolButton *language = addEntry(QStringLiteral("BackstageLanguage"), QStringLiteral("Language"));
   language->setIcon(themedIcon(QStringLiteral("preferences-desktop-locale")));
   m_languages = new QMenu(language);

@@ -4,6 +4,7 @@
 
 class QAction;
 class QMenu;
+class QToolButton;
 
 namespace lexiscribe::app {
 
@@ -16,6 +17,8 @@ public:
 
   // The "Language" menu: one radio item per interface-language file.
   QMenu *languageMenu() const { return m_languages; }
+  // The "Recent" button; its menu is the window's recent files.
+  QToolButton *recentButton() const { return m_recent; }
 
 Q_SIGNALS:
   void backRequested();
@@ -25,6 +28,7 @@ protected:
 
 private:
   QMenu *m_languages;
+  QToolButton *m_recent;
 };
 
 }  // namespace lexiscribe::app

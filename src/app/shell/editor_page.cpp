@@ -18,13 +18,17 @@
 #include <filesystem>
 #include <string>
 
+#include "base/command_guard.h"
 #include "base/paths.h"
 #include "base/command_guard.h"
 #include "base/message_texts.h"
 #include "base/text_encoding.h"
 #include "common/error.h"
+#include "common/atomic_file.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
+#include "shell/file_watch.h"
+#include "shell/recovery_copies.h"
 #include "shell/main_actions.h"
 #include "shell/mdi_child.h"
 #include "shell/status_panels.h"
@@ -36,6 +40,7 @@ namespace {
 
 // Bytes read from a file at a time on their way to the editor.
 constexpr std::size_t kReadPiece = 4 << 20;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // Tab captions treat "&" as an access-key mark; a file name shows its "&" as it is.
 QString tabText(const QString &caption) {
@@ -49,6 +54,7 @@ EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *pare
     : QWidget(parent), m_actions(actions), m_status(status) {
   setObjectName(QStringLiteral("EditorPage"));
   m_template = new TTemplateEditor(this);
+  m_watch = new TFileWatch(*this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   m_stack = new QStackedWidget(this);
@@ -203,7 +209,7 @@ TEditorFrame *EditorPage::currentDocument() const {
 QString EditorPage::caption(const TEditorFrame *doc) const {
   const QString path = doc->filePath();
   QString text = path.isEmpty() ? TMessageTexts::of(this).untitled() : QFileInfo(path).fileName();
-  if (doc->property("shownModified").toBool()) text += QLatin1Char('*');
+  if (doc->isModified()) text += QLatin1Char('*');
   return text;
 }
 
@@ -253,9 +259,9 @@ void EditorPage::PrepareViews(TEditorFrame *doc) {
   doc->setReadOnly(m_readOnly);
   connect(doc, &TEditorFrame::viewActivated, this, [this](QsciScintilla *view) { SetCurrentView(view); });
   connect(doc, &TEditorFrame::modificationChanged, this, [this, doc](bool modified) {
-    // The caption shows "*" from the first change on; undoing back to the saved text keeps it
-    // until the next save or load.
-    if (modified && !doc->property("shownModified").toBool()) refreshCaption(doc);
+    // The caption, the status bar and the close question all follow the editor's save point: undoing
+    // back to the saved text takes the "*" away again.
+    if (modified != doc->property("shownModified").toBool()) refreshCaption(doc);
     if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
     updateEditorActions();
   });
@@ -271,6 +277,7 @@ void EditorPage::PrepareViews(TEditorFrame *doc) {
   connect(doc, &TEditorFrame::incrementalSearchChanged, this, [this](const QString &text) { m_status.showSearch(text); });
   connect(doc, &TEditorFrame::incrementalSearchEnded, this, [this] { m_status.endSearch(); });
   connect(doc, &TEditorFrame::commandStatesChanged, this, [this] { updateEditorActions(); });
+  if (m_recovery) m_recovery->watch(doc);
 }
 
 void EditorPage::makeCurrent(TEditorFrame *doc) {
@@ -297,6 +304,7 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
   // part-way closes the tab again (or empties the unused document it was read into).
   TEditorFrame *doc = nullptr;
   bool made = false;
+  bool first = true;
   try {
     ReadFilePieces(
         toPath(fullPath),
@@ -313,7 +321,18 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
           doc->setFilePath(fullPath);
           doc->beginText(static_cast<qsizetype>(size));
         },
-        [&](std::string_view piece) { doc->appendText(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size()))); },
+        [&](std::string_view piece) {
+          // A UTF-8 byte-order mark is kept out of the editable text (typing at the very start would
+          // go before it, and the first headword would begin with U+FEFF); saving writes it again.
+          if (first) {
+            first = false;
+            const bool bom = piece.starts_with(kUtf8Bom);
+            doc->setProperty("utf8Bom", bom);
+            if (bom)
+              piece.remove_prefix(kUtf8Bom.size());
+          }
+          doc->appendText(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+        },
         kReadPiece);
   } catch (...) {
     if (doc) {
@@ -341,7 +360,9 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
       encoding = {};
   }
   doc->setEncoding(encoding);
+  m_watch->track(doc);
   refreshCaption(doc);
+  Q_EMIT documentFileUsed(fullPath);
   CurrentDocumentChanged();
   // The document may have been the current one already: its new encoding shows all the same.
   if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
@@ -355,7 +376,10 @@ void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
   const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const TTextEncoding &encoding = doc->encoding();
   if (encoding.isUtf8()) {
-    WriteBufferToFile(text, toPath(path));
+    AtomicFile out(toPath(path));
+    if (doc->property("utf8Bom").toBool()) out.Write(kUtf8Bom);
+    out.Write(text.data(), text.size());
+    out.Commit();
   } else {
     // Nothing is written when a character has no form in the encoding: the file stays as it was.
     TUnencodable problem;
@@ -366,9 +390,12 @@ void EditorPage::saveTo(TEditorFrame *doc, const QString &path) {
                   toPath(path));
     WriteBufferToFile(*encoded, toPath(path));
   }
+  const bool renamed = doc->filePath() != path;
   doc->setModified(false);
   doc->setFilePath(path);
+  m_watch->track(doc);
   refreshCaption(doc);
+  if (renamed) Q_EMIT documentFileUsed(path);
   if (frameOf(m_currentView) == doc) UpdateStatusBar(m_currentView);
 }
 
@@ -378,6 +405,8 @@ QString EditorPage::fileFilter() const {
 
 bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
   if (!saveAs && !doc->filePath().isEmpty()) {
+    // Another program's version of the file is not replaced without asking.
+    if (!m_watch->confirmOverwrite(doc)) return false;
     saveTo(doc, doc->filePath());
     return true;
   }
@@ -395,6 +424,7 @@ bool EditorPage::SaveDocument(TEditorFrame *doc, bool saveAs) {
   if (m_saveDialog->exec() != QDialog::Accepted) return false;
   const QString path = m_saveDialog->selectedFiles().value(0);
   if (path.isEmpty()) return false;
+  if (IsFile(doc, path) && !m_watch->confirmOverwrite(doc)) return false;
   saveTo(doc, path);
   return true;
 }
@@ -552,8 +582,9 @@ void EditorPage::UpdateStatusBar(QsciScintilla *view) {
   int column = 0;
   view->getCursorPosition(&line, &column);
   if (const TEditorFrame *doc = frameOf(view)) m_status.encodingButton()->setText(doc->encoding().name);
-  m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line),
-                     view->isModified() ? m_status.modifiedText() : QString(),
+  const TEditorFrame *doc = frameOf(view);
+  const bool modified = doc ? doc->isModified() : view->isModified();
+  m_status.setPanels(QStringLiteral("  %1: %2").arg(column).arg(line), modified ? m_status.modifiedText() : QString(),
                      view->overwriteMode() ? m_status.overwriteText() : m_status.insertText());
 }
 

@@ -20,6 +20,8 @@ namespace lexiscribe::app {
 
 class MainActions;
 class StatusPanels;
+class TFileWatch;
+class TRecoveryCopies;
 class TTemplateEditor;
 
 // The Editor page: the open text documents, each one TEditorFrame, shown as tabs of `PageControl1`
@@ -85,7 +87,24 @@ public:
   // The menu of the status bar's encoding button and the ribbon's Encoding command.
   QMenu *encodingMenu() const { return m_encodingMenu; }
 
+  // Puts a file's bytes into doc as its unmodified text. A UTF-8 byte-order mark is not part of the
+  // editable text: it is kept aside and written again on save.
+  void loadText(TEditorFrame *doc, QByteArrayView bytes);
+  // Reads doc's file again (another program changed it); the caret stays on its line. Errors are
+  // shown; doc is left as it was then.
+  void reloadDocument(TEditorFrame *doc);
+  TFileWatch &fileWatch() const { return *m_watch; }
+  // Keeps recovery copies of the modified documents in folder from now on (see TRecoveryCopies).
+  void setRecoveryFolder(const QString &folder);
+  TRecoveryCopies *recovery() const { return m_recovery; }
+  // Offers the copies an earlier run left behind: recovered into documents, discarded, or kept for
+  // the next start, as the user chooses. True when documents were recovered.
+  bool offerRecovery();
+
 Q_SIGNALS:
+  // A document read its file, or was written to one (a new name after Save As): recent files.
+  void documentFileUsed(const QString &path);
+
   // The current document's caption changed (application title and print title follow it).
   void currentCaptionChanged(const QString &caption);
 
@@ -110,6 +129,8 @@ private:
   QTabWidget *m_tabs;
   QMdiArea *m_mdi;
   TTemplateEditor *m_template;
+  TFileWatch *m_watch;
+  TRecoveryCopies *m_recovery = nullptr;
   QPointer<QsciScintilla> m_currentView;
   QPointer<QFileDialog> m_openDialog;
   QPointer<QFileDialog> m_saveDialog;

@@ -92,6 +92,7 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
 
   buildRibbon();
   connectActions();
+  setUpRecentFiles();
 
   // The window opens with the MDict tab selected and the MDict page in front.
   m_ribbon->setCurrentIndex(MDictPageIndex);

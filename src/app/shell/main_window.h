@@ -25,6 +25,7 @@ class StatusPanels;
 class TEditorFrame;
 class TfrmUnite;
 class TLocalizer;
+class TRecentFiles;
 class SessionState;
 
 // The main window: the ribbon with the application button "File", the tabs "Editor" and "MDict",
@@ -72,6 +73,8 @@ public:
   Ribbon &ribbon() const { return *m_ribbon; }
   DictionaryWorkspace &dictionaries() const { return *m_dictionaries; }
   ExportCommands &exports() const { return *m_exports; }
+  // The documents and dictionaries used last (File page, and "Recent" in both File groups).
+  TRecentFiles &recentFiles() const { return *m_recent; }
   // The combine wizard; null until "Files&&Entries" is first used.
   TfrmUnite *combineWizard() const { return m_unite; }
 
@@ -107,6 +110,10 @@ private:
   void updateExportActions();
   void restoreSession();
   void saveSession();
+  // The recent-files menu on the File page and in both ribbon File groups.
+  void setUpRecentFiles();
+  // The editor documents of the last session opened again (missing ones listed in one message).
+  void restoreDocuments();
   // Start-up steps that read the configuration files.
   void prepareLanguages();
   void loadSettings();
@@ -144,6 +151,7 @@ private:
   QActionGroup *m_languageGroup = nullptr;
   TLocalizer *m_localizer = nullptr;
   std::shared_ptr<SessionState> m_session;
+  TRecentFiles *m_recent = nullptr;
 };
 
 }  // namespace lexiscribe::app
