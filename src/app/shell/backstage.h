@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace lexiscribe::app {
@@ -22,9 +23,12 @@ Q_SIGNALS:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  // The About text is built when the page shows, in the window's language.
+  void showEvent(QShowEvent *event) override;
 
 private:
   QMenu *m_languages;
+  QLabel *m_about;
 };
 
 }  // namespace lexiscribe::app
