@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -404,7 +405,13 @@ class EntryPageTest : public QObject {
     TEntryView &view = *dict->entryView();
     QVERIFY(entry_test::waitForFrames(view.webView()));
 
-    emit view.webView()->customContextMenuRequested(QPoint(20, 20));
+    // A right click on the entry's headword.
+    const QVariantList box = entry_test::runScript(view.webView(), QStringLiteral(
+        "(function(){var r=document.getElementById('hw').getBoundingClientRect(); return [r.left + 4, r.top + r.height/2];})()")).toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint at(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
+    QTest::mouseMove(view.webView()->focusProxy(), at);
+    QTest::mouseClick(view.webView()->focusProxy(), Qt::RightButton, Qt::NoModifier, at);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
     QStringList names;
@@ -428,7 +435,7 @@ class EntryPageTest : public QObject {
       for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *files = qobject_cast<QFileDialog *>(w); files && files->isVisible()) {
           files->selectFile(saved);
-          files->accept();
+          static_cast<QDialog *>(files)->accept();
         }
     });
     action("actSaveEntryHtml")->trigger();

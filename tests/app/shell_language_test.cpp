@@ -211,7 +211,6 @@ private slots:
     for (QObject *object : std::initializer_list<QObject *>{&find, &replace, &lexer, &exportDialog}) applyTo(object);
     // A dictionary's tab (its page among its children), the combine wizard and the locked question.
     TDict dict;
-    dict.findChild<QMenu *>(QStringLiteral("PopupMenu1"));
     TfrmUnite wizard;
     RegistrationDialog::Request request;
     request.lastingStore = false;
@@ -240,9 +239,10 @@ private slots:
   void noEnglishCaptionUnderChinese() {
     Config config;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("small.mdx"));
+    // Named in Chinese: a tab is captioned by its file's name.
+    const QString path = dir.filePath(QStringLiteral("甲.mdx"));
     dict_test::makeMdict(path, {{"apple", "<p>apple</p>"}, {"pear", "<p>pear</p>"}});
-    const QString other = dir.filePath(QStringLiteral("other.mdx"));
+    const QString other = dir.filePath(QStringLiteral("乙.mdx"));
     dict_test::makeMdict(other, {{"apple", "<p>another apple</p>"}});
     TfrmMain window;
     window.setConfigFiles(config.files());

@@ -4,15 +4,15 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QDesktopServices>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
@@ -28,8 +28,8 @@
 
 #include "base/command_guard.h"
 #include "base/file_pickers.h"
-#include "base/paths.h"
 #include "base/message_texts.h"
+#include "base/paths.h"
 #include "browser/banner_label.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_style.h"
@@ -179,9 +179,9 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
     m_pageActions.append(action);
     return action;
   };
-  addPageAction(QStringLiteral("actSaveEntryHtml"), tr("Save entry as HTML..."), &TEntryView::saveEntryAsHtml);
+  addPageAction(QStringLiteral("actSaveEntryHtml"), tr("Save entry as HTML…"), &TEntryView::saveEntryAsHtml);
   addPageAction(QStringLiteral("actCopyEntryText"), tr("Copy entry text"), &TEntryView::copyEntryText);
-  addPageAction(QStringLiteral("actPrintEntry"), tr("Print entry..."), &TEntryView::printEntry);
+  addPageAction(QStringLiteral("actPrintEntry"), tr("Print entry…"), &TEntryView::printEntry);
 
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(2, 0, 2, 0);
@@ -638,6 +638,7 @@ bool TEntryView::eventFilter(QObject *watched, QEvent *event) {
 void TEntryView::showPageMenu(const QPoint &pos) {
   // The web engine's menu without its "Save page" and "View page source" (which need a browser's
   // download and source windows); the entry's own commands in their place.
+  if (!m_view->lastContextMenuRequest()) return;
   QMenu *menu = m_view->createStandardContextMenu();
   for (QWebEnginePage::WebAction gone : {QWebEnginePage::SavePage, QWebEnginePage::ViewSource,
                                          QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewTab,
