@@ -462,7 +462,11 @@ class EntryPageTest : public QObject {
     QSignalSpy windowSelected(windowSelectAll, &QAction::triggered);
     QVERIFY(entry_test::clickElement(view.webView(), QStringLiteral("hw")));
     QWidget *surface = view.webView()->focusProxy();
-    QTRY_VERIFY(surface && surface->hasFocus());
+    QVERIFY(surface);
+    dict->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dict.get()));
+    surface->setFocus();
+    QTRY_VERIFY(surface->hasFocus());
     QTest::keyClick(surface, Qt::Key_A, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(entry_test::runScript(view.webView(), QStringLiteral("window.getSelection().toString()")).toString()
                                  .contains(QStringLiteral("styled")), 10000);

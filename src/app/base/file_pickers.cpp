@@ -125,6 +125,9 @@ QString pickExportFolder(QWidget *parent, const QString &initialName) {
   const QString chosen = dialog.selectedFiles().value(0);
   if (chosen.isEmpty()) return {};
   QString folder = QFileInfo(chosen).absoluteFilePath();
+  // A new folder typed in the question is made now, nested ones too (the export writes into folders
+  // that exist); one that cannot be made is reported by the export.
+  QDir().mkpath(folder);
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
 }

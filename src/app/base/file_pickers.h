@@ -23,7 +23,7 @@ QString pickSaveFile(QWidget *parent, const QString &objectName, const QString &
 // The save question of the text exports: "Text files (*.txt)", suffix "txt", InitialName suggested.
 QString pickTextSaveFile(QWidget *parent, const QString &initialName = QString());
 // The folder question of the resource exports: a folder chooser that also takes the name of a folder
-// that does not exist yet, nested ones too (inside an existing one), which the export then creates. InitialName is
+// that does not exist yet, nested ones too (inside an existing one), which it then creates. InitialName is
 // suggested as the folder's name. The answer is the folder with a trailing separator (empty: cancelled).
 QString pickExportFolder(QWidget *parent, const QString &initialName = QString());
 

@@ -258,12 +258,12 @@ void ExportCommands::runInProgressWindow(Job::Work work, const QString &result, 
       Q_EMIT exportFinished(true);
       return;
     }
-    // The window says how the work ended and keeps a line for it; its button closes it.
+    // The window says how the work ended and keeps a line for a failure; its button closes it.
     const bool cancelled = outcome == Job::Outcome::Cancelled;
     progress->EndProgress(cancelled ? QStringLiteral("Cancelled.") : QStringLiteral("Exporting failed."),
                           QStringLiteral("Close"));
     progress->pg()->setValue(0);
-    progress->addResult(cancelled ? QStringLiteral("Cancelled: ") + savedTo : QStringLiteral("Failed: ") + error);
+    if (!cancelled) progress->addResult(QStringLiteral("Failed: ") + error);
     failed(cancelled ? QString() : error);
   });
   Q_EMIT availabilityChanged();
