@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "browser/dict.h"
@@ -44,31 +45,78 @@ class DictTest : public QObject {
   static int currentRow(TDict *dict) { return dict->VTree()->currentIndex().row(); }
 
 private Q_SLOTS:
-  // Enter tests the focused row first, then the rows after it, wrapping round; a row matches when it
-  // begins with the typed text, ASCII letter case ignored.
+  // The list follows the entry box as it is typed in. Enter tests the focused row first, then the
+  // rows after it, wrapping round; Enter again goes on to the next headword with the prefix. A row
+  // matches when it begins with the typed text, ASCII letter case ignored. A word no headword begins
+  // with says so in the status bar and leaves the list on the nearest row.
+  // Caught: Enter again stayed on the same row, and a missing word did nothing at all.
   void enterSearchFromTheFocusedRow() {
-    auto dict = openText({{"Abc", "1"}, {"xab", "2"}, {"ab", "3"}});
+    auto dict = openText({{"Abc", "1"}, {"xab", "2"}, {"ab", "3"}, {"apple", "4"}});
     QVERIFY(dict);
-    QCOMPARE(dict_test::rows(dict.get()), (QStringList{"Abc", "xab", "ab"}));
-    dict->VTree()->setCurrentIndex(dict->VTree()->model()->index(0, 0));
+    QCOMPARE(dict_test::rows(dict.get()), (QStringList{"Abc", "xab", "ab", "apple"}));
+    auto *status = dict->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    dict->VTree()->setCurrentIndex(dict->VTree()->model()->index(1, 0));
+    typeInBox(dict.get(), QStringLiteral("ap"));
+    QCOMPARE(currentRow(dict.get()), 3);  // the list follows the typing
     typeInBox(dict.get(), QStringLiteral("ab"));
-    QTest::keyClick(dict->edEntry(), Qt::Key_Return);
     QCOMPARE(currentRow(dict.get()), 0);
     QTest::keyClick(dict->edEntry(), Qt::Key_Return);
-    QCOMPARE(currentRow(dict.get()), 0);  // the focused row is tested first
+    QCOMPARE(currentRow(dict.get()), 0);
+    QCOMPARE(dict->entryView()->currentHeadword(), QStringLiteral("Abc"));
+    QTest::keyClick(dict->edEntry(), Qt::Key_Return);
+    QCOMPARE(currentRow(dict.get()), 2);  // Enter again: the next headword beginning with "ab"
+    QCOMPARE(dict->entryView()->currentHeadword(), QStringLiteral("ab"));
+    QTest::keyClick(dict->edEntry(), Qt::Key_Return);
+    QCOMPARE(currentRow(dict.get()), 0);  // and round again
+    QVERIFY(status->currentMessage().isEmpty());
 
     // From the second row on, "ab" is found after wrapping past nothing: the third row.
     dict->VTree()->setCurrentIndex(dict->VTree()->model()->index(1, 0));
     QTest::keyClick(dict->edEntry(), Qt::Key_Return);
     QCOMPARE(currentRow(dict.get()), 2);
-    // Nothing matches: nothing changes.
+    // Nothing begins with "abcd": the status bar says so, the list stands on the nearest row (Abc).
     typeInBox(dict.get(), QStringLiteral("abcd"));
     QTest::keyClick(dict->edEntry(), Qt::Key_Return);
-    QCOMPARE(currentRow(dict.get()), 2);
-    // "xab" wraps round from the last row to the second.
+    QCOMPARE(currentRow(dict.get()), 0);
+    QVERIFY2(status->currentMessage().contains(QStringLiteral("abcd")), qPrintable(status->currentMessage()));
+    // Typing again clears it; "xab" wraps round from the last row to the second.
     typeInBox(dict.get(), QStringLiteral("XA"));
+    QVERIFY(status->currentMessage().isEmpty());
     QTest::keyClick(dict->edEntry(), Qt::Key_Enter);
     QCOMPARE(currentRow(dict.get()), 1);
+  }
+
+  // A dictionary rewritten on disk is opened again by itself: the list and the page show what it
+  // holds now, on the headword shown before; F5 (actReload) does the same at once.
+  // Caught: the tab kept showing the old content until it was closed.
+  void aDictionaryChangedOnDiskIsReloaded() {
+    const QString path = m_dir.filePath(QStringLiteral("changing.mdx"));
+    dict_test::makeMdict(path, {{"apple", "<p>old apple</p>"}, {"pear", "<p>old pear</p>"}});
+    TDict dict;
+    dict.resize(700, 400);
+    dict.show();
+    dict.OpenDictionary(path);
+    QVERIFY(dict_test::waitOpened(&dict));
+    dict.VTree()->setCurrentIndex(dict.VTree()->model()->index(1, 0));
+    QCOMPARE(dict.entryView()->currentHeadword(), QStringLiteral("pear"));
+    QSignalSpy opened(&dict, &TDict::opened);
+    dict_test::makeMdict(path, {{"apple", "<p>new apple</p>"}, {"kiwi", "k"}, {"pear", "<p>new pear</p>"}});
+    QVERIFY(opened.wait(30000));
+    QVERIFY(opened.first().first().toBool());
+    QCOMPARE(dict_test::rows(&dict), (QStringList{"apple", "kiwi", "pear"}));
+    QCOMPARE(currentRow(&dict), 2);
+    QCOMPARE(dict.entryView()->currentHeadword(), QStringLiteral("pear"));
+    std::string text;
+    dict.Reader()->GetEntryByIndex(2, text);
+    QVERIFY(text.find("new pear") != std::string::npos);
+
+    opened.clear();
+    QAction *reload = dict.findChild<QAction *>(QStringLiteral("actReload"));
+    QVERIFY(reload);
+    QCOMPARE(reload->shortcut(), QKeySequence(QKeySequence::Refresh));
+    reload->trigger();
+    QVERIFY(opened.wait(30000));
+    QCOMPARE(dict.entryView()->currentHeadword(), QStringLiteral("pear"));
   }
 
   // Keys typed into the list build one search text while they come within 500 ms of each other;

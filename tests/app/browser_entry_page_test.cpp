@@ -2,11 +2,18 @@
 // beside the dictionary, the .mdd opened with the dictionary (not when a page first asks), pages that
 // reach nothing on the network, links and sounds that say why they do nothing, and keyboard zoom.
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -303,6 +310,177 @@ class EntryPageTest : public QObject {
                               1.25, 10000);
     other->entryView()->zoomReset();
     QVERIFY(!QSettings(lexiscribe::app::pageZoomStateFile(), QSettings::IniFormat).contains(QStringLiteral("EntryPage/Zoom")));
+  }
+
+  // A page's script cannot open the browser: a script's navigation, a timer doing it again and
+  // again, a synthetic a.click() and a dispatched click event hand nothing to the desktop, and the
+  // refusal is noted once above the page. A real click on a web link opens it.
+  // Caught: seven requests left through the desktop's browser without a click.
+  void onlyAUsersClickOpensTheBrowser() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    auto dict = openTab(m_withPictures);
+    QVERIFY(dict);
+    TEntryView &view = *dict->entryView();
+    QSignalSpy messages(&view, &TEntryView::messageChanged);
+    const QString page = QStringLiteral(
+        "<p><a id='web' href='http://example.invalid/clicked'>web</a> <a id='bait' href='https://example.invalid/bait'>bait</a></p>"
+        "<p id='done'>probe</p><script>"
+        "location.href = 'http://example.invalid/script';"
+        "var n = 0; var timer = setInterval(function () { location.href = 'http://example.invalid/timer' + n;"
+        " if (++n === 5) { clearInterval(timer); window.timerDone = true; } }, 60);"
+        "document.getElementById('bait').click();"
+        "document.getElementById('bait').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, button: 0}));"
+        "window.open('http://example.invalid/popup');"
+        "</script>");
+    view.showHtml(page.toUtf8(), QStringLiteral("UTF-8"));
+    QVERIFY(entry_test::waitForText(view.webView(), QStringLiteral("probe")));
+    QTRY_VERIFY_WITH_TIMEOUT(entry_test::runScript(view.webView(), QStringLiteral("window.timerDone === true")).toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.message().contains(QStringLiteral("only a link you click")), 10000);
+    QVERIFY(catcher.urls.isEmpty());
+    int notes = 0;
+    for (const QList<QVariant> &message : messages) notes += message.first().toString().contains(QStringLiteral("only a link you click"));
+    QCOMPARE(notes, 1);
+    QCOMPARE(view.currentHeadword(), QString());
+
+    QVERIFY(entry_test::waitForFrames(view.webView()));
+    QVERIFY(entry_test::clickElement(view.webView(), QStringLiteral("web")));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 10000);
+    QCOMPARE(catcher.urls.first(), QUrl(QStringLiteral("http://example.invalid/clicked")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    // Where no program opens web links, the click says so.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+      QVERIFY(entry_test::clickElement(view.webView(), QStringLiteral("web")));
+      QTRY_VERIFY_WITH_TIMEOUT(view.message().contains(QStringLiteral("No web browser")), 10000);
+      QVERIFY(view.message().contains(QStringLiteral("http://example.invalid/clicked")));
+    }
+  }
+
+  // A long notice above the page wraps and is cut, its whole text in the tooltip; it never makes
+  // the view (or the window holding it) wider than it is.
+  // Caught: a list of missing files widened the wizard past the screen and squeezed the list.
+  void aLongNoticeNeverWidensTheWindow() {
+    auto dict = openTab(m_withPictures);
+    QVERIFY(dict);
+    TEntryView &view = *dict->entryView();
+    const int width = dict->width();
+    QString page = QStringLiteral("<p id='done'>many</p>");
+    for (int i = 0; i < 60; ++i)
+      page += QStringLiteral("<img src='a-rather-long-folder-name/and-a-long-picture-name-%1.png'>").arg(i);
+    view.showHtml(page.toUtf8(), QStringLiteral("UTF-8"));
+    QVERIFY(entry_test::waitForText(view.webView(), QStringLiteral("many")));
+    QTRY_VERIFY_WITH_TIMEOUT(view.message().contains(QStringLiteral("and-a-long-picture-name-59.png")), 20000);
+    QApplication::processEvents();
+    auto *banner = view.findChild<QLabel *>(QStringLiteral("entryMessage"));
+    QVERIFY(banner);
+    QCOMPARE(banner->toolTip(), view.message());
+    QVERIFY(banner->text().endsWith(QChar(0x2026)));
+    QVERIFY(banner->text().count(QLatin1Char('\n')) <= 2);
+    QVERIFY(banner->sizeHint().width() <= 1);
+    QVERIFY(view.minimumSizeHint().width() < 300);
+    QCOMPARE(dict->width(), width);
+    QVERIFY(banner->width() <= view.width());
+    // Wider, then narrower again: the text follows.
+    dict->resize(width + 300, dict->height());
+    QTRY_COMPARE(dict->width(), width + 300);
+    dict->resize(width, dict->height());
+    QTRY_COMPARE(dict->width(), width);
+    QVERIFY(banner->width() <= view.width());
+    if (const QString dir = qEnvironmentVariable("LEXISCRIBE_SHOTS"); !dir.isEmpty()) {
+      QVERIFY(entry_test::waitForFrames(view.webView()));
+      dict->grab().save(QDir(dir).filePath(QStringLiteral("long-notice.png")));
+    }
+  }
+
+  // The page's context menu offers what works here (no "Save page" or "View page source", which do
+  // nothing in this program): the entry saved as HTML, its text copied, printed. Ctrl+A selects the
+  // page's text; fetch() reads the dictionary's own files as XMLHttpRequest does.
+  void thePagesMenuSelectAllAndFetchWork() {
+    auto dict = openTab(m_withPictures);
+    QVERIFY(dict);
+    QVERIFY(clickRow(*dict, QStringLiteral("styled"), QStringLiteral("styled")));
+    TEntryView &view = *dict->entryView();
+    QVERIFY(entry_test::waitForFrames(view.webView()));
+
+    // A right click on the entry's headword.
+    const QVariantList box = entry_test::runScript(view.webView(), QStringLiteral(
+        "(function(){var r=document.getElementById('hw').getBoundingClientRect(); return [r.left + 4, r.top + r.height/2];})()")).toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint at(qRound(box[0].toDouble()), qRound(box[1].toDouble()));
+    QTest::mouseMove(view.webView()->focusProxy(), at);
+    QTest::mouseClick(view.webView()->focusProxy(), Qt::RightButton, Qt::NoModifier, at);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QStringList names;
+    for (QAction *action : menu->actions()) names.append(action->objectName());
+    for (const char *name : {"actSaveEntryHtml", "actCopyEntryText", "actPrintEntry"}) QVERIFY2(names.contains(QLatin1String(name)), name);
+    for (QWebEnginePage::WebAction gone : {QWebEnginePage::SavePage, QWebEnginePage::ViewSource})
+      QVERIFY(!menu->actions().contains(view.webView()->page()->action(gone)));
+    menu->close();
+
+    const auto action = [&view](const char *name) {
+      for (QAction *a : view.pageActions())
+        if (a->objectName() == QLatin1String(name)) return a;
+      return static_cast<QAction *>(nullptr);
+    };
+    QApplication::clipboard()->clear();
+    action("actCopyEntryText")->trigger();
+    QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("styled")));
+
+    const QString saved = m_folder.filePath(QStringLiteral("saved entry.html"));
+    QTimer::singleShot(0, [saved] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *files = qobject_cast<QFileDialog *>(w); files && files->isVisible()) {
+          files->selectFile(saved);
+          static_cast<QDialog *>(files)->accept();
+        }
+    });
+    action("actSaveEntryHtml")->trigger();
+    QTRY_VERIFY(QFile::exists(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("<p class=\"hw\" id=\"hw\">styled</p>"));
+
+    auto printer = std::make_shared<QPrinter>();
+    const QString pdf = m_folder.filePath(QStringLiteral("entry.pdf"));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    QSignalSpy printed(&view, &TEntryView::printed);
+    view.printTo(printer);
+    QVERIFY(printed.wait(30000));
+    QVERIFY(printed.first().first().toBool());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    // Ctrl+A in the page selects its text, though the window has a Select All of its own (the
+    // editor's, as the main window has).
+    auto *windowSelectAll = new QAction(dict.get());
+    windowSelectAll->setShortcut(QKeySequence::SelectAll);
+    dict->addAction(windowSelectAll);
+    QSignalSpy windowSelected(windowSelectAll, &QAction::triggered);
+    QVERIFY(entry_test::clickElement(view.webView(), QStringLiteral("hw")));
+    QWidget *surface = view.webView()->focusProxy();
+    QVERIFY(surface);
+    dict->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dict.get()));
+    surface->setFocus();
+    QTRY_VERIFY(surface->hasFocus());
+    QTest::keyClick(surface, Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(entry_test::runScript(view.webView(), QStringLiteral("window.getSelection().toString()")).toString()
+                                 .contains(QStringLiteral("styled")), 10000);
+    QCOMPARE(windowSelected.count(), 0);
+
+    // fetch() of a file beside the dictionary and of one in the .mdd, as XMLHttpRequest reads them.
+    entry_test::runScript(view.webView(), QStringLiteral(
+        "window.fetched = 'pending'; fetch('style.css').then(function (r) { return r.text(); })"
+        ".then(function (t) { return fetch('packed.png').then(function (r) { return r.arrayBuffer(); })"
+        ".then(function (b) { window.fetched = t + '|' + b.byteLength; }); }, function (e) { window.fetched = 'failed ' + e; });"));
+    QTRY_VERIFY_WITH_TIMEOUT(entry_test::runScript(view.webView(), QStringLiteral("window.fetched")).toString() != QStringLiteral("pending"), 20000);
+    const QString fetched = entry_test::runScript(view.webView(), QStringLiteral("window.fetched")).toString();
+    QVERIFY2(fetched.startsWith(QStringLiteral(".hw { color")), qPrintable(fetched));
+    QVERIFY2(!fetched.endsWith(QStringLiteral("|0")), qPrintable(fetched));
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -365,13 +366,20 @@ private Q_SLOTS:
     openApple();
     showWizard();
     QVERIFY(previewShows(wizard()->wb(), QStringLiteral("apple one")));
-    QTest::keyClicks(find<QPlainTextEdit>("mmDelOld"), QStringLiteral("(apple"));
+    // The pattern quotes markup: the box shows it as typed (it rendered it, and <p class="Header">
+    // vanished).
+    QTest::keyClicks(find<QPlainTextEdit>("mmDelOld"), QStringLiteral("<p class=\"Header\">(apple"));
     auto seen = std::make_shared<QList<shell_test::SeenDialog>>();
     auto details = std::make_shared<QStringList>();
+    auto plain = std::make_shared<bool>(true);
     shell_test::answerDialogs(
         2,
-        [details](QWidget *dialog, int) {
-          if (auto *box = qobject_cast<QMessageBox *>(dialog)) details->append(box->informativeText());
+        [details, plain](QWidget *dialog, int) {
+          if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            details->append(box->informativeText());
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+            *plain = *plain && label && label->textFormat() == Qt::PlainText;
+          }
           static_cast<QDialog *>(dialog)->accept();
         },
         seen);
@@ -380,7 +388,8 @@ private Q_SLOTS:
     QCOMPARE(seen->at(0).objectName, QStringLiteral("RegexErrorBox"));
     QCOMPARE(seen->at(0).text, QStringLiteral("There might be errors in your regular expression."));
     QVERIFY2(!details->at(0).contains(QStringLiteral("There might be errors")), qPrintable(details->at(0)));
-    QVERIFY2(details->at(0).contains(QStringLiteral("(apple")), qPrintable(details->at(0)));
+    QVERIFY2(details->at(0).contains(QStringLiteral("<p class=\"Header\">(apple")), qPrintable(details->at(0)));
+    QVERIFY(*plain);
     QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(wizard()->wb()).contains(QStringLiteral("apple one")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!pageHtml(wizard()->wbsingle()).contains(QStringLiteral("apple one")), 20000);
     nextTo(TfrmUnite::Other);
@@ -603,6 +612,56 @@ private Q_SLOTS:
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().value<Job::Outcome>(), Job::Outcome::Done);
     QVERIFY(shell_test::readAll(output).contains("Letter <b>beta</b>"));
+  }
+
+  // Each sample's pictures and style sheet come from its own dictionary, as its own tab shows them,
+  // whichever dictionary is last. A long notice (many missing pictures) never widens the wizard.
+  // Caught: the previews looked beside the last dictionary only, and a notice grew the wizard past
+  // the screen with Back and Next out of reach.
+  void previewsServeEachDictionarysResources() {
+    const QString first = m_dir.filePath(QStringLiteral("first"));
+    const QString second = m_dir.filePath(QStringLiteral("second"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    const QString logo = QStringLiteral(LEXISCRIBE_FIXTURES "/sample-res/img/logo.png");
+    QVERIFY(QFile::copy(logo, first + QStringLiteral("/one.png")));
+    QVERIFY(QFile::copy(logo, second + QStringLiteral("/two.png")));
+    shell_test::writeFile(first + QStringLiteral("/one.css"), ".one { color: rgb(1, 2, 3); }");
+    dict_test::makeMdict(first + QStringLiteral("/one.mdx"),
+                         {{"apple", "<link rel=\"stylesheet\" href=\"one.css\"><p class=\"one\" id=\"styled\">first</p><img id=\"one\" src=\"one.png\">"}});
+    dict_test::makeMdict(second + QStringLiteral("/two.mdx"), {{"apple", "<p>second</p><img id=\"two\" src=\"two.png\">"}});
+    for (const QString &file : {first + QStringLiteral("/one.mdx"), second + QStringLiteral("/two.mdx")}) {
+      m_window->dictionaries().OpenDictionaryTab(file);
+      QVERIFY(dict_test::waitOpened(m_window->dictionaries().currentDict()));
+    }
+    showWizard();
+    auto *files = find<QListWidget>("cxclbFileNames");
+    clickCheck(files, 0);
+    clickCheck(files, 1);
+    lexiscribe::app::TEntryView *view = wizard()->wb();
+    QVERIFY(previewShows(view, QStringLiteral("second")));
+    QVERIFY(entry_test::waitUntilSettled(view->webView()));
+    for (const char *id : {"one", "two"})
+      QTRY_VERIFY2_WITH_TIMEOUT(
+          entry_test::runScript(view->webView(), QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id))).toInt() > 0,
+          id, 20000);
+    QCOMPARE(entry_test::runScript(view->webView(), QStringLiteral("getComputedStyle(document.getElementById('styled')).color")).toString(),
+             QStringLiteral("rgb(1, 2, 3)"));
+    QVERIFY2(view->message().isEmpty(), qPrintable(view->message()));
+    shot(QStringLiteral("screenshot-combine-previews-resources.png"));
+
+    // Many pictures that are nowhere: the notice says so within the wizard's width.
+    wizard()->resize(900, wizard()->height());
+    QTRY_COMPARE(wizard()->width(), 900);
+    QString many = QStringLiteral("<p>many</p>");
+    for (int i = 0; i < 60; ++i) many += QStringLiteral("<img src=\"a-long-folder/a-long-picture-name-%1.png\">").arg(i);
+    view->showHtml(many.toUtf8(), QStringLiteral("UTF-8"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->message().contains(QStringLiteral("a-long-picture-name-59.png")), 20000);
+    QApplication::processEvents();
+    QCOMPARE(wizard()->width(), 900);
+    QVERIFY(wizard()->minimumSizeHint().width() <= 900);
+    QVERIFY(find<QPushButton>("cxbtnNext")->geometry().right() <= wizard()->width());
+    shot(QStringLiteral("screenshot-combine-long-notice.png"));
   }
 };
 

@@ -2,6 +2,9 @@
 // one translates the window, menus and dialogs made later, and is remembered in the settings file.
 
 #include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +15,11 @@
 #include <QtTest>
 #include <Qsci/qscilexer.h>
 
+#include "browser/dict.h"
+#include "browser/entry_view.h"
+#include "browser/registration_dialog.h"
+#include "browser_dict_test_support.h"
+#include "combine/unite_wizard.h"
 #include "editor/editor_frame.h"
 #include "editor/editor_tools.h"
 #include "editor/lexer_catalog.h"
@@ -25,6 +33,7 @@
 #include "shell/main_window.h"
 #include "shell/ribbon.h"
 #include "shell/status_panels.h"
+#include "workspace/dictionary_workspace.h"
 #include "workspace/export_dialog.h"
 #include "base/save_question.h"
 #include "shell_test_support.h"
@@ -71,6 +80,60 @@ QAction *languageCommand(TfrmMain &window, const QString &caption) {
 
 QString buttonText(TfrmMain &window, const char *name) {
   return window.findChild<QToolButton *>(QLatin1String(name))->text();
+}
+
+// The captions a person sees in widget and below it: labels (rich text without its markup), buttons,
+// group titles, tab and window titles, menu commands and the ribbon's group captions; each with the
+// object it belongs to.
+void collectCaptions(QWidget *widget, QStringList &captions) {
+  const auto add = [&captions](const QObject *owner, QString text) {
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.remove(QLatin1Char('&'));
+    if (!text.trimmed().isEmpty()) captions.append(owner->objectName() + QStringLiteral(": ") + text);
+  };
+  const auto visible = [widget](QWidget *w) { return w == widget || w->isVisibleTo(widget); };
+  QList<QWidget *> widgets = widget->findChildren<QWidget *>();
+  widgets.prepend(widget);
+  for (QWidget *w : widgets) {
+    if (!visible(w)) continue;
+    if (w->isWindow()) add(w, w->windowTitle());
+    if (auto *label = qobject_cast<QLabel *>(w)) add(label, label->text());
+    else if (auto *button = qobject_cast<QAbstractButton *>(w)) add(button, button->text());
+    else if (auto *box = qobject_cast<QGroupBox *>(w)) add(box, box->title());
+    else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+      for (int i = 0; i < bar->count(); ++i) add(bar, bar->tabText(i));
+    } else if (auto *group = qobject_cast<RibbonGroup *>(w)) add(group, group->caption());
+    else if (auto *menu = qobject_cast<QMenu *>(w)) {
+      for (QAction *action : menu->actions()) add(action, action->text());
+    }
+  }
+}
+
+// Words of Latin letters in the captions that are neither names (of the program, formats, libraries,
+// files) nor values the user picks (the colour names the markup takes): English a translation missed.
+QStringList englishIn(const QStringList &captions) {
+  static const QStringList names = {
+      QStringLiteral("MDict"), QStringLiteral("RegEx"), QStringLiteral("UTF"), QStringLiteral("Mdx"),
+      QStringLiteral("Mdd"),   QStringLiteral("mdx"),   QStringLiteral("mdd"), QStringLiteral("css"),
+      QStringLiteral("HTML"),  QStringLiteral("RTF"),   QStringLiteral("lexiscribe"), QStringLiteral("Qt"),
+      QStringLiteral("QScintilla"), QStringLiteral("Adwaita"), QStringLiteral("CC"), QStringLiteral("BY"),
+      QStringLiteral("SA"), QStringLiteral("ID"), QStringLiteral("tt")};
+  static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+  QStringList english;
+  for (const QString &caption : captions) {
+    const qsizetype colon = caption.indexOf(QStringLiteral(": "));
+    QString text = caption.mid(colon + 2);
+    // File names and folders are the user's own.
+    text.remove(QRegularExpression(QStringLiteral("\\S*[./]\\S*")));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+      const QString found = it.next().captured();
+      if (!names.contains(found)) {
+        english.append(caption);
+        break;
+      }
+    }
+  }
+  return english;
 }
 
 }  // namespace
@@ -146,6 +209,16 @@ private slots:
     TLexerPropertiesDialog lexer(sourceText.get(), nullptr);
     TfrmExportEx exportDialog(nullptr);
     for (QObject *object : std::initializer_list<QObject *>{&find, &replace, &lexer, &exportDialog}) applyTo(object);
+    // A dictionary's tab (its page among its children), the combine wizard and the locked question.
+    TDict dict;
+    TfrmUnite wizard;
+    RegistrationDialog::Request request;
+    request.lastingStore = false;
+    RegistrationDialog locked(request);
+    for (QObject *object : std::initializer_list<QObject *>{&dict, dict.entryView(), &wizard, &locked}) {
+      applyTo(object);
+      for (QObject *child : object->findChildren<QObject *>()) applyTo(child);
+    }
     // The Yes/No/Cancel/All question as the program builds it.
     shell_test::answerDialogs(1, [&applyTo](QWidget *box, int) {
       applyTo(box);
@@ -158,6 +231,86 @@ private slots:
       if (!reached.contains(line.number))
         missed.append(QStringLiteral("%1:%2: %3.%4").arg(QFileInfo(file).fileName()).arg(line.number).arg(line.className, line.path));
     QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("lines that reach nothing:\n") + missed.join(QLatin1Char('\n'))));
+  }
+
+  // Under Simplified Chinese no caption a person sees is English: the window, its About page, a
+  // dictionary's tab (its status bar and list menu, the page's menu commands), every page of the
+  // combine wizard and the "Locked dictionary" question, texts the program builds at use included.
+  void noEnglishCaptionUnderChinese() {
+    Config config;
+    QTemporaryDir dir;
+    // Named in Chinese: a tab is captioned by its file's name.
+    const QString path = dir.filePath(QStringLiteral("甲.mdx"));
+    dict_test::makeMdict(path, {{"apple", "<p>apple</p>"}, {"pear", "<p>pear</p>"}});
+    const QString other = dir.filePath(QStringLiteral("乙.mdx"));
+    dict_test::makeMdict(other, {{"apple", "<p>another apple</p>"}});
+    TfrmMain window;
+    window.setConfigFiles(config.files());
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    languageCommand(window, QLatin1Char('&') + kChinese)->trigger();
+    QStringList captions;
+    collectCaptions(&window, captions);
+    // A narrow window shows the ribbon's groups as buttons named by their captions.
+    window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
+    window.resize(520, 800);
+    QTRY_VERIFY(window.width() < 1200);
+    QApplication::processEvents();
+    collectCaptions(&window, captions);
+    window.resize(1200, 800);
+
+    QTest::mouseClick(window.ribbon().applicationButton(), Qt::LeftButton);
+    auto *backstage = window.findChild<QWidget *>(QStringLiteral("Backstage"));
+    QTRY_VERIFY(backstage->isVisible());
+    collectCaptions(backstage, captions);
+    QTest::keyClick(backstage, Qt::Key_Escape);
+
+    window.ribbon().setCurrentIndex(TfrmMain::MDictPageIndex);
+    for (const QString &file : {path, other}) {
+      window.dictionaries().OpenDictionaryTab(file);
+      QVERIFY(dict_test::waitOpened(window.dictionaries().currentDict()));
+    }
+    TDict *dict = window.dictionaries().currentDict();
+    collectCaptions(&window, captions);
+    QMenu *listMenu = dict->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    listMenu->ensurePolished();
+    for (QAction *action : listMenu->actions()) captions.append(action->objectName() + QStringLiteral(": ") + action->text());
+    for (QAction *action : dict->entryView()->pageActions())
+      captions.append(action->objectName() + QStringLiteral(": ") + action->text());
+
+    window.actions().find(QStringLiteral("actDtUnite"))->trigger();
+    TfrmUnite *wizard = window.combineWizard();
+    QVERIFY(wizard);
+    QVERIFY(QTest::qWaitForWindowExposed(wizard));
+    auto *next = wizard->findChild<QPushButton *>(QStringLiteral("cxbtnNext"));
+    auto *files = wizard->findChild<QListWidget *>(QStringLiteral("cxclbFileNames"));
+    for (int i = 0; i < files->count(); ++i) files->item(i)->setCheckState(Qt::Checked);
+    for (int page = 0; page < 8; ++page) {
+      collectCaptions(wizard, captions);
+      if (wizard->currentPage() == TfrmUnite::PageCount - 1) break;
+      next->click();
+    }
+    QCOMPARE(wizard->currentPage(), int(TfrmUnite::PageCount - 1));
+    wizard->close();
+
+    for (const bool deviceId : {false, true}) {
+      RegistrationDialog::Request request;
+      request.fileName = path;
+      request.deviceId = deviceId;
+      request.lastingStore = false;
+      RegistrationDialog locked(request, &window);
+      locked.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&locked));
+      collectCaptions(&locked, captions);
+    }
+
+    if (const QString dir = qEnvironmentVariable("LEXISCRIBE_SHOTS"); !dir.isEmpty())
+      window.grab().save(QDir(dir).filePath(QStringLiteral("chinese-mdict.png")));
+    const QStringList english = englishIn(captions);
+    QVERIFY2(english.isEmpty(), qPrintable(QStringLiteral("English under Simplified Chinese:\n") + english.join(QLatin1Char('\n'))));
+    // The captions were looked at at all.
+    QVERIFY(captions.size() > 100);
   }
 
   // A language file of the user's own whose line names something the window lacks: the other lines

@@ -41,6 +41,8 @@ private slots:
     QTest::newRow("r alone is a document") << QStringList{"r"} << "r" << false << QStringList{} << -1 << QString();
     QTest::newRow("dictionaries") << QStringList{"--dictionary", "a.mdx", "--dictionary=b.mdd"} << QString() << false
                                   << QStringList{"a.mdx", "b.mdd"} << -1 << QString();
+    QTest::newRow("a dictionary as the document") << QStringList{"w.MDX", "--dictionary", "b.mdd"} << QString() << false
+                                                  << QStringList{"w.MDX", "b.mdd"} << -1 << QString();
     QTest::newRow("a document that looks like an option") << QStringList{"--", "-x.txt"} << "-x.txt" << false
                                                           << QStringList{} << -1 << QString();
     QTest::newRow("help") << QStringList{"--help"} << QString() << false << QStringList{} << 0 << "Usage: lexiscribe";

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 #include "browser/dict.h"
+#include "pages/page_resources.h"
+#include "browser/entry_view.h"
 #include "browser/registration_store.h"
 #include "browser_dict_test_support.h"
 #include "jobs/progress_window.h"
@@ -225,6 +228,31 @@ private Q_SLOTS:
     QVERIFY(dict_test::waitOpened(original));
     QVERIFY(dict_test::rows(locked).size() > 0);
     QCOMPARE(dict_test::rows(locked), dict_test::rows(original));
+  }
+
+  // The code given for an owner-keyed dictionary opens its resource file too: the style sheets are
+  // taken from it and its pictures served, and no error says the .mdd is locked.
+  // Caught: the .mdd was reported "locked to its owner" though the right code had been given.
+  void theCodeOpensTheResourceFileToo() {
+    if (!QFileInfo::exists(madeFolder() + QStringLiteral("/demo_v3.0_user.mdd")))
+      QSKIP("the made sample dictionaries are absent");
+    const QString folder = m_dir.filePath(QStringLiteral("keyed-pair"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/demo.mdx");
+    QVERIFY(QFile::copy(madeFolder() + QStringLiteral("/demo_v3.0_utf8_user.mdx"), path));
+    QVERIFY(QFile::copy(madeFolder() + QStringLiteral("/demo_v3.0_user.mdd"), folder + QStringLiteral("/demo.mdd")));
+    shell_test::answerDialogs(1, [&](QWidget *dialog, int) {
+      fillAndOk(dialog, QStringLiteral("reader@example.org"), QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F0"));
+    });
+    QSignalSpy opened(&tabs(), &DictionaryWorkspace::dictionaryOpened);
+    QVERIFY(tabs().OpenDictionaryTab(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 30000);
+    QVERIFY(opened.last().at(1).toBool());
+    QVERIFY2(opened.last().at(2).toString().isEmpty(), qPrintable(opened.last().at(2).toString()));
+    TDict *dict = lastDict();
+    QVERIFY(dict->entryView()->resources());
+    QVERIFY(dict->entryView()->resources()->Opened());
+    QCOMPARE(QString::fromStdString(dict->entryView()->resources()->OpenError()), QString());
   }
 
   // The keyring was read in a nested event loop inside the tab's "opened" handler, and the tab

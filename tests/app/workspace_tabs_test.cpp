@@ -74,6 +74,23 @@ private Q_SLOTS:
     for (TDict *dict : tabs().dicts()) QVERIFY(dict_test::waitIdle(dict));
   }
 
+  // Two tabs of files with the same name show their folders, so they can be told apart; when one
+  // goes, the other is captioned by its name alone again.
+  void tabsOfTheSameNameShowTheirFolders() {
+    QDir(m_dir.path()).mkpath(QStringLiteral("one"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("two"));
+    const QString first = makeDict(QStringLiteral("one/words.mdx"));
+    const QString second = makeDict(QStringLiteral("two/words.mdx"));
+    QVERIFY(tabs().OpenDictionaryTab(first));
+    QCOMPARE(tabs().tabs()->tabText(0), QStringLiteral("   words   "));
+    QVERIFY(tabs().OpenDictionaryTab(second));
+    QCOMPARE(tabs().tabs()->tabText(0), QStringLiteral("   words \u2014 %1   ").arg(m_dir.filePath(QStringLiteral("one"))));
+    QCOMPARE(tabs().tabs()->tabText(1), QStringLiteral("   words \u2014 %1   ").arg(m_dir.filePath(QStringLiteral("two"))));
+    for (TDict *dict : tabs().dicts()) QVERIFY(dict_test::waitIdle(dict));
+    tabs().closeTab(0);
+    QCOMPARE(tabs().tabs()->tabText(0), QStringLiteral("   words   "));
+  }
+
   // The "Open" button asks for a file with the three kinds and opens it; a cancelled question opens
   // nothing.
   void openCommand() {
@@ -184,7 +201,7 @@ private Q_SLOTS:
   }
 
   // Dropped files open as dictionaries in the order given while the MDict page is in front; one that
-  // cannot be read is skipped without a message (its tab shows it was tried).
+  // cannot be read is skipped without a message, and its tab goes (an empty tab was left behind).
   void droppedDictionaries() {
     const QString a = makeDict(QStringLiteral("a.mdx"));
     const QString broken = m_dir.filePath(QStringLiteral("broken.mdx"));
@@ -209,11 +226,11 @@ private Q_SLOTS:
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 30000);
     for (TDict *dict : tabs().dicts()) QVERIFY(dict_test::waitIdle(dict));
     QCOMPARE(messages, 0);
+    QTRY_COMPARE(tabs().tabs()->count(), 2);
     QCOMPARE(tabs().dicts().at(0)->fileName(), a);
-    QCOMPARE(tabs().dicts().at(2)->fileName(), c);
+    QCOMPARE(tabs().dicts().at(1)->fileName(), c);
     QVERIFY(tabs().dicts().at(0)->isReady());
-    QVERIFY(!tabs().dicts().at(1)->isReady());
-    QVERIFY(tabs().dicts().at(2)->isReady());
+    QVERIFY(tabs().dicts().at(1)->isReady());
   }
 
   // A later start hands dictionaries over: they open in tabs and the MDict page comes to the front.

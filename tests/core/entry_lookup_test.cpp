@@ -1,4 +1,4 @@
-// Lookups by headword: every record under a key in file order, redirects followed per record, loops
+// Lookups by headword: every record under a key in file order, redirects followed breadth first, loops
 // reported only when nothing else is left.
 
 #include <algorithm>
@@ -31,6 +31,9 @@ const Entries kVariants = {
     {kCap, "@@@LINK=" + kOne + "\r\n"},
     {"loop1", "@@@LINK=loop2"}, {"loop2", "@@@LINK=loop1"},
     {"mixed", "@@@LINK=nowhere"}, {"mixed", "@@@LINK=mixed"}, {"mixed", "<p>mixed</p>"},
+    // A headword's targets come one level at a time: b and c (its own redirects) before d (b's).
+    {"a", "@@@LINK=b"}, {"a", "<p>a</p>"}, {"a", "@@@LINK=c"},
+    {"b", "@@@LINK=d"}, {"b", "<p>b</p>"}, {"c", "<p>c</p>"}, {"d", "<p>d</p>"},
 };
 
 using Page = std::vector<std::pair<std::string, std::string>>;  // (headword, text) of each entry
@@ -98,6 +101,8 @@ TEST_F(EntryLookupTest, EveryEntryOfAKeyRedirectsFollowedPerRecord) {
       {kCap, false, {{kCap, "@@@LINK=" + kOne + "\r\n"}}},
       // A redirect to a missing headword and one to the page itself are left out.
       {"mixed", true, {{"mixed", "<p>mixed</p>"}}},
+      // Breadth first: the key's own records, then its targets in file order, then theirs.
+      {"a", true, {{"a", "<p>a</p>"}, {"b", "<p>b</p>"}, {"c", "<p>c</p>"}, {"d", "<p>d</p>"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Key + (c.Follow ? " followed" : ""));

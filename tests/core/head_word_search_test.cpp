@@ -77,6 +77,29 @@ TEST(FindTypeAheadTest, ComparesOverTheShorterLengthFromTheFocusedRow) {
   EXPECT_EQ(CompareTypeAhead("ab", "AbC"), 0);
 }
 
+// The list follows the typed word: the first row beginning with it; a word that is not there leaves
+// the list on the first row sharing the longest beginning with it.
+TEST(FindNearestRowTest, TheFirstRowWithThePrefixOrTheLongestSharedBeginning) {
+  const THeadWords table = TableOf({"apple", "apricot", "banana", "band", "cherry"});
+  struct Case {
+    const char* Typed;
+    std::int64_t Rows, Row;
+    bool Matched;
+  };
+  const Case cases[] = {
+      {"APR", 5, 1, true}, {"ban", 5, 2, true}, {"bank", 5, 2, false}, {"bandage", 5, 3, false},
+      {"apz", 5, 0, false}, {"zebra", 5, 0, false}, {"cherry", 4, 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<TNearestRow> found = FindNearestRow(table, c.Typed, c.Rows);
+    ASSERT_TRUE(found) << c.Typed;
+    EXPECT_EQ(found->Row, c.Row) << c.Typed;
+    EXPECT_EQ(found->Matched, c.Matched) << c.Typed;
+  }
+  EXPECT_FALSE(FindNearestRow(table, "", 5));
+  EXPECT_FALSE(FindNearestRow(TableOf({}), "a", 5));
+}
+
 // The kind of an open dictionary comes from its reader, whatever its file is called.
 TEST(DictionaryKindTest, AReaderSaysWhatItReads) {
   TempDir dir;

@@ -12,6 +12,8 @@ namespace lexiscribe::app {
 void showError(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::Critical, TMessageTexts::of(parent).errorTitle(), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorMessage"));
+  // Error texts quote what the user typed (a pattern such as <p class="Header">): never markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

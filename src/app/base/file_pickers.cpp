@@ -26,8 +26,20 @@ QString startFolder(const QString &folder) {
   return QDir::homePath();
 }
 
-// A folder chooser that also accepts the name of a folder that does not exist yet, when the folder
-// it would be made in exists: the export creates it.
+// The nearest folder above Path (a path that does not exist) that exists; empty when what exists
+// there is no folder (a file, a dangling link).
+QString existingAncestor(const QString &path) {
+  QFileInfo info(QFileInfo(path).absoluteFilePath());
+  while (!info.exists() && !info.isSymLink()) {
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath()) return {};
+    info.setFile(parent);
+  }
+  return info.isDir() ? info.absoluteFilePath() : QString();
+}
+
+// A folder chooser that also accepts the name of a folder that does not exist yet, nested folders
+// too ("new/sub"), inside a folder that exists: the export creates them.
 class FolderDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
@@ -36,7 +48,7 @@ class FolderDialog : public QFileDialog {
   void accept() override {
     const QString path = selectedFiles().value(0);
     const QFileInfo info(path);
-    if (!path.isEmpty() && !info.exists() && !info.isSymLink() && QFileInfo(info.absolutePath()).isDir() &&
+    if (!path.isEmpty() && !info.exists() && !info.isSymLink() && !existingAncestor(path).isEmpty() &&
         !isPseudoFileSystemPath(path)) {
       QDialog::accept();
       return;
@@ -69,7 +81,8 @@ QString pickOpenFile(QWidget *parent, const QString &objectName, const QString &
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(filter);
-  dialog.setDirectory(startFolder(rememberedOpenFolder()));
+  // The folder of the last file opened; before any, that of the last save.
+  dialog.setDirectory(startFolder(rememberedOpenFolder().isEmpty() ? rememberedSaveFolder() : rememberedOpenFolder()));
   if (dialog.exec() != QDialog::Accepted) return {};
   const QString path = dialog.selectedFiles().value(0);
   // Reading a chosen file leaves its folder as it was: it is a good place to start the next time.
@@ -85,7 +98,8 @@ QString pickSaveFile(QWidget *parent, const QString &objectName, const QString &
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(defaultSuffix);
-  dialog.setDirectory(startFolder(rememberedSaveFolder()));
+  // The folder of the last save; before any, that of the last file opened.
+  dialog.setDirectory(startFolder(rememberedSaveFolder().isEmpty() ? rememberedOpenFolder() : rememberedSaveFolder()));
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
@@ -105,12 +119,15 @@ QString pickExportFolder(QWidget *parent, const QString &initialName) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Choose"));
-  dialog.setDirectory(startFolder(rememberedSaveFolder()));
+  dialog.setDirectory(startFolder(rememberedSaveFolder().isEmpty() ? rememberedOpenFolder() : rememberedSaveFolder()));
   if (!initialName.isEmpty()) dialog.selectFile(initialName);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QString chosen = dialog.selectedFiles().value(0);
   if (chosen.isEmpty()) return {};
   QString folder = QFileInfo(chosen).absoluteFilePath();
+  // A new folder typed in the question is made now, nested ones too (the export writes into folders
+  // that exist); one that cannot be made is reported by the export.
+  QDir().mkpath(folder);
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
 }

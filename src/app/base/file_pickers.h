@@ -9,7 +9,8 @@ namespace lexiscribe::app {
 // The open and save questions of the dictionary commands. The open question remembers the folder of
 // its last confirmed answer for the rest of the run; a save question starts in the folder of the last
 // save that succeeded (the caller says so with rememberSaveFolder once its output is written), so a
-// folder where writing failed is not offered again. No question ever starts in a pseudo-filesystem
+// folder where writing failed is not offered again. Before either has an answer, each starts in the
+// other's folder. No question ever starts in a pseudo-filesystem
 // folder (/proc, /sys, /dev): the home folder is offered instead. Each dialog carries an objectName
 // so tests can answer it. Filters are Qt name filters separated by ";;" ("Text files (*.txt)"). An
 // empty result means the user cancelled.
@@ -22,7 +23,7 @@ QString pickSaveFile(QWidget *parent, const QString &objectName, const QString &
 // The save question of the text exports: "Text files (*.txt)", suffix "txt", InitialName suggested.
 QString pickTextSaveFile(QWidget *parent, const QString &initialName = QString());
 // The folder question of the resource exports: a folder chooser that also takes the name of a folder
-// that does not exist yet (inside an existing one), which the export then creates. InitialName is
+// that does not exist yet, nested ones too (inside an existing one), which it then creates. InitialName is
 // suggested as the folder's name. The answer is the folder with a trailing separator (empty: cancelled).
 QString pickExportFolder(QWidget *parent, const QString &initialName = QString());
 

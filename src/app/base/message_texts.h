@@ -67,6 +67,18 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString RecoveryNotWritten MEMBER m_recoveryNotWritten)
   Q_PROPERTY(QString DocumentsNotReopened MEMBER m_documentsNotReopened)
   Q_PROPERTY(QString NoRecentFiles MEMBER m_noRecentFiles)
+  Q_PROPERTY(QString WebNavigationRefused MEMBER m_webNavigationRefused)
+  Q_PROPERTY(QString NoBrowser MEMBER m_noBrowser)
+  Q_PROPERTY(QString FileAndPath MEMBER m_fileAndPath)
+  Q_PROPERTY(QString NextButton MEMBER m_nextButton)
+  Q_PROPERTY(QString CombineButton MEMBER m_combineButton)
+  Q_PROPERTY(QString LockedIntro MEMBER m_lockedIntro)
+  Q_PROPERTY(QString LockedIntroCodeKnown MEMBER m_lockedIntroCodeKnown)
+  Q_PROPERTY(QString DeviceIdWord MEMBER m_deviceIdWord)
+  Q_PROPERTY(QString EmailWord MEMBER m_emailWord)
+  Q_PROPERTY(QString DeviceIdLabel MEMBER m_deviceIdLabel)
+  Q_PROPERTY(QString EmailLabel MEMBER m_emailLabel)
+  Q_PROPERTY(QString AboutText MEMBER m_aboutText)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -104,6 +116,22 @@ public:
   QString soundNoScratchFolder(const QString &a, const QString &b) const { return m_soundNoScratchFolder.arg(a, b); }
   QString resourcesMissingNoMdd(const QString &a) const { return m_resourcesMissingNoMdd.arg(a); }
   QString resourcesMissing(const QString &a) const { return m_resourcesMissing.arg(a); }
+  // A page's script going to a web address by itself; a clicked web link with nothing to open it.
+  QString webNavigationRefused(const QString &a) const { return m_webNavigationRefused.arg(a); }
+  QString noBrowser(const QString &a) const { return m_noBrowser.arg(a); }
+  // A dictionary view's status bar: "File: NAME;  Path: FOLDER".
+  QString fileAndPath(const QString &a, const QString &b) const { return m_fileAndPath.arg(a, b); }
+  // The combine wizard's forward button: on every page but the last, and on the last.
+  QString nextButton() const { return m_nextButton; }
+  QString combineButton() const { return m_combineButton; }
+  // The "Locked dictionary" question: its text (FILE, then the word for the user id) with or without
+  // a known code, the words for the user id and the field's label.
+  QString lockedIntro(const QString &a, const QString &b) const { return m_lockedIntro.arg(a, b); }
+  QString lockedIntroCodeKnown(const QString &a, const QString &b) const { return m_lockedIntroCodeKnown.arg(a, b); }
+  QString userIdWord(bool deviceId) const { return deviceId ? m_deviceIdWord : m_emailWord; }
+  QString userIdLabel(bool deviceId) const { return deviceId ? m_deviceIdLabel : m_emailLabel; }
+  // The About page (rich text): the program's version, then Qt's.
+  QString aboutText(const QString &a, const QString &b) const { return m_aboutText.arg(a, b); }
   // The editor's hints and small captions: bookmarks, sync and user ranges, the line a scroll box
   // points at, the print preview's title and the Cancel button of its progress.
   QString bookmark(const QString &a) const { return m_bookmark.arg(a); }
@@ -211,6 +239,28 @@ private:
   QString m_recoveryNotWritten = QStringLiteral("No recovery copy could be written: %1");
   QString m_documentsNotReopened = QStringLiteral("Some documents of the last session could not be opened again:");
   QString m_noRecentFiles = QStringLiteral("No recent files");
+  QString m_webNavigationRefused =
+      QStringLiteral("The page tried to open %1 by itself; only a link you click opens in the browser.");
+  QString m_noBrowser = QStringLiteral("No web browser is set up to open %1 (xdg-open found none).");
+  QString m_fileAndPath = QStringLiteral("File: %1;  Path: %2");
+  QString m_nextButton = QStringLiteral("&Next");
+  QString m_combineButton = QStringLiteral("&Combine");
+  QString m_lockedIntro = QStringLiteral("<b>%1</b> is locked to its owner. Enter the %2 it was registered for and "
+                                         "the registration code (32 hexadecimal digits).");
+  QString m_lockedIntroCodeKnown =
+      QStringLiteral("<b>%1</b> is locked to its owner. Its registration code was found; enter the %2 it was "
+                     "registered for.");
+  QString m_deviceIdWord = QStringLiteral("device id");
+  QString m_emailWord = QStringLiteral("e-mail address");
+  QString m_deviceIdLabel = QStringLiteral("&Device id:");
+  QString m_emailLabel = QStringLiteral("&E-mail address:");
+  QString m_aboutText = QStringLiteral(
+      "<h2>About</h2><p><b>lexiscribe %1</b></p>"
+      "<p>A workbench for MDict dictionaries: browse <tt>.mdx</tt> and <tt>.mdd</tt> files, "
+      "export them, combine several dictionaries into one, and edit dictionary source text "
+      "in a syntax-highlighting editor.</p>"
+      "<p>Qt %2, QScintilla. Icons from the Adwaita icon theme (CC-BY-SA 3.0) where the "
+      "desktop has none.</p>");
 };
 
 }  // namespace lexiscribe::app

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
@@ -18,6 +20,7 @@
 
 #include "base/command_guard.h"
 #include "base/file_pickers.h"
+#include "base/message_texts.h"
 #include "base/paths.h"
 #include "browser/entry_box.h"
 #include "browser/entry_view.h"
@@ -82,6 +85,28 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   buildStatusBar();
   layout->addWidget(m_status);
   buildPopupMenu();
+
+  // A dictionary rewritten on disk (a new build of it, say) is opened again once the writing has
+  // paused; F5 does it at once.
+  m_watcher = new QFileSystemWatcher(this);
+  m_reloadTimer = new QTimer(this);
+  m_reloadTimer->setSingleShot(true);
+  m_reloadTimer->setInterval(500);
+  connect(m_watcher, &QFileSystemWatcher::fileChanged, m_reloadTimer, qOverload<>(&QTimer::start));
+  connect(m_reloadTimer, &QTimer::timeout, this, [this] {
+    // A file being replaced may be missing for a moment, and a busy tab cannot open it now.
+    if (!QFileInfo::exists(m_fileName) || isBusy()) {
+      m_reloadTimer->start();
+      return;
+    }
+    reload();
+  });
+  auto *reloadAction = new QAction(this);
+  reloadAction->setObjectName(QStringLiteral("actReload"));
+  reloadAction->setShortcut(QKeySequence::Refresh);
+  reloadAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(reloadAction, &QAction::triggered, this, &TDict::reload);
+  addAction(reloadAction);
 
   connect(m_entry, &QLineEdit::textChanged, this, &TDict::edEntryChange);
   connect(m_entry, &QLineEdit::returnPressed, this, [this] { FindByPrefix(m_entry->text()); });
@@ -166,12 +191,20 @@ void TDict::startJob(Job::Work work, std::function<void()> done) {
   m_job->start(std::move(work));
 }
 
-void TDict::OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen,
-                           TRegistration registration) {
+void TDict::OpenDictionary(const QString &fileName, AfterOpen afterOpen, TRegistration registration) {
   if (m_reader || isBusy()) return;  // a view opens one dictionary, once
   m_fileName = fileName;
   m_afterOpen = std::move(afterOpen);
   startOpen(registration);
+}
+
+bool TDict::reload() {
+  if (!m_reader || !m_open || isBusy()) return false;
+  const QString shown = m_view->currentHeadword();
+  m_reloadKey = shown.isEmpty() ? std::string() : encodeTyped(shown);
+  m_open = false;
+  startOpen(m_reader->Registration);
+  return true;
 }
 
 void TDict::retryOpen(const TRegistration &registration) {
@@ -197,8 +230,8 @@ void TDict::startOpen(const TRegistration &registration) {
   auto afterError = std::make_shared<QString>();  // written by the worker, read after it has joined
   auto locked = std::make_shared<std::optional<LockInfo>>();  // the same
   startJob(
-      [reader, resources, path, afterOpen, open, afterError, locked](const TProgressProc &progress,
-                                                                     std::stop_token stop) {
+      [reader, resources, path, afterOpen, open, afterError, locked, registration](const TProgressProc &progress,
+                                                                                   std::stop_token stop) {
         reader->SetProgressHandler(progress, nullptr);
         try {
           reader->Open(path, stop);
@@ -217,7 +250,7 @@ void TDict::startOpen(const TRegistration &registration) {
         resources->Open(progress, nullptr, stop);
         if (!afterOpen) return;
         try {
-          afterOpen(stop);
+          afterOpen(registration, stop);
         } catch (const std::exception &e) {
           *afterError = QString::fromUtf8(e.what());
         }
@@ -236,11 +269,21 @@ void TDict::startOpen(const TRegistration &registration) {
         m_panels[1]->setText(QString::number(m_wordCount));
         QString folder = info.absolutePath();
         if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-        m_panels[2]->setText(QStringLiteral("File: %1;  Path: %2").arg(info.fileName(), folder));
+        m_panels[2]->setText(TMessageTexts::of(this).fileAndPath(info.fileName(), folder));
         m_view->setDictionary(m_reader, resources);
         edEntryChange(m_entry->text());
-        // The first entry is shown at once, so an opened dictionary never shows an empty page.
-        if (m_wordCount > 0) m_list->setCurrentIndex(m_model->index(0));
+        // The first entry is shown at once, so an opened dictionary never shows an empty page; after
+        // a reload, the headword shown before where it is still there.
+        std::int64_t first = 0;
+        if (!m_reloadKey.empty())
+          for (const TKeyRecord &record : m_reader->HeadWords.FindRecords(std::exchange(m_reloadKey, {})))
+            if (record.Index) {
+              first = *record.Index;
+              break;
+            }
+        if (m_wordCount > 0) m_list->setCurrentIndex(m_model->index(static_cast<int>(first)));
+        // Watched from the first open on; a file replaced by a new one is watched again.
+        if (!m_watcher->files().contains(m_fileName)) m_watcher->addPath(m_fileName);
         Q_EMIT opened(true, *afterError);
       });
 }
@@ -267,21 +310,45 @@ std::string TDict::encodeTyped(const QString &text) const {
   return FromUtf8(typed, m_reader->GetEncoding()).value_or(std::string(typed));
 }
 
-void TDict::edEntryChange(const QString &text) { m_pattern = encodeTyped(text); }
+// The list follows the word as it is typed: it stands on the first headword that begins with it, or
+// next to where the word would be (the page changes on Enter, or as the user moves in the list).
+void TDict::edEntryChange(const QString &text) {
+  m_pattern = encodeTyped(text);
+  m_lastHit = -1;
+  m_status->clearMessage();
+  if (!isReady() || text.isEmpty()) return;
+  if (const std::optional<TNearestRow> nearest = FindNearestRow(m_reader->HeadWords, m_pattern, m_model->rowCount()))
+    standOnRow(nearest->Row);
+}
 
-// The hit's page shows every entry of its headword; the list stands on the hit (a focused row that
-// matches again is shown as a new hit).
+void TDict::standOnRow(std::int64_t row) {
+  const QModelIndex index = m_model->index(static_cast<int>(row));
+  const QScopedValueRollback<bool> inStep(m_inStep, true);
+  m_list->selectionModel()->clearSelection();
+  m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  m_list->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+// The hit's page shows every entry of its headword; the list stands on the hit. Enter again goes on
+// to the next headword that begins with the text; a text no headword begins with says so in the
+// status bar and leaves the list on the nearest row.
 bool TDict::FindByPrefix(const QString &text) {
   if (!isReady() || text.isEmpty()) return false;
   const QModelIndex current = m_list->currentIndex();
-  const std::optional<std::int64_t> row =
-      FindPrefix(m_reader->HeadWords, encodeTyped(text), current.isValid() ? current.row() : -1);
-  if (!row || *row >= m_model->rowCount()) return false;
-  const QModelIndex found = m_model->index(static_cast<int>(*row));
-  const QScopedValueRollback<bool> inStep(m_inStep, true);
-  m_list->selectionModel()->clearSelection();
-  m_list->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
-  m_list->scrollTo(found);
+  const std::string typed = encodeTyped(text);
+  std::int64_t start = current.isValid() ? current.row() : -1;
+  if (start >= 0 && start == m_lastHit && typed == m_lastHitText) start = (start + 1) % m_model->rowCount();
+  const std::optional<std::int64_t> row = FindPrefix(m_reader->HeadWords, typed, start);
+  if (!row || *row >= m_model->rowCount()) {
+    if (const std::optional<TNearestRow> nearest = FindNearestRow(m_reader->HeadWords, typed, m_model->rowCount()))
+      standOnRow(nearest->Row);
+    m_status->showMessage(TMessageTexts::of(this).noEntry(text));
+    return false;
+  }
+  m_status->clearMessage();
+  standOnRow(*row);
+  m_lastHit = *row;
+  m_lastHitText = typed;
   runGuarded(window(), [this, &row] { m_view->showHeadwordOf(*row); });
   return true;
 }

@@ -12,7 +12,9 @@
 #include "jobs/job.h"
 #include "readers/registration.h"
 
+class QFileSystemWatcher;
 class QLabel;
+class QTimer;
 class QModelIndex;
 class QLineEdit;
 class QMenu;
@@ -49,13 +51,19 @@ public:
   ~TDict() override;
 
   // Creates the reader by the file's kind and opens it on the worker thread. AfterOpen, when given,
-  // runs on the same thread once the dictionary is open (the style sheets of its companion); its
-  // failure is reported by opened() but leaves the dictionary open. Called once per view.
+  // runs on the same thread once the dictionary is open (the style sheets of its companion), with
+  // the registration that opened it (it opens the companion locked to the same owner); its failure
+  // is reported by opened() but leaves the dictionary open. Called once per view.
   // Registration opens a dictionary locked to its owner.
-  void OpenDictionary(const QString &fileName, std::function<void(std::stop_token)> afterOpen = {},
-                      TRegistration registration = {});
+  using AfterOpen = std::function<void(const TRegistration &registration, std::stop_token stop)>;
+  void OpenDictionary(const QString &fileName, AfterOpen afterOpen = {}, TRegistration registration = {});
   // Opens the same file again with another registration, after an open that failed (see lockedOut).
   void retryOpen(const TRegistration &registration);
+  // Opens the file again (it changed on disk): the list and the page show what it holds now, on the
+  // headword shown before where it is still there. The view watches its file and does this by
+  // itself a moment after the file changes; F5 (action actReload) does it at once. False while a job
+  // runs or before the first open has succeeded.
+  bool reload();
   // The last open failed because the dictionary is locked to its owner and the registration was
   // missing or wrong; lockInfo tells what the dictionary asks for.
   bool lockedOut() const { return m_locked.has_value(); }
@@ -78,8 +86,9 @@ public:
   // (the bar hidden again). The exports use it. False (nothing started) while another job runs.
   bool runJob(ReaderWork work, std::function<void(Job::Outcome, const QString &error)> done);
 
-  // The Enter search of the entry box, from the focused row: the hit's page shows every entry of its
-  // headword. False when nothing matches.
+  // The Enter search of the entry box, from the focused row (from the row after it when Enter is
+  // pressed again on the last hit): the hit's page shows every entry of its headword. False when
+  // nothing matches; the status bar then says so and the list stands on the nearest row.
   bool FindByPrefix(const QString &text);
   // The "RegEx" filter with the entry box's text (an empty box restores every row).
   void filter();
@@ -107,6 +116,8 @@ private:
   void buildPopupMenu();
   void edEntryChange(const QString &text);
   void showRow(const QModelIndex &index);
+  // Selects the row without showing its entry.
+  void standOnRow(std::int64_t row);
   void selectShownHeadword(const QString &headword, qint64 row);
   void popMenuUTF8Click(bool checked);
   void popExternalCssClick();
@@ -118,13 +129,18 @@ private:
 
   std::shared_ptr<TCustomMDict> m_reader;
   QString m_fileName;
-  std::function<void(std::stop_token)> m_afterOpen;
+  AfterOpen m_afterOpen;
   std::optional<LockInfo> m_locked;
   std::int64_t m_wordCount = 0;
   std::string m_pattern;
+  std::int64_t m_lastHit = -1;  // the row the last Enter search showed, for m_lastHitText
+  std::string m_lastHitText;
   bool m_open = false;
   bool m_inStep = false;  // the list and the page are being brought in step: neither echoes the other
   std::function<void()> m_jobDone;
+  std::string m_reloadKey;  // the headword to show again after a reload
+  QFileSystemWatcher *m_watcher = nullptr;
+  QTimer *m_reloadTimer = nullptr;
 
   Job *m_job;
   QWidget *m_pnlList;

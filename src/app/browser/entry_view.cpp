@@ -3,9 +3,16 @@
 #include <functional>
 
 #include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
@@ -20,7 +27,10 @@
 #include <string>
 
 #include "base/command_guard.h"
+#include "base/file_pickers.h"
 #include "base/message_texts.h"
+#include "base/paths.h"
+#include "browser/banner_label.h"
 #include "browser/entry_sound.h"
 #include "browser/entry_style.h"
 #include "browser/entry_text.h"
@@ -62,15 +72,49 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   m_profile->installUrlSchemeHandler(kEntryScheme, new TLinkSchemeHandler(m_profile));
   m_profile->installUrlSchemeHandler(kSoundScheme, new TLinkSchemeHandler(m_profile));
   m_profile->setUrlRequestInterceptor(new TPageRequestGuard(m_profile));
+
+  m_page = new TEntryWebPage(m_profile, this);
   QWebEngineScript clicks;
   clicks.setName(QStringLiteral("lexiscribe-links"));
-  clicks.setSourceCode(TEntryWebPage::clickScriptSource());
+  clicks.setSourceCode(m_page->clickScriptSource());
   clicks.setInjectionPoint(QWebEngineScript::DocumentCreation);
   clicks.setWorldId(QWebEngineScript::ApplicationWorld);
   clicks.setRunsOnSubFrames(true);
   m_profile->scripts()->insert(clicks);
-
-  m_page = new TEntryWebPage(m_profile, this);
+  // fetch() of the page's own files: the web engine (before Qt 6.6) lets a custom scheme answer
+  // XMLHttpRequest but not fetch, so the page's fetch of its own scheme goes through the former.
+  // The same requests, the same guard: nothing else becomes reachable.
+  QWebEngineScript fetchShim;
+  fetchShim.setName(QStringLiteral("lexiscribe-fetch"));
+  fetchShim.setSourceCode(QStringLiteral(R"JS(
+(function () {
+  var original = window.fetch;
+  if (!original) return;
+  window.fetch = function (input, init) {
+    var url;
+    try { url = new URL(input instanceof Request ? input.url : String(input), document.baseURI); }
+    catch (e) { return original.apply(this, arguments); }
+    if (url.protocol !== '%1:') return original.apply(this, arguments);
+    var method = (init && init.method) || (input instanceof Request ? input.method : 'GET');
+    return new Promise(function (resolve, reject) {
+      var request = new XMLHttpRequest();
+      request.open(method, url.href);
+      request.responseType = 'arraybuffer';
+      request.onload = function () {
+        var status = request.status >= 200 && request.status <= 599 ? request.status : 200;
+        resolve(new Response(request.response, { status: status, statusText: request.statusText,
+          headers: { 'Content-Type': request.getResponseHeader('Content-Type') || '' } }));
+      };
+      request.onerror = function () { reject(new TypeError('Failed to fetch ' + url.href)); };
+      request.send();
+    });
+  };
+})();
+)JS").arg(QLatin1String(kPageScheme)));
+  fetchShim.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  fetchShim.setWorldId(QWebEngineScript::MainWorld);
+  fetchShim.setRunsOnSubFrames(true);
+  m_profile->scripts()->insert(fetchShim);
   QWebEngineSettings *settings = m_page->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -84,6 +128,8 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   m_view = new QWebEngineView(this);
   m_view->setObjectName(QStringLiteral("entryWebView"));
   m_view->setPage(m_page);
+  m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_view, &QWidget::customContextMenuRequested, this, &TEntryView::showPageMenu);
   // Ctrl+wheel reaches the widget the web engine puts inside the view: its wheel events are watched.
   m_view->installEventFilter(this);
   for (QWidget *child : m_view->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) child->installEventFilter(this);
@@ -98,10 +144,8 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   m_forward->setAutoRaise(true);
   m_forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   m_forward->setToolTip(tr("Forward (Alt+Right)"));
-  m_message = new QLabel(this);
+  m_message = new TBannerLabel(this);
   m_message->setObjectName(QStringLiteral("entryMessage"));
-  m_message->setTextFormat(Qt::PlainText);
-  m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
   connect(m_back, &QToolButton::clicked, this, &TEntryView::back);
   connect(m_forward, &QToolButton::clicked, this, &TEntryView::forward);
   auto *backAction = new QAction(this);
@@ -127,6 +171,17 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
                 {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &TEntryView::zoomIn);
   addZoomAction(QStringLiteral("actPageZoomOut"), {QKeySequence::ZoomOut}, &TEntryView::zoomOut);
   addZoomAction(QStringLiteral("actPageZoomReset"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, &TEntryView::zoomReset);
+  // The page's own commands, for its context menu.
+  const auto addPageAction = [this](const QString &name, const QString &text, void (TEntryView::*slot)()) {
+    auto *action = new QAction(text, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, slot);
+    m_pageActions.append(action);
+    return action;
+  };
+  addPageAction(QStringLiteral("actSaveEntryHtml"), tr("Save entry as HTML…"), &TEntryView::saveEntryAsHtml);
+  addPageAction(QStringLiteral("actCopyEntryText"), tr("Copy entry text"), &TEntryView::copyEntryText);
+  addPageAction(QStringLiteral("actPrintEntry"), tr("Print entry…"), &TEntryView::printEntry);
 
   auto *bar = new QHBoxLayout;
   bar->setContentsMargins(2, 0, 2, 0);
@@ -146,9 +201,21 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   connect(m_page, &TEntryWebPage::unhandledLink, this, [this](const QUrl &url) {
     setMessage(TMessageTexts::of(this).linkKindUnknown(url.scheme(), url.toString()));
   });
+  connect(m_page, &TEntryWebPage::externalLinkClicked, this, &TEntryView::openExternalLink);
+  connect(m_page, &TEntryWebPage::externalNavigationRefused, this, [this](const QUrl &url) {
+    // Noted once a page: a timer trying again and again fills nothing.
+    if (m_refusedNoted) return;
+    m_refusedNoted = true;
+    setMessage(TMessageTexts::of(this).webNavigationRefused(url.toString()));
+  });
   connect(m_page, &TEntryWebPage::backRequested, this, &TEntryView::back);
   connect(m_page, &TEntryWebPage::forwardRequested, this, &TEntryView::forward);
   connect(m_handler, &TResourceSchemeHandler::resourceMissing, this, &TEntryView::noteMissingResource);
+  connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
+    // The printer lives until the page has been printed.
+    m_printer.reset();
+    emit printed(ok);
+  });
   connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
     const double zoom = rememberedPageZoom();
     if (!qFuzzyCompare(m_view->zoomFactor(), zoom)) m_view->setZoomFactor(zoom);
@@ -206,6 +273,10 @@ void TEntryView::openResources() {
     if (m_resources == resources) m_handler->setReady();
   });
   job->start([resources](const TProgressProc &progress, std::stop_token stop) { resources->Open(progress, nullptr, stop); });
+}
+
+void TEntryView::setMoreResources(std::vector<std::shared_ptr<lexiscribe::TPageResources>> more) {
+  m_handler->setMoreResources(std::move(more));
 }
 
 bool TEntryView::resourcesReady() const { return m_handler->isReady(); }
@@ -350,6 +421,7 @@ void TEntryView::navigate(TShown shown) {
 bool TEntryView::display(const TShown &shown) {
   m_view->stop();
   m_missing.clear();
+  m_refusedNoted = false;
   setMessage(QString());
   ++m_serial;
   if (!shown.url.isEmpty()) {
@@ -502,13 +574,18 @@ bool TEntryView::canGoForward() const { return !m_history.empty() && m_current +
 
 QString TEntryView::currentHeadword() const { return m_history.empty() ? QString() : m_history[m_current].headword; }
 
-QString TEntryView::message() const { return m_message->text(); }
+QString TEntryView::message() const { return m_message->fullText(); }
 
 void TEntryView::setMessage(const QString &text) {
-  if (m_message->text() == text) return;
-  m_message->setText(text);
-  m_message->setToolTip(text);
+  if (m_message->fullText() == text) return;
+  m_message->setFullText(text);
   emit messageChanged(text);
+}
+
+void TEntryView::openExternalLink(const QUrl &url) {
+  emit externalLinkOpened(url);
+  // The desktop's opener (xdg-open) missing is the usual reason: no browser is set up.
+  if (!QDesktopServices::openUrl(url)) setMessage(TMessageTexts::of(this).noBrowser(url.toString()));
 }
 
 void TEntryView::noteMissingResource(const QString &path) {
@@ -537,6 +614,15 @@ bool TEntryView::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::ChildAdded && watched == m_view) {
     // The web engine's own widget, made when the page first renders.
     if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType()) child->installEventFilter(this);
+  } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    // Ctrl+A in the page selects the page's text: the window's own Select All (the editor's, a
+    // shortcut of the whole window) must not take it first.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->matches(QKeySequence::SelectAll)) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) m_page->triggerAction(QWebEnginePage::SelectAll);
+      return true;
+    }
   } else if (event->type() == QEvent::Wheel) {
     auto *wheel = static_cast<QWheelEvent *>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
@@ -547,6 +633,63 @@ bool TEntryView::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TEntryView::showPageMenu(const QPoint &pos) {
+  // The web engine's menu without its "Save page" and "View page source" (which need a browser's
+  // download and source windows); the entry's own commands in their place.
+  if (!m_view->lastContextMenuRequest()) return;
+  QMenu *menu = m_view->createStandardContextMenu();
+  for (QWebEnginePage::WebAction gone : {QWebEnginePage::SavePage, QWebEnginePage::ViewSource,
+                                         QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewTab,
+                                         QWebEnginePage::OpenLinkInNewBackgroundTab, QWebEnginePage::DownloadLinkToDisk,
+                                         QWebEnginePage::DownloadImageToDisk, QWebEnginePage::DownloadMediaToDisk,
+                                         QWebEnginePage::InspectElement})
+    menu->removeAction(m_page->action(gone));
+  // A separator left at either end, or two in a row, goes too.
+  QAction *previous = nullptr;
+  for (QAction *action : menu->actions()) {
+    if (action->isSeparator() && (!previous || previous->isSeparator())) menu->removeAction(action);
+    else previous = action;
+  }
+  if (!menu->actions().isEmpty() && !menu->actions().constLast()->isSeparator()) menu->addSeparator();
+  const bool hasEntry = !m_history.empty() && m_history[m_current].url.isEmpty();
+  for (QAction *action : std::as_const(m_pageActions)) {
+    action->setEnabled(hasEntry);
+    menu->addAction(action);
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(m_view->mapToGlobal(pos));
+}
+
+void TEntryView::saveEntryAsHtml() {
+  if (m_history.empty() || !m_history[m_current].url.isEmpty()) return;
+  const TShown &shown = m_history[m_current];
+  const QString file = pickSaveFile(this, QStringLiteral("SaveEntryDialog"), tr("HTML files (*.html *.htm)"),
+                                    QStringLiteral("html"), shown.headword);
+  if (file.isEmpty()) return;
+  // The page as the view built it, in the dictionary's encoding, which its head declares.
+  const std::string page = BuildEntryPage(viewOf(shown.text), viewOf(shown.encoding));
+  if (runGuarded(this, [&] { WriteBufferToFile(page, toPath(file)); })) rememberSaveFolder(file);
+}
+
+void TEntryView::copyEntryText() {
+  m_page->runJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"), QWebEngineScript::ApplicationWorld,
+                        [](const QVariant &text) { QGuiApplication::clipboard()->setText(text.toString()); });
+}
+
+void TEntryView::printEntry() {
+  if (m_printer) return;  // one print at a time
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(printer.get(), this);
+  dialog.setObjectName(QStringLiteral("PrintEntryDialog"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  printTo(std::move(printer));
+}
+
+void TEntryView::printTo(std::shared_ptr<QPrinter> printer) {
+  m_printer = std::move(printer);
+  m_view->print(m_printer.get());
 }
 
 void TEntryView::updateButtons() {

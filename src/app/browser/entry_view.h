@@ -14,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QToolButton;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -28,6 +29,7 @@ class TPageResources;
 namespace lexiscribe::app {
 
 class Job;
+class TBannerLabel;
 class TEntrySound;
 class TEntryStyles;
 class TEntryWebPage;
@@ -38,7 +40,8 @@ class TResourceSchemeHandler;
 // (lexiscribe://dictionary/<tag>_broweritem.html), so the page's relative references find the
 // dictionary's resources (.mdd set, then files beside the dictionary, then the page folder) and
 // nothing else on disk; pages make no network requests. Entry links and redirects open the target
-// entry here, with back and forward; sound links play the sound; web links open on the desktop.
+// entry here, with back and forward; sound links play the sound; web links the user clicks open on
+// the desktop (a page's own navigation to the web is refused and noted above the page).
 class TEntryView : public QWidget {
   Q_OBJECT
  public:
@@ -51,6 +54,9 @@ class TEntryView : public QWidget {
   // wait for their pictures meanwhile.
   void setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader,
                      std::shared_ptr<lexiscribe::TPageResources> resources = nullptr);
+  // Further resources the pages find what the dictionary's lack in (a preview of several
+  // dictionaries' entries: each one's resources, already opened).
+  void setMoreResources(std::vector<std::shared_ptr<lexiscribe::TPageResources>> more);
   // What this view's pages load (null without a dictionary).
   std::shared_ptr<lexiscribe::TPageResources> resources() const { return m_resources; }
   // Whether the resources are open and requests are answered at once.
@@ -92,6 +98,11 @@ class TEntryView : public QWidget {
   // The three zoom commands (objectNames actPageZoomIn, actPageZoomOut, actPageZoomReset), for an
   // owner that offers them beyond the page (a dictionary view, from its headword list too).
   QList<QAction *> zoomActions() const { return m_zoomActions; }
+  // The commands the page's context menu adds for the entry shown (objectNames actSaveEntryHtml,
+  // actCopyEntryText, actPrintEntry).
+  QList<QAction *> pageActions() const { return m_pageActions; }
+  // Prints the page shown on printer (printed() tells when it is done).
+  void printTo(std::shared_ptr<QPrinter> printer);
 
  public slots:
   void back();
@@ -106,6 +117,9 @@ class TEntryView : public QWidget {
   void headwordActivated(const QString &headword, qint64 row);
   void loadFinished(bool ok);
   void messageChanged(const QString &text);
+  void printed(bool ok);
+  // A web or mail link the user clicked, handed to the desktop.
+  void externalLinkOpened(const QUrl &url);
 
  private:
   struct TShown {
@@ -135,6 +149,11 @@ class TEntryView : public QWidget {
   void announce(const TShown &shown);
   void showResourceRow(std::int64_t row);
   void playSound(const QString &name);
+  void openExternalLink(const QUrl &url);
+  void showPageMenu(const QPoint &pos);
+  void saveEntryAsHtml();
+  void copyEntryText();
+  void printEntry();
   void scrollTo(const QString &anchor);
   void setMessage(const QString &text);
   void noteMissingResource(const QString &path);
@@ -151,16 +170,19 @@ class TEntryView : public QWidget {
   QWebEngineView *m_view = nullptr;
   QToolButton *m_back = nullptr;
   QToolButton *m_forward = nullptr;
-  QLabel *m_message = nullptr;
+  TBannerLabel *m_message = nullptr;
   TEntrySound *m_sound = nullptr;
   Job *m_resourceJob = nullptr;
-  QList<QAction *> m_zoomActions;  // opens the resources when they came unopened
+  QList<QAction *> m_zoomActions;
+  QList<QAction *> m_pageActions;
+  std::shared_ptr<QPrinter> m_printer;  // while a print runs  // opens the resources when they came unopened
   std::shared_ptr<lexiscribe::TCustomMDict> m_reader;
   std::shared_ptr<lexiscribe::TPageResources> m_resources;
   std::unique_ptr<TEntryStyles> m_styles;
   std::vector<TShown> m_history;
   std::size_t m_current = 0;  // index into m_history when it is not empty
   QStringList m_missing;
+  bool m_refusedNoted = false;  // the page's refused web navigation has been noted
   std::uint64_t m_serial = 0;
   int m_tag = 2;
 };

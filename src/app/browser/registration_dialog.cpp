@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "base/message_texts.h"
+
 namespace lexiscribe::app {
 
 namespace {
@@ -31,20 +33,17 @@ RegistrationDialog::RegistrationDialog(const Request &request, QWidget *parent)
     : QDialog(parent), m_codeKnown(request.codeKnown) {
   setObjectName(QStringLiteral("RegistrationDialog"));
   setWindowTitle(QStringLiteral("Locked dictionary"));
-  const QString userWord = request.deviceId ? QStringLiteral("device id") : QStringLiteral("e-mail address");
+  // Texts with the file's name in them come from the window's message texts (the language files
+  // translate them); fixed captions are set by the language files through the objects' names.
+  const TMessageTexts &texts = TMessageTexts::of(parent);
+  const QString userWord = texts.userIdWord(request.deviceId);
   auto *layout = new QVBoxLayout(this);
 
   auto *intro = new QLabel(this);
   intro->setObjectName(QStringLiteral("lblIntro"));
   intro->setWordWrap(true);
   const QString name = QFileInfo(request.fileName).fileName().toHtmlEscaped();
-  intro->setText(request.codeKnown
-                     ? QStringLiteral("<b>%1</b> is locked to its owner. Its registration code was found; enter "
-                                      "the %2 it was registered for.")
-                           .arg(name, userWord)
-                     : QStringLiteral("<b>%1</b> is locked to its owner. Enter the %2 it was registered for and "
-                                      "the registration code (32 hexadecimal digits).")
-                           .arg(name, userWord));
+  intro->setText(request.codeKnown ? texts.lockedIntroCodeKnown(name, userWord) : texts.lockedIntro(name, userWord));
   layout->addWidget(intro);
 
   auto *error = new QLabel(request.error, this);
@@ -58,7 +57,10 @@ RegistrationDialog::RegistrationDialog(const Request &request, QWidget *parent)
   auto *form = new QFormLayout;
   m_user = new QLineEdit(fromStd(request.previous.UserId), this);
   m_user->setObjectName(QStringLiteral("edUserId"));
-  form->addRow(request.deviceId ? QStringLiteral("&Device id:") : QStringLiteral("&E-mail address:"), m_user);
+  auto *userLabel = new QLabel(texts.userIdLabel(request.deviceId), this);
+  userLabel->setObjectName(QStringLiteral("lblUserId"));
+  userLabel->setBuddy(m_user);
+  form->addRow(userLabel, m_user);
   m_code = new QLineEdit(fromStd(request.previous.Code), this);
   m_code->setObjectName(QStringLiteral("edRegCode"));
   m_code->setEchoMode(QLineEdit::Password);
@@ -70,6 +72,7 @@ RegistrationDialog::RegistrationDialog(const Request &request, QWidget *parent)
     codeRow->addWidget(m_code, 1);
     codeRow->addWidget(m_show);
     auto *codeLabel = new QLabel(QStringLiteral("&Registration code:"), this);
+    codeLabel->setObjectName(QStringLiteral("lblRegCode"));
     codeLabel->setBuddy(m_code);
     form->addRow(codeLabel, codeRow);
   } else {

@@ -102,11 +102,16 @@ void TResourceSchemeHandler::answer(QWebEngineUrlRequestJob *job) {
   // The encoded path: ResourceKeyOfUrlPath decodes it, keeping an escaped "/" as a separator.
   const std::string encodedPath = url.path(QUrl::FullyEncoded).toUtf8().toStdString();
   std::optional<lexiscribe::TPageResource> found;
-  if (m_resources) {
-    found = m_resources->Find(encodedPath);
+  const auto findIn = [&](lexiscribe::TPageResources &resources) {
+    found = resources.Find(encodedPath);
     // A resource whose name holds "?" arrives split into path and query.
     if (!found && url.hasQuery())
-      found = m_resources->Find(encodedPath + "%3F" + url.query(QUrl::FullyEncoded).toUtf8().toStdString());
+      found = resources.Find(encodedPath + "%3F" + url.query(QUrl::FullyEncoded).toUtf8().toStdString());
+  };
+  if (m_resources) {
+    findIn(*m_resources);
+    for (const std::shared_ptr<lexiscribe::TPageResources> &more : m_more)
+      if (!found && more && more->Opened()) findIn(*more);
   } else if (auto file = lexiscribe::FindFolderFile(lexiscribe::PageDir(), encodedPath)) {
     found.emplace();
     found->Origin = lexiscribe::TResourceOrigin::PageFolder;

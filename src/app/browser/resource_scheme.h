@@ -8,6 +8,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 #include <memory>
+#include <vector>
 
 namespace lexiscribe {
 class TPageResources;
@@ -43,6 +44,9 @@ class TResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
   // The resources pages are served from (none: the page folder alone). Ready: the set has been
   // opened; otherwise requests wait for setReady().
   void setResources(std::shared_ptr<lexiscribe::TPageResources> resources, bool ready);
+  // Further sets searched, in order, after that one when it lacks a resource (a preview of several
+  // dictionaries' entries finds each one's pictures and style sheets). Sets not yet opened are passed over.
+  void setMoreResources(std::vector<std::shared_ptr<lexiscribe::TPageResources>> more) { m_more = std::move(more); }
   // The set given to setResources has been opened: the waiting requests are answered.
   void setReady();
   bool isReady() const { return m_ready; }
@@ -60,6 +64,7 @@ class TResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
   void answer(QWebEngineUrlRequestJob *job);
 
   std::shared_ptr<lexiscribe::TPageResources> m_resources;
+  std::vector<std::shared_ptr<lexiscribe::TPageResources>> m_more;
   bool m_ready = true;
   QList<QPointer<QWebEngineUrlRequestJob>> m_waiting;
   QString m_pageName;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "common/regex.h"
 #include "common/text.h"
 #include "jobs/progress_window.h"
+#include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
 
 namespace lexiscribe::app {
@@ -355,7 +357,9 @@ void TfrmUnite::cxPageControlChange() {
   while (first < PageCount && !pageBelongs(first)) ++first;
   m_back->setEnabled(currentPage() != first);
   m_filesOnly->setEnabled(checkedFileCount() > 1);
-  m_next->setText(currentPage() == PageCount - 1 ? QStringLiteral("&Combine") : QStringLiteral("&Next"));
+  const TMessageTexts &texts = TMessageTexts::of(this);
+  m_next->setText(currentPage() == PageCount - 1 ? texts.combineButton() : texts.nextButton());
+  setWindowTitle(texts.combineTitle());
 }
 
 // The main window's operations.
@@ -388,6 +392,8 @@ void TfrmUnite::UpdateCombineWizard() {
 
 void TfrmUnite::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  // The captions built here follow the interface language chosen since the last showing.
+  cxPageControlChange();
   UpdateCombineWizard();
 }
 
@@ -436,7 +442,11 @@ bool TfrmUnite::regexError(const QString &detail) {
   // The error's text begins with the box's own sentence: the details say the rest.
   QString rest = detail;
   if (rest.startsWith(sentence)) rest = rest.mid(sentence.size()).trimmed();
+  box.setTextFormat(Qt::PlainText);
   box.setInformativeText(rest);
+  // The details quote the pattern (<p class="Header">, say): shown as typed, never as markup.
+  if (auto *details = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+    details->setTextFormat(Qt::PlainText);
   box.exec();
   return false;
 }
@@ -458,6 +468,8 @@ void TfrmUnite::RefreshPreview() {
     std::vector<std::string> samples;
     std::string encoding;
     std::shared_ptr<TCustomMDict> last;
+    std::shared_ptr<TPageResources> lastResources;
+    std::vector<std::shared_ptr<TPageResources>> resources;
     for (const QString &file : sampleFiles()) {
       std::string entry;
       // A file that cannot be read now (gone since its tab opened) gives no sample; the run and the
@@ -468,6 +480,8 @@ void TfrmUnite::RefreshPreview() {
         continue;
       }
       samples.push_back(std::move(entry));
+      lastResources = m_resources ? m_resources(file) : nullptr;
+      if (lastResources) resources.push_back(lastResources);
     }
     TCombineContext context;
     context.Settings = FSettings;
@@ -477,12 +491,15 @@ void TfrmUnite::RefreshPreview() {
       cleared = true;
       return;
     }
-    // The pages find their resources (pictures, style sheets) beside the last sample dictionary.
+    // The pages find their resources (pictures, style sheets) in each sample dictionary's own, as
+    // that dictionary's tab does: the last one's first, then the others in list order.
     if (last != m_previewReader) {
       m_previewReader = last;
-      m_wbsingle->setDictionary(last);
-      m_wb->setDictionary(last);
+      m_wbsingle->setDictionary(last, lastResources);
+      m_wb->setDictionary(last, lastResources);
     }
+    m_wbsingle->setMoreResources(resources);
+    m_wb->setMoreResources(resources);
     const QString name = QString::fromStdString(encoding);
     // After a pattern error the pages show what the uniting pass wrote before it, and the error is
     // said once for both.

@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace lexiscribe {
 class TCustomMDict;
+class TPageResources;
 }
 
 namespace lexiscribe::app {
@@ -54,6 +55,10 @@ public:
   explicit TfrmUnite(ProgressSource progress = {}, QWidget *parent = nullptr);
   ~TfrmUnite() override;
   void setRegistrationLookup(RegistrationLookup registrations) { m_registrations = std::move(registrations); }
+  // The opened resources of a listed dictionary (its tab's), which the previews serve its entries'
+  // pictures and style sheets from; null when there are none.
+  using ResourcesLookup = std::function<std::shared_ptr<TPageResources>(const QString &fileName)>;
+  void setResourcesLookup(ResourcesLookup resources) { m_resources = std::move(resources); }
 
   // The file list: one unchecked item per .mdx or source text offered; when the list then holds more
   // than one item, page 1 joins the wizard and becomes active.
@@ -136,6 +141,7 @@ private:
 
   std::map<QString, std::shared_ptr<TCustomMDict>> m_sampleReaders;  // the previews' own readers
   RegistrationLookup m_registrations;
+  ResourcesLookup m_resources;
   ProgressSource m_progressSource;
   QPointer<TfrmProgress> m_ownProgress;
   bool FPreviewing = false;

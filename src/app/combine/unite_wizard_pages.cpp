@@ -108,8 +108,8 @@ QWidget *TfrmUnite::buildFilesPage() {
   auto *layout = new QHBoxLayout(box);
   m_files = named(new QListWidget(box), "cxclbFileNames");
   auto *side = new QVBoxLayout;
-  auto *note = new QLabel(
-      QStringLiteral("There are more than one file open. Choose the one or ones you want to combine."), box);
+  auto *note = named(new QLabel(
+      QStringLiteral("There are more than one file open. Choose the one or ones you want to combine."), box), "lblFilesNote");
   note->setWordWrap(true);
   auto *all = named(new QPushButton(QStringLiteral("Select &All"), box), "cxbtnSelAll");
   auto *none = named(new QPushButton(QStringLiteral("Select &None"), box), "cxbtnSelNone");
@@ -151,7 +151,7 @@ QWidget *TfrmUnite::buildHeadPage() {
   m_headColor = makeColourCombo(m_headGroup, QStringLiteral("cxcbxHeadFontcolor"), QStringLiteral("Navy"));
   head->addWidget(m_headSize);
   head->addWidget(m_headColor);
-  head->addWidget(new QLabel(QStringLiteral("Font size and color"), m_headGroup));
+  head->addWidget(named(new QLabel(QStringLiteral("Font size and color"), m_headGroup), "lblHeadFont"));
   head->addStretch(1);
 
   m_delOld = named(new QCheckBox(QStringLiteral("Delete the existing head word."), sheet), "cxcbDelOldHeadword");
@@ -159,7 +159,7 @@ QWidget *TfrmUnite::buildHeadPage() {
   m_replace = memo(sheet, "mmReplace");
   auto *memos = new QGridLayout;
   memos->addWidget(m_delPatterns, 1, 0);
-  memos->addWidget(new QLabel(QStringLiteral("Replace with:"), sheet), 0, 1);
+  memos->addWidget(named(new QLabel(QStringLiteral("Replace with:"), sheet), "lblReplaceWith"), 0, 1);
   memos->addWidget(m_replace, 1, 1);
   layout->addWidget(m_headGroup);
   layout->addWidget(m_delOld);
@@ -181,7 +181,7 @@ QWidget *TfrmUnite::buildJumpersPage() {
   m_addLine = named(new QCheckBox(QStringLiteral("Add a line"), m_jumpersGroup), "cxcbAddLine");
   m_addLine->setChecked(true);
   auto *within = new QHBoxLayout;
-  within->addWidget(new QLabel(QStringLiteral("Charactors within:"), m_jumpersGroup));
+  within->addWidget(named(new QLabel(QStringLiteral("Charactors within:"), m_jumpersGroup), "lblWithin"));
   within->addWidget(m_within);
   within->addStretch(1);
   auto *checks = new QVBoxLayout;
@@ -211,8 +211,8 @@ QWidget *TfrmUnite::buildSubtitlesPage() {
   m_subSize->setToolTip(QStringLiteral("Relative font size of subtitles"));
   m_supSize->setToolTip(QStringLiteral("Size in em of the number after a head word subtitle"));
   m_supColor->setToolTip(QStringLiteral("Background colour of number subtitles"));
-  fields->addRow(QStringLiteral("Font size"), m_subSize);
-  fields->addRow(QStringLiteral("Font colour"), m_subColor);
+  fields->addRow(named(new QLabel(QStringLiteral("Font size"), m_subGroup), "lblSubFontsize"), m_subSize);
+  fields->addRow(named(new QLabel(QStringLiteral("Font colour"), m_subGroup), "lblSubFontcolor"), m_subColor);
   fields->addRow(QString(), m_supSize);
   fields->addRow(QString(), m_supColor);
   auto *show = named(new QGroupBox(QStringLiteral("Subtitle to show"), m_subGroup), "cxrgSubtitleToShow");
@@ -228,7 +228,7 @@ QWidget *TfrmUnite::buildSubtitlesPage() {
 
   m_spaceBetween = makeFixedCombo(sheet, QStringLiteral("cxcbxSpaceBetween"), kFontSizes, QStringLiteral("1"));
   auto *space = new QHBoxLayout;
-  space->addWidget(new QLabel(QStringLiteral("Space between"), sheet));
+  space->addWidget(named(new QLabel(QStringLiteral("Space between"), sheet), "lblSpaceBetween"));
   space->addWidget(m_spaceBetween);
   space->addStretch(1);
   layout->addWidget(m_subGroup);
@@ -274,13 +274,16 @@ QWidget *TfrmUnite::buildOtherPage() {
 
 QWidget *TfrmUnite::buildPreviews() {
   auto *splitter = named(new QSplitter(Qt::Horizontal, this), "splPreview");
-  const std::pair<const char *, const char *> sides[] = {{"Look where there is union", "wb"},
-                                                          {"Look where there is no union", "wbsingle"}};
-  for (const auto &[caption, name] : sides) {
+  struct Side {
+    const char *caption, *name, *label;
+  };
+  const Side sides[] = {{"Look where there is union", "wb", "lblWb"},
+                        {"Look where there is no union", "wbsingle", "lblWbsingle"}};
+  for (const auto &[caption, name, label] : sides) {
     auto *side = new QWidget(splitter);
     auto *layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QString::fromLatin1(caption), side));
+    layout->addWidget(named(new QLabel(QString::fromLatin1(caption), side), label));
     auto *view = named(new TEntryView(side), name);
     // A preview is replaced at every change; going back to an older one would only mislead.
     for (const char *button : {"entryBack", "entryForward"})

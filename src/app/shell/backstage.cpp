@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "base/icons.h"
+#include "base/message_texts.h"
 
 namespace lexiscribe::app {
 
@@ -61,20 +62,18 @@ Backstage::Backstage(QAction *exitAction, QWidget *parent) : QWidget(parent) {
   layout->addWidget(column);
 
   auto *text = new QLabel(this);
+  m_about = text;
   text->setObjectName(QStringLiteral("AboutText"));
   text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   text->setMargin(24);
   text->setWordWrap(true);
   text->setTextFormat(Qt::RichText);
-  text->setText(
-      QStringLiteral("<h2>About</h2><p><b>lexiscribe %1</b></p>"
-                     "<p>A workbench for MDict dictionaries: browse <tt>.mdx</tt> and <tt>.mdd</tt> files, "
-                     "export them, combine several dictionaries into one, and edit dictionary source text "
-                     "in a syntax-highlighting editor.</p>"
-                     "<p>Qt %2, QScintilla. Icons from the Adwaita icon theme (CC-BY-SA 3.0) where the "
-                     "desktop has none.</p>")
-          .arg(QApplication::applicationVersion(), QString::fromLatin1(qVersion())));
   layout->addWidget(text, 1);
+}
+
+void Backstage::showEvent(QShowEvent *event) {
+  m_about->setText(TMessageTexts::of(this).aboutText(QApplication::applicationVersion(), QString::fromLatin1(qVersion())));
+  QWidget::showEvent(event);
 }
 
 void Backstage::keyPressEvent(QKeyEvent *event) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolButton;
 
@@ -25,10 +26,13 @@ Q_SIGNALS:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  // The About text is built when the page shows, in the window's language.
+  void showEvent(QShowEvent *event) override;
 
 private:
   QMenu *m_languages;
   QToolButton *m_recent;
+  QLabel *m_about;
 };
 
 }  // namespace lexiscribe::app

@@ -13,6 +13,9 @@ TfrmUnite *createCombineWizard(DictionaryWorkspace &workspace, TfrmUnite::Progre
   wizard->setRegistrationLookup([tabs](const QString &fileName) {
     return tabs ? tabs->registrationFor(fileName) : TRegistration{};
   });
+  wizard->setResourcesLookup([tabs](const QString &fileName) {
+    return tabs ? tabs->resourcesFor(fileName) : nullptr;
+  });
   QPointer<TfrmUnite> unite(wizard);
   workspace.setCombineHooks({[unite](const QString &fileName) {
                                if (unite) unite->AddToCombineList(fileName);

@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <utility>
 
 namespace lexiscribe::app {
 
@@ -48,6 +50,13 @@ CommandLine parseCommandLine(const QStringList &arguments) {
   result.options.document = positional.value(0);
   result.options.readOnly = positional.size() >= 2 && positional.at(1).compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0;
   result.options.dictionaries = parser.values(dictionary);
+  // "lexiscribe words.mdx" means the dictionary, not its bytes in the editor: an .mdx or .mdd first
+  // argument opens on the MDict page, before any --dictionary.
+  const QString suffix = QFileInfo(result.options.document).suffix();
+  if (suffix.compare(QStringLiteral("mdx"), Qt::CaseInsensitive) == 0 ||
+      suffix.compare(QStringLiteral("mdd"), Qt::CaseInsensitive) == 0) {
+    result.options.dictionaries.prepend(std::exchange(result.options.document, QString()));
+  }
   return result;
 }
 

@@ -7,7 +7,7 @@ namespace lexiscribe::app {
 
 // What the command line asks of a start.
 struct StartOptions {
-  QString document;          // first argument: opened as a text document, whatever its extension
+  QString document;          // first argument: opened as a text document (an .mdx or .mdd goes to dictionaries)
   bool readOnly = false;     // second argument "r" in any letter case
   QStringList dictionaries;  // --dictionary FILE, repeatable
 };

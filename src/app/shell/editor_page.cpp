@@ -532,6 +532,10 @@ void EditorPage::saveAll() {
     if (doc->isModified()) SaveDocument(doc, false);
 }
 
+void EditorPage::refreshCaptions() {
+  for (TEditorFrame *doc : documents()) refreshCaption(doc);
+}
+
 void EditorPage::refreshCaption(TEditorFrame *doc) {
   doc->setProperty("shownModified", doc->isModified());
   const QString text = caption(doc);

@@ -68,6 +68,8 @@ public:
   void CloseAllDocuments();
   void SetCurrentView(QsciScintilla *view);
   void UpdateStatusBar(QsciScintilla *view);
+  // Builds every caption again ("Untitled" in the interface language chosen since).
+  void refreshCaptions();
 
   // Commands of the ribbon and the document tabs' menu.
   void openWithDialog();

@@ -154,12 +154,15 @@ bool TfrmMain::applyLanguageFile(const QString &name) {
   if (!command) return false;
   m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
   command->setChecked(true);
+  // Texts built before the language was chosen (the first document's "Untitled") are built again.
+  m_editorPage->refreshCaptions();
   return true;
 }
 
 void TfrmMain::LocalizeClick(QAction *command) {
   const QString name = TLanguageFile::nameOf(command->data().toString());
   m_localizer->setLanguage(TLanguageFile::read(command->data().toString()), this);
+  m_editorPage->refreshCaptions();
   m_language = name;
   // Remembered for the next start, in the settings file that was read (or the user's one).
   m_settings.writeValue(windowOptionsSection(), QStringLiteral("Owner.Language"), name,

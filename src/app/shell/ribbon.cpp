@@ -71,7 +71,11 @@ int RibbonGroup::collapsedWidth() const {
 }
 
 QString RibbonGroup::caption() const { return m_caption->text(); }
-void RibbonGroup::setCaption(const QString &caption) { m_caption->setText(caption); }
+void RibbonGroup::setCaption(const QString &caption) {
+  // The button a narrow window shows for the group bears its caption too.
+  m_caption->setText(caption);
+  m_collapsedButton->setText(caption);
+}
 
 QStringList Ribbon::tabCaptions() const {
   QStringList captions;

@@ -1,5 +1,6 @@
 #include "workspace/dictionary_workspace.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,11 +16,13 @@
 #include "base/file_pickers.h"
 #include "base/paths.h"
 #include "browser/dict.h"
+#include "browser/entry_view.h"
 #include "browser/headword_list.h"
 #include "browser/registration_dialog.h"
 #include "browser/registration_store.h"
 #include "combining/combine_inputs.h"
 #include "pages/entry_page.h"
+#include "pages/page_resources.h"
 #include "readers/style_sheets.h"
 
 namespace lexiscribe::app {
@@ -113,8 +116,7 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
   }
   auto *dict = new TDict(m_tabs);
   dict->setObjectName(QStringLiteral("FDict%1").arg(++m_viewCounter));
-  const QString caption = QStringLiteral("   %1   ").arg(QFileInfo(path).completeBaseName());
-  const int index = m_tabs->addTab(dict, caption);
+  const int index = m_tabs->addTab(dict, QString());
   m_tabs->setTabToolTip(index, path);
   m_tabs->setCurrentIndex(index);
   updateHint();
@@ -140,22 +142,34 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
       return;
     }
     if (ok) {
+      // A tab opens again when its file changes on disk: it is offered to combine once.
+      const bool first = !m_opened.contains(dict);
       m_opened.insert(dict);
       if (unlockState->remember)
         registrationStore().remember(QFileInfo(dict->fileName()).absoluteFilePath(), dict->registration());
-      AddToCombineList(*dict);
+      if (first) AddToCombineList(*dict);
       UpdateCombineWizard();
     }
     if (!error.isEmpty() && reportErrors) showError(window(), error);
     if (view) Q_EMIT dictionaryOpened(view, ok, error);
+    // A file that cannot be opened (a damaged one, say) leaves no empty tab behind; the tab goes
+    // once this handler has returned.
+    if (!ok && view)
+      QMetaObject::invokeMethod(
+          this,
+          [this, view] {
+            if (const int index = view ? m_tabs->indexOf(view) : -1; index >= 0) closeTab(index);
+          },
+          Qt::QueuedConnection);
   });
   // The page folder's style sheets come from the companion resource file (the file itself for an
   // .mdd); pages written later find them by their relative paths.
   const std::filesystem::path file = toPath(path);
-  dict->OpenDictionary(path, [file](std::stop_token stop) {
+  dict->OpenDictionary(path, [file](const TRegistration &registration, std::stop_token stop) {
     const std::filesystem::path source = StyleSheetSource(file);
-    if (!source.empty()) ExtractStyleSheets(source, PageDir(), stop);
+    if (!source.empty()) ExtractStyleSheets(source, PageDir(), stop, registration);
   });
+  updateCaptions();
   return true;
 }
 
@@ -223,6 +237,16 @@ TRegistration DictionaryWorkspace::registrationFor(const QString &file) {
   return registrationStore().findNow(absolute).value_or(TRegistration{});
 }
 
+std::shared_ptr<TPageResources> DictionaryWorkspace::resourcesFor(const QString &file) const {
+  const QString absolute = QFileInfo(file).absoluteFilePath();
+  for (TDict *dict : dicts()) {
+    if (!m_opened.contains(dict) || QFileInfo(dict->fileName()).absoluteFilePath() != absolute) continue;
+    std::shared_ptr<TPageResources> resources = dict->entryView()->resources();
+    if (resources && resources->Opened()) return resources;
+  }
+  return nullptr;
+}
+
 void DictionaryWorkspace::openCommand() {
   const QString path = pickOpenFile(window(), QStringLiteral("DictOpenDialog"), kOpenFilter);
   if (!path.isEmpty()) OpenDictionaryTab(QFileInfo(path).absoluteFilePath());
@@ -238,8 +262,24 @@ void DictionaryWorkspace::closeTab(int index) {
   m_opened.remove(dict);
   m_tabs->removeTab(index);
   delete dict;
+  updateCaptions();
   updateHint();
   Q_EMIT stateChanged();
+}
+
+void DictionaryWorkspace::updateCaptions() {
+  // Three spaces around the file's name without extension; tabs of files with the same name show
+  // their folders too, so they can be told apart.
+  const QList<TDict *> all = dicts();
+  for (TDict *dict : all) {
+    const QFileInfo info(dict->fileName());
+    const QString name = info.completeBaseName();
+    const bool shared = std::any_of(all.begin(), all.end(), [&](const TDict *other) {
+      return other != dict && QFileInfo(other->fileName()).completeBaseName() == name;
+    });
+    const QString caption = shared ? QStringLiteral("%1 \u2014 %2").arg(name, QDir::toNativeSeparators(info.absolutePath())) : name;
+    m_tabs->setTabText(m_tabs->indexOf(dict), QStringLiteral("   %1   ").arg(caption));
+  }
 }
 
 void DictionaryWorkspace::setCombineHooks(CombineHooks hooks) { m_combine = std::move(hooks); }

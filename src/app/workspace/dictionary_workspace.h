@@ -13,6 +13,10 @@
 class QLabel;
 class QTabWidget;
 
+namespace lexiscribe {
+class TPageResources;
+}
+
 namespace lexiscribe::app {
 
 class TDict;
@@ -70,6 +74,8 @@ public:
   // What opens a second reader of File (compared by absolute path): the registration of its open
   // tab, else a remembered one, else none.
   TRegistration registrationFor(const QString &file);
+  // The opened page resources of the tab showing this file (null when no opened tab does).
+  std::shared_ptr<TPageResources> resourcesFor(const QString &file) const;
 
 Q_SIGNALS:
   // A dictionary tab has finished opening (ok) or failed; error is what went wrong, if anything.
@@ -82,6 +88,7 @@ protected:
 
 private:
   void updateHint();
+  void updateCaptions();
   struct UnlockState;
   // A tab's open failed for want of the owner's registration: a remembered one is tried first, then
   // the user is asked until the dictionary opens or the user cancels (which closes the tab).

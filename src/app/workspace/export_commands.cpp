@@ -250,12 +250,22 @@ void ExportCommands::runInProgressWindow(Job::Work work, const QString &result, 
     return;
   }
   progress->BeginProgress(QStringLiteral("Exporting ..."));
-  progress->run(std::move(work), onEnd([this, progress, result, savedTo] {
-                  rememberSaveFolder(savedTo);
-                  progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
-                  progress->addResult(result);
-                  Q_EMIT exportFinished(true);
-                }));
+  progress->run(std::move(work), [this, progress, result, savedTo](Job::Outcome outcome, const QString &error) {
+    if (outcome == Job::Outcome::Done) {
+      rememberSaveFolder(savedTo);
+      progress->EndProgress(QStringLiteral("Exported."), QStringLiteral("Done"));
+      progress->addResult(result);
+      Q_EMIT exportFinished(true);
+      return;
+    }
+    // The window says how the work ended and keeps a line for a failure; its button closes it.
+    const bool cancelled = outcome == Job::Outcome::Cancelled;
+    progress->EndProgress(cancelled ? QStringLiteral("Cancelled.") : QStringLiteral("Exporting failed."),
+                          QStringLiteral("Close"));
+    progress->pg()->setValue(0);
+    if (!cancelled) progress->addResult(QStringLiteral("Failed: ") + error);
+    failed(cancelled ? QString() : error);
+  });
   Q_EMIT availabilityChanged();
 }
 
@@ -315,6 +325,7 @@ void ExportCommands::exportMdd() {
                                                                    : QStringLiteral("Exporting failed."),
                                 QStringLiteral("Close"));
           progress->pg()->setValue(0);
+          if (outcome == Job::Outcome::Failed) progress->addResult(QStringLiteral("Failed: ") + error);
           return failed(outcome == Job::Outcome::Failed ? error : QString());
         }
         std::optional<bool> keep = false;

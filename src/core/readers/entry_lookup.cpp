@@ -1,6 +1,7 @@
 #include "readers/entry_lookup.h"
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -80,27 +81,22 @@ class TPrefetched {
   std::string m_bytes;
 };
 
-// One page being gathered: its entries, the headwords already on it and the first problem met.
+// One page being gathered: its entries, the headwords already on it and the first problem met. The
+// page goes breadth first: the key's own records in file order, then the records of each redirect's
+// target in the order the redirects were met, one level of redirects before the next.
 class TPage {
  public:
   TPage(TCustomMDict& reader, bool follow, int maxHops, const TPrefetched* prefetched, THeadwordFinder& finder)
-      : m_reader(reader), m_follow(follow), m_maxHops(maxHops), m_prefetched(prefetched), m_finder(finder) {
-    // Records are gathered under references into the chain: it never grows past this.
-    m_chain.reserve(static_cast<std::size_t>(std::max(maxHops, 0)) + 2);
-  }
+      : m_reader(reader), m_follow(follow), m_maxHops(maxHops), m_prefetched(prefetched), m_finder(finder) {}
 
   void AddKey(std::string_view key, const std::vector<TKeyRecord>& records) {
     m_shown.emplace(key);
-    m_chain.assign(1, std::string(key));
-    for (const TKeyRecord& record : records) AddRecord(m_chain.back(), record);
+    AddLevel({std::string(key)}, records);
   }
 
   // One row's record: its redirect leads to a lookup of the target, which may come back to the
   // row's headword (a variant redirecting to its main form and back) and then shows its entries.
-  void AddRow(std::string_view key, const TKeyRecord& record) {
-    m_chain.assign(1, std::string(key));
-    AddRecord(m_chain.back(), record);
-  }
+  void AddRow(std::string_view key, const TKeyRecord& record) { AddLevel({std::string(key)}, {record}); }
 
   // The entries, or the first problem when there are none.
   std::vector<TFoundEntry> Take() {
@@ -109,37 +105,52 @@ class TPage {
   }
 
  private:
-  void AddRecord(const std::string& key, const TKeyRecord& record) {
-    std::string text;
-    Fetch(record.Pos, text);
-    const std::optional<std::string_view> target = m_follow ? LinkTarget(text) : std::nullopt;
-    if (!target) {
-      m_entries.push_back({key, record.Pos, record.Index, std::move(text)});
-      return;
+  using Chain_ = std::vector<std::string>;  // the headwords from the page's own to the one gathered
+
+  // The records of the chain's last headword, then the targets their redirects lead to, level by level.
+  void AddLevel(Chain_ first, const std::vector<TKeyRecord>& records) {
+    std::deque<Chain_> waiting;
+    AddRecords(first, records, waiting);
+    while (!waiting.empty()) {
+      const Chain_ chain = std::move(waiting.front());
+      waiting.pop_front();
+      AddRecords(chain, m_reader.HeadWords.FindRecords(chain.back()), waiting);
     }
-    // The target as a typed word is found: "@@@LINK=C21" reaches "c21" where letter case does not count.
-    std::string next(*target);
-    if (!m_shown.contains(next))
-      if (std::optional<std::string> stored = m_finder.FindKey(next)) next = std::move(*stored);
-    if (m_shown.contains(next)) {
-      Note(ErrorKind::Format, fmt::format("the redirects run in a loop: {} -> {}", Chain(m_chain), next));
-      return;
+  }
+
+  void AddRecords(const Chain_& chain, const std::vector<TKeyRecord>& records, std::deque<Chain_>& waiting) {
+    for (const TKeyRecord& record : records) {
+      std::string text;
+      Fetch(record.Pos, text);
+      const std::optional<std::string_view> target = m_follow ? LinkTarget(text) : std::nullopt;
+      if (!target) {
+        m_entries.push_back({chain.back(), record.Pos, record.Index, std::move(text)});
+        continue;
+      }
+      // The target is found as a typed word is: "@@@LINK=C21" reaches "c21" where letter case does
+      // not count.
+      std::string next(*target);
+      if (!m_shown.contains(next))
+        if (std::optional<std::string> stored = m_finder.FindKey(next)) next = std::move(*stored);
+      if (m_shown.contains(next)) {
+        Note(ErrorKind::Format, fmt::format("the redirects run in a loop: {} -> {}", Chain(chain), next));
+        continue;
+      }
+      if (static_cast<int>(chain.size()) > m_maxHops) {
+        Note(ErrorKind::Format,
+             fmt::format("more than {} redirects in a row: {} -> {}", m_maxHops, Chain(chain), next));
+        continue;
+      }
+      if (!m_reader.HeadWords.FindRecord(next)) {
+        Note(ErrorKind::NotFound,
+             fmt::format("\"{}\" is not a headword (redirected to by {} -> {})", next, Chain(chain), next));
+        continue;
+      }
+      m_shown.insert(next);
+      Chain_ longer = chain;
+      longer.push_back(std::move(next));
+      waiting.push_back(std::move(longer));
     }
-    if (static_cast<int>(m_chain.size()) > m_maxHops) {
-      Note(ErrorKind::Format,
-           fmt::format("more than {} redirects in a row: {} -> {}", m_maxHops, Chain(m_chain), next));
-      return;
-    }
-    const std::vector<TKeyRecord> records = m_reader.HeadWords.FindRecords(next);
-    if (records.empty()) {
-      Note(ErrorKind::NotFound,
-           fmt::format("\"{}\" is not a headword (redirected to by {} -> {})", next, Chain(m_chain), next));
-      return;
-    }
-    m_shown.insert(next);
-    m_chain.push_back(std::move(next));
-    for (const TKeyRecord& found : records) AddRecord(m_chain.back(), found);
-    m_chain.pop_back();
   }
 
   void Fetch(const TEntryPos& pos, std::string& text) {
@@ -158,7 +169,6 @@ class TPage {
   THeadwordFinder& m_finder;
   std::vector<TFoundEntry> m_entries;
   std::unordered_set<std::string> m_shown;
-  std::vector<std::string> m_chain;  // the headwords from the page's own to the one being gathered
   std::optional<Error> m_problem;
 };
 

@@ -22,10 +22,11 @@ class TCustomMDict;
 //
 // A headword may be stored several times (a full entry plus redirects to its variant forms, as CJK
 // dictionaries do). A lookup by key gathers every record stored under the key, in file order. With
-// redirects followed, each record that is a redirect is replaced, where it stands, by what a lookup of
-// its target gathers (by the same rule; the target found as a typed word is: letter case ignored when
-// the header says KeyCaseSensitive="No"); a redirect whose target is already on the page (the key
-// looked up, or a headword gathered before) is skipped. A loop, a chain longer than MaxHops or a
+// redirects followed, the records that are redirects are left out and their targets' records follow,
+// breadth first: the key's own entries, then each target's in the order of the redirects, then the
+// targets those redirect to, one level before the next; a target is found as a typed word is (letter
+// case ignored when the header says KeyCaseSensitive="No"). A redirect whose target is already on the
+// page (the key looked up, or a headword gathered before) is skipped. A loop, a chain longer than MaxHops or a
 // target that is no headword is reported only when nothing else is left to show.
 
 // The stored headword for a word a person typed (or a page names) in UTF-8: the word in the

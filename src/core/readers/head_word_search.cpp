@@ -44,6 +44,25 @@ std::optional<std::int64_t> FindTypeAhead(const THeadWords& Table, std::string_v
   return std::nullopt;
 }
 
+std::optional<TNearestRow> FindNearestRow(const THeadWords& Table, std::string_view Typed, std::int64_t Rows) {
+  const std::int64_t count = std::min(Rows, Table.Count());
+  if (Typed.empty() || count <= 0) return std::nullopt;
+  TNearestRow best;
+  std::size_t bestShared = 0;
+  for (std::int64_t row = 0; row < count; ++row) {
+    const std::string_view key = Table.GetKey(row);
+    const std::size_t n = std::min(key.size(), Typed.size());
+    std::size_t shared = 0;
+    while (shared < n && AsciiLower(key[shared]) == AsciiLower(Typed[shared])) ++shared;
+    if (shared == Typed.size()) return TNearestRow{row, true};
+    if (shared > bestShared) {
+      bestShared = shared;
+      best.Row = row;
+    }
+  }
+  return best;
+}
+
 std::int64_t LowerBound(const THeadWords& Table, std::string_view Key, const TKeyOrder& Order) {
   std::int64_t low = 0;
   std::int64_t high = Table.Count();

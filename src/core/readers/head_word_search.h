@@ -36,6 +36,16 @@ int CompareTypeAhead(std::string_view Key, std::string_view Typed);
 std::optional<std::int64_t> FindTypeAhead(const THeadWords& Table, std::string_view Typed, std::int64_t Start,
                                           std::int64_t Rows);
 
+// The row a list stands on for a word typed so far: the first of the first Rows rows whose key
+// begins with Typed (ASCII letters without regard to case); when none does, the first row sharing the
+// longest beginning with it (so a word that is not in the dictionary leaves the list next to where it
+// would be). Matched tells which. nullopt when Typed is empty or there are no rows.
+struct TNearestRow {
+  std::int64_t Row = 0;
+  bool Matched = false;
+};
+std::optional<TNearestRow> FindNearestRow(const THeadWords& Table, std::string_view Typed, std::int64_t Rows);
+
 // The first row whose key does not sort before Key in Order (the table's count when every key does):
 // a binary search, meaningful for tables in the file's key order (unfiltered MDict files; a source
 // text stands in whatever order its author chose).

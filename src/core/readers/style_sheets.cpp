@@ -17,8 +17,9 @@ std::filesystem::path StyleSheetSource(const std::filesystem::path& Dictionary) 
 }
 
 std::size_t ExtractStyleSheets(const std::filesystem::path& Source, const std::filesystem::path& Folder,
-                               std::stop_token Stop) {
+                               std::stop_token Stop, const TRegistration& Registration) {
   TMddVolumes set;
+  set.Registration = Registration;
   set.Open(Source, {}, nullptr, Stop);
   std::size_t written = 0;
   std::string data;
