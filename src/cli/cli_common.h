@@ -74,5 +74,6 @@ void AddPackCommand(CLI::App& app, CommandRunner& run);
 void AddShowCommand(CLI::App& app, CommandRunner& run);
 void AddExportCommand(CLI::App& app, CommandRunner& run);
 void AddCombineCommand(CLI::App& app, CommandRunner& run);
+void AddCheckCommand(CLI::App& app, CommandRunner& run);
 
 }  // namespace lexiscribe::cli

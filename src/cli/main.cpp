@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   AddShowCommand(app, run);
   AddExportCommand(app, run);
   AddCombineCommand(app, run);
+  AddCheckCommand(app, run);
 
   try {
     app.parse(argc, argv);
