@@ -61,7 +61,7 @@ TEST(SourceCheck, EachFaultIsFoundAtItsLineAndColumn) {
       {"headword too long", std::string(70000, 'h') + "\nx\n</>\n", {{C::LongHeadword, 1, 1}}},
       {"not UTF-8", "a\nxy\xC3(z\n</>\n", {{C::InvalidEncoding, 2, 3}}},
       {"UTF-8 cut at the end of a line", "a\nxy\xE2\x82\n</>\n", {{C::InvalidEncoding, 2, 3}}},
-      {"zero byte", std::string("a\nab\0c\n</>\n", 10), {{C::NulByte, 2, 3}}},
+      {"zero byte", std::string("a\nab\0c\n</>\n", 11), {{C::NulByte, 2, 3}}},
       {"line breaks mixed", "a\r\nxy\n</>\r\nb\rz\r</>\r\n", {{C::MixedLineEnds, 2, 3}}},
       {"the same entry twice", "a\nx\n</>\nb\nx\n</>\na\nx\n</>\n", {{C::DuplicateEntry, 7, 1}}},
       {"redirect to no headword", "a\n@@@LINK=zz\n</>\n", {{C::BrokenRedirect, 2, 9}}},
@@ -70,10 +70,10 @@ TEST(SourceCheck, EachFaultIsFoundAtItsLineAndColumn) {
        {{C::RedirectLoop, 2, 9}, {C::RedirectLoop, 5, 9}}},
       {"text after a redirect", "a\n@@@LINK=b\nmore\n</>\nb\nx\n</>\n", {{C::RedirectExtra, 3, 1}}},
       {"link to no headword", "a\n<a href=\"entry://zz\">z</a>\n</>\n", {{C::BrokenLink, 2, 18}}},
-      {"plain link to neither headword nor resource", "a\n<p><a href='zz.htm'>z</a>\n</>\n", {{C::BrokenLink, 2, 14}}},
+      {"plain link to neither headword nor resource", "a\n<p><a href='zz.htm'>z</a>\n</>\n", {{C::BrokenLink, 2, 13}}},
       {"picture nowhere", "a\n<img src=\"p.png\">\n</>\n", {{C::MissingResource, 2, 11}}},
       {"sound nowhere", "a\n<a href=\"sound://s.mp3\">s</a>\n</>\n", {{C::MissingResource, 2, 18}}},
-      {"style sheet url nowhere", "a\n<p style=\"background:url('bg.png')\">x</p>\n</>\n", {{C::MissingResource, 2, 28}}},
+      {"style sheet url nowhere", "a\n<p style=\"background:url('bg.png')\">x</p>\n</>\n", {{C::MissingResource, 2, 27}}},
       {"tag left open", "a\n<p>x <b>bold\n</p>\n</>\n", {{C::Markup, 3, 1}}, true},
   };
   TempDir dir;
@@ -128,7 +128,6 @@ TEST(SourceCheck, BinaryAndHugeLinesAreFindingsNotFailures) {
   const auto spots = Spots(Check(text));
   EXPECT_EQ(spots, (std::vector<Spot>{{TCheckCode::NulByte, 5, 1}}));
   TempDir dir;
-  std::error_code ec;
   EXPECT_THROW(TSourceChecker({}).CheckFile("/dev/zero", {}), Error);
   EXPECT_THROW(TSourceChecker({}).CheckFile(dir.Path(), {}), Error);
 }

@@ -65,14 +65,15 @@ std::string_view BreakName(int kind) {
   }
 }
 
-// A link whose target was not a headword when it was met (it may be defined later).
+// A link whose target was not a headword when it was met (it may be defined later). Kept small: a
+// text may hold a link an entry; the target's bytes lie in one arena, ending at TargetEnd.
 struct TPendingLink {
-  std::uint64_t Line = 0;
   std::uint64_t Offset = 0;
+  std::uint64_t TargetEnd = 0;
+  std::uint32_t Line = 0;
   std::uint32_t Column = 0;
   std::uint32_t Entry = 0;  // record number of the entry holding it
   TRefKind Kind = TRefKind::Entry;
-  std::string Target;
 };
 
 struct TRedirect {
@@ -351,8 +352,9 @@ class TCheckRun final : public detail::SourceTextObserver {
         break;
     }
     // Perhaps a headword of a later entry: looked at again once every headword is known.
-    m_pending.push_back({line.Number, offset, column, static_cast<std::uint32_t>(m_table.Count()), ref.Kind,
-                         std::move(ref.Target)});
+    m_pendingTargets += ref.Target;
+    m_pending.push_back({offset, m_pendingTargets.size(), static_cast<std::uint32_t>(std::min<std::uint64_t>(line.Number, kFar)),
+                         column, static_cast<std::uint32_t>(m_table.Count()), ref.Kind});
   }
 
   // The forms of a link target the page tries: as written, without surrounding blanks, with percent
@@ -439,17 +441,21 @@ class TCheckRun final : public detail::SourceTextObserver {
         m_folded.insert(XXH3_64bits(folded.data(), folded.size()));
       }
     }
-    for (TPendingLink& link : m_pending) {
-      ThrowIfStopped(m_stop);
-      if (IsHeadWord(link.Target, m_options.IgnoreCase)) continue;
+    std::uint64_t start = 0;
+    for (const TPendingLink& link : m_pending) {
+      if ((&link - m_pending.data()) % 4096 == 0) ThrowIfStopped(m_stop);
+      const std::string_view target = std::string_view(m_pendingTargets).substr(start, link.TargetEnd - start);
+      start = link.TargetEnd;
+      if (IsHeadWord(target, m_options.IgnoreCase)) continue;
       std::string message =
           link.Kind == TRefKind::Entry
-              ? fmt::format("the entry:// link leads to {}, which is not a headword", QuoteForMessage(link.Target))
+              ? fmt::format("the entry:// link leads to {}, which is not a headword", QuoteForMessage(target))
               : fmt::format("{} is neither a headword nor in any of the resource places ({})",
-                            QuoteForMessage(link.Target), m_resources.Places());
+                            QuoteForMessage(target), m_resources.Places());
       Report(TCheckCode::BrokenLink, link.Line, link.Column, link.Offset, std::move(message), KeyOf(link.Entry), true);
     }
     std::vector<TPendingLink>().swap(m_pending);
+    std::string().swap(m_pendingTargets);
     std::unordered_set<std::uint64_t>().swap(m_folded);
   }
 
@@ -536,6 +542,7 @@ class TCheckRun final : public detail::SourceTextObserver {
   std::vector<bool> m_real;
   std::vector<TRedirect> m_redirects;
   std::vector<TPendingLink> m_pending;
+  std::string m_pendingTargets;
   std::unordered_set<std::uint64_t> m_folded;
 };
 
