@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
 
   // Commands that open dictionaries say once when they must do without an index cache.
-  for (const char* name : {"info", "headwords", "show", "export", "combine"}) {
+  for (const char* name : {"info", "headwords", "show", "export", "combine", "check"}) {
     if (!app.got_subcommand(name)) continue;
     std::string problem;
     if (UsableIndexDir(&problem).empty())

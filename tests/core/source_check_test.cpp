@@ -145,22 +145,49 @@ TEST(SourceCheck, StopRequestCancels) {
   }
 }
 
-TEST(SourceCheck, RealDictionaryExportedAndChecked) {
+TEST(SourceCheck, RealDictionariesExportedAndChecked) {
   REQUIRE_REAL_DATA();
-  // plants: its entries link to each other and name pictures that its folder does not hold.
+  // What an independent look at the exports shows: plants has three headwords ending in a blank
+  // ("Lasiandra, ", ...) and bodies with lone CRs; demo names pictures, sounds and style sheets
+  // that its .mdd holds under the page's path rules ("/1 .jpg", "inline0.css") and nothing else does.
+  struct Case {
+    const char* mdx;
+    const char* mdd;
+    std::vector<Spot> expected;
+    std::uint64_t entries;
+  };
+  using C = TCheckCode;
+  const Case cases[] = {
+      {"plants_v2.0_utf8.mdx",
+       "",
+       {{C::MixedLineEnds, 2, 72}, {C::HeadwordSpace, 34204, 11}, {C::HeadwordSpace, 35599, 10},
+        {C::HeadwordSpace, 60716, 12}},
+       17457},
+      {"demo_v3.0_utf8.mdx", "demo_v3.0.mdd", {{C::MixedLineEnds, 56, 93}}, 14},
+  };
   TempDir dir;
-  TMdx reader;
-  reader.Open(test::RealFile("mb_utf8_v2.0.mdx"));
-  std::string notFound;
-  reader.Export(dir / "mb.txt", nullptr, notFound, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mdx);
+    TMdx reader;
+    reader.Open(test::RealFile(c.mdx));
+    std::string notFound;
+    reader.Export(dir / "export.txt", nullptr, notFound, false);
+    TCheckOptions options;
+    if (*c.mdd) options.ResourceFiles.push_back(test::RealFile(c.mdd));
+    std::vector<TCheckFinding> findings;
+    TSourceChecker checker(options);
+    const TCheckSummary summary =
+        checker.CheckFile(dir / "export.txt", [&](const TCheckFinding& f) { findings.push_back(f); });
+    EXPECT_EQ(summary.Entries, c.entries);
+    EXPECT_EQ(Spots(findings), c.expected);
+  }
+  // Without its resource file, demo's pictures and sounds are missing where the entries name them.
+  TSourceChecker bare({});
   std::vector<TCheckFinding> findings;
-  TCheckOptions options;
-  options.ResourceFiles.push_back(test::RealFile("mb_utf8_v2.0.mdd"));
-  TSourceChecker checker(options);
-  const TCheckSummary summary =
-      checker.CheckFile(dir / "mb.txt", [&](const TCheckFinding& f) { findings.push_back(f); });
-  EXPECT_EQ(static_cast<std::int64_t>(summary.Entries), reader.HeadWords.Count());
-  for (const TCheckFinding& f : findings) ADD_FAILURE() << CheckCodeName(f.Code) << " " << f.Line << ":" << f.Column << " " << f.Message;
+  bare.CheckFile(dir / "export.txt", [&](const TCheckFinding& f) { findings.push_back(f); });
+  EXPECT_EQ(std::count_if(findings.begin(), findings.end(),
+                          [](const TCheckFinding& f) { return f.Code == TCheckCode::MissingResource; }),
+            12);
 }
 
 }  // namespace
