@@ -74,7 +74,7 @@ TEST(SourceCheck, EachFaultIsFoundAtItsLineAndColumn) {
       {"picture nowhere", "a\n<img src=\"p.png\">\n</>\n", {{C::MissingResource, 2, 11}}},
       {"sound nowhere", "a\n<a href=\"sound://s.mp3\">s</a>\n</>\n", {{C::MissingResource, 2, 18}}},
       {"style sheet url nowhere", "a\n<p style=\"background:url('bg.png')\">x</p>\n</>\n", {{C::MissingResource, 2, 27}}},
-      {"tag left open", "a\n<p>x <b>bold\n</p>\n</>\n", {{C::Markup, 3, 1}}, true},
+      {"tag left open", "a\n<p>x <b>bold\n</p>\n</>\n", {{C::Markup, 2, 6}}, true},
   };
   TempDir dir;
   for (const Case& c : cases) {
