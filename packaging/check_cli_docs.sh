@@ -22,6 +22,13 @@ for command in $commands; do
   done
 done
 
+for section in EXAMPLES "EXIT STATUS"; do
+  grep -q "^$section" <<<"$text" || fail "the manual page lacks $section"
+done
+for code in 129 130 141 143; do
+  grep -q "^ *$code\b" <<<"$text" || fail "the manual page does not list exit status $code"
+done
+
 bash_completion=/usr/share/bash-completion/bash_completion
 if [ -r "$bash_completion" ]; then
   # COMPREPLY for the words of a command line, the last being completed.
@@ -42,6 +49,8 @@ if [ -r "$bash_completion" ]; then
   complete_words lexiscribe-cli check source.txt --for | grep -qx -- --format ||
     fail "the completion does not complete check --for to --format"
   [ -z "$(complete_words lexiscribe-cli info --fol)" ] || fail "the completion offers --follow to info"
+  [ "$(complete_words lexiscribe-cli pack words.txt --encoding GB | sort | tr '\n' ' ')" = "GB18030 GBK " ] ||
+    fail "the completion does not offer the values of pack --encoding"
 else
   echo "bash-completion is not installed; the completion was not tried"
 fi

@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "browser/resource_scheme.h"
@@ -15,9 +19,41 @@ using lexiscribe::app::TfrmMain;
 
 namespace {
 QString absolute(const QString &path) { return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath(); }
+
+// A large text lives in a few very large buffers of the editor component (the text, a style byte
+// for each of its bytes). Backed by transparent huge pages they are filled in about half the time,
+// and every later move of them costs less. Where the system gives huge pages on request only
+// ("madvise"), the C library asks for them when told so in GLIBC_TUNABLES, which it reads only at
+// start: the program then starts itself once more with that setting. The second start takes the
+// setting out of the environment again, so the processes it starts (the web engine's) do not
+// inherit it. LEXISCRIBE_NO_HUGE_PAGES=1 turns this off.
+void restartWithHugePages(char *argv[]) {
+  constexpr const char *kHugePages = "glibc.malloc.hugetlb=1";
+  const char *tunables = std::getenv("GLIBC_TUNABLES");
+  if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) {
+    if (std::strcmp(tunables, kHugePages) == 0)
+      unsetenv("GLIBC_TUNABLES");
+    return;
+  }
+  if (std::getenv("LEXISCRIBE_NO_HUGE_PAGES"))
+    return;
+  std::string mode;
+  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+  if (mode.find("[madvise]") == std::string::npos)
+    return;
+  const std::string value = tunables ? std::string(tunables) + ":" + kHugePages : std::string(kHugePages);
+  setenv("GLIBC_TUNABLES", value.c_str(), 1);
+  execv("/proc/self/exe", argv);
+  // Not restarted: go on as started.
+  if (tunables)
+    setenv("GLIBC_TUNABLES", tunables, 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
+}
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  restartWithHugePages(argv);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
   const lexiscribe::app::CommandLine command = lexiscribe::app::parseCommandLine(arguments);

@@ -1,5 +1,7 @@
 #include "cli_common.h"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -91,6 +93,14 @@ void ProgressBar::Finish() {
 
 void WriteStdout(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) ThrowIoError("cannot write", "standard output");
+}
+
+bool StandardOutputBroken() {
+  struct stat st {};
+  if (::fstat(STDOUT_FILENO, &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+  // The writing end of a pipe without readers polls as an error.
+  struct pollfd out {STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&out, 1, 0) > 0 && (out.revents & POLLERR) != 0;
 }
 
 void FlushStdout() {

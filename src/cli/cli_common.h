@@ -16,6 +16,8 @@ namespace lexiscribe::cli {
 // when stopped by one (130 for Ctrl+C, 143 for SIGTERM; see InterruptExitStatus).
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
+// Standard output was a pipe whose reader went away: 128 + SIGPIPE, as a tool killed by it ends.
+inline constexpr int kExitBrokenPipe = 141;
 
 // A progress bar on standard error, drawn only when standard error is a terminal. Its Proc() sets
 // Abort once SIGINT arrived, so long operations stop cleanly on Ctrl+C.
@@ -64,6 +66,8 @@ int InterruptExitStatus();
 void WriteStdout(std::string_view bytes);
 // Flushes standard output; a failed write throws Error(Io), so a full disk is never a success.
 void FlushStdout();
+// Whether standard output is a pipe or FIFO that no one reads any more.
+bool StandardOutputBroken();
 
 // Each command adds its subcommand to the app; the callback runs the command and returns the exit
 // status. Core errors are caught by main and printed as "lexiscribe-cli: FILE: what is wrong".
@@ -74,6 +78,7 @@ void AddPackCommand(CLI::App& app, CommandRunner& run);
 void AddShowCommand(CLI::App& app, CommandRunner& run);
 void AddExportCommand(CLI::App& app, CommandRunner& run);
 void AddCombineCommand(CLI::App& app, CommandRunner& run);
+void AddSearchCommand(CLI::App& app, CommandRunner& run);
 void AddCheckCommand(CLI::App& app, CommandRunner& run);
 
 }  // namespace lexiscribe::cli

@@ -104,7 +104,11 @@ bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
 TCombineContext BuildContext(const CombineArgs& args) {
   TCombineContext context;
   TUniteSettings& settings = context.Settings;
-  if (!args.settingsFile.empty()) LoadSettingsFile(args.settingsFile, settings);
+  if (!args.settingsFile.empty()) {
+    std::vector<std::string> warnings;
+    LoadSettingsFile(args.settingsFile, settings, &warnings);
+    for (const std::string& warning : warnings) fmt::print(stderr, "lexiscribe-cli: warning: {}\n", warning);
+  }
   for (const auto& [field, value] : args.fields) {
     try {
       ApplySetting(settings, field, value);

@@ -1,21 +1,28 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "cli_common.h"
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "readers/custom_mdict.h"
+#include "readers/header_file.h"
+#include "readers/list_stream.h"
 #include "readers/mdict_pack.h"
 
 namespace lexiscribe::cli {
 
 namespace {
+
+constexpr const char* kEncodings[] = {"UTF-8", "UTF-16", "GBK", "GB18030", "Big5", "ISO8859-1"};
 
 struct PackArgs {
   std::string source;
@@ -28,10 +35,36 @@ struct PackArgs {
   std::size_t blockSize = 0;
   bool encryptKeyInfo = false;
   bool keepOrder = false;
+  std::string keyCaseSensitive = "No";
+  std::string stripKey = "Yes";
+  std::string left2Right = "Yes";
+  std::vector<std::string> attributes;  // NAME=VALUE
+  bool includeHidden = false;
+  // The options given on the command line, which a header file beside the source does not override.
+  std::set<std::string> given;
   // Options given that only a source text takes (an .mdd has UTF-16 keys, no style sheet and no
   // description, and its keys are always sorted).
   std::vector<std::string> textOnlyGiven;
 };
+
+// "Yes" or "No" (any letter case, or true/false, 1/0) as a header's flag.
+bool YesNo(const std::string& value, std::string_view name, const std::filesystem::path& source) {
+  for (const char* yes : {"Yes", "true", "1"})
+    if (EqualsIgnoreAsciiCase(value, yes)) return true;
+  for (const char* no : {"No", "false", "0"})
+    if (EqualsIgnoreAsciiCase(value, no)) return false;
+  throw Error(ErrorKind::Usage, fmt::format("{} is {}, not Yes or No", name, QuoteForMessage(value)), source);
+}
+
+// The encoding as pack names it ("utf-8" -> "UTF-8"); one that pack does not write is refused.
+std::string CanonicalEncoding(const std::string& value, const std::filesystem::path& source) {
+  for (const char* known : kEncodings)
+    if (EqualsIgnoreAsciiCase(value, known)) return known;
+  throw Error(ErrorKind::Usage,
+              fmt::format("the encoding {} is not one pack writes (UTF-8, UTF-16, GBK, GB18030, Big5, ISO8859-1)",
+                          QuoteForMessage(value)),
+              source);
+}
 
 // Record blocks are held in memory whole while they are written.
 constexpr std::size_t kMaxBlockSize = std::size_t{1} << 30;
@@ -59,12 +92,63 @@ int RunPack(const PackArgs& args) {
   CheckOutputWritable(output);
 
   MDictWriterOptions options;
-  options.Encoding = args.encoding;
-  options.Title = args.title.empty() ? output.stem().string() : args.title;
-  options.Description = args.description;
-  if (!args.styleSheet.empty()) {
-    options.StyleSheet = ReadFileBytes(args.styleSheet);
-    if (HasUtf8Mark(options.StyleSheet)) options.StyleSheet.erase(0, kUtf8Mark.size());
+  std::string encoding = args.encoding;
+  std::string title = args.title;
+  std::string description = args.description;
+  std::string keyCaseSensitive = args.keyCaseSensitive;
+  std::string stripKey = args.stripKey;
+  std::string left2Right = args.left2Right;
+  std::filesystem::path styleSheet = args.styleSheet;
+  bool titleNamed = args.given.contains("--title");  // an empty title named stays empty
+  if (!folder) {
+    // What an export kept beside the text: the header's attributes and the style sheet. Options
+    // given on the command line win.
+    std::vector<std::string> used;
+    if (const std::filesystem::path header = HeaderTextFile(source); std::filesystem::is_regular_file(header, error)) {
+      std::map<std::string, std::pair<std::string*, const char*>> fields = {
+          {"Title", {&title, "--title"}},
+          {"Description", {&description, "--description"}},
+          {"Encoding", {&encoding, "--encoding"}},
+          {"KeyCaseSensitive", {&keyCaseSensitive, "--key-case-sensitive"}},
+          {"StripKey", {&stripKey, "--strip-key"}},
+          {"Left2Right", {&left2Right, "--left2right"}},
+      };
+      for (const auto& [name, value] : ReadHeaderFile(header)) {
+        const auto& [field, option] = fields.at(name);
+        if (args.given.contains(option)) continue;
+        *field = value;
+        if (name == "Title") titleNamed = true;
+      }
+      used.push_back(header.filename().string());
+    }
+    if (const std::filesystem::path style = StyleSheetTextFile(source);
+        !args.given.contains("--stylesheet") && std::filesystem::is_regular_file(style, error)) {
+      styleSheet = style;
+      used.push_back(style.filename().string());
+    }
+    if (!used.empty())
+      fmt::print(stderr, "lexiscribe-cli: note: using {} beside the source text\n", fmt::join(used, " and "));
+  }
+  options.Encoding = CanonicalEncoding(encoding, source);
+  options.Title = title.empty() && !titleNamed ? output.stem().string() : title;
+  options.Description = description;
+  options.KeyCaseSensitive = YesNo(keyCaseSensitive, "KeyCaseSensitive", source);
+  options.StripKey = YesNo(stripKey, "StripKey", source);
+  options.Left2Right = YesNo(left2Right, "Left2Right", source);
+  for (const std::string& attribute : args.attributes) {
+    const std::size_t equals = attribute.find('=');
+    if (equals == std::string::npos || equals == 0)
+      throw Error(ErrorKind::Usage, fmt::format("--attr {}: expected NAME=VALUE", QuoteForMessage(attribute)));
+    options.Attributes.emplace_back(attribute.substr(0, equals), attribute.substr(equals + 1));
+  }
+  if (!styleSheet.empty()) {
+    // Read as a list is: checked line by line as it arrives (a binary is refused at its first
+    // zero byte, not after it was read whole), UTF-16 with its mark converted.
+    TListStream lines(styleSheet);
+    for (std::string line; lines.Next(line);) {
+      options.StyleSheet += line;
+      options.StyleSheet += "\r\n";
+    }
   }
   options.Compression = args.noCompress ? BlockCompression::Stored : BlockCompression::Zlib;
   if (args.blockSize > 0) {
@@ -76,13 +160,19 @@ int RunPack(const PackArgs& args) {
 
   ProgressBar bar("Packing");
   if (!folder) {
-    WritingTo(output, [&] { PackSourceText(source, output, std::move(options), bar.Proc()); });
+    std::string orderWarning;
+    WritingTo(output, [&] { PackSourceText(source, output, std::move(options), bar.Proc(), nullptr, {}, &orderWarning); });
     bar.Finish();
+    if (!orderWarning.empty())
+      fmt::print(stderr, "lexiscribe-cli: warning: {}: {} (without --keep-order they are sorted)\n", source.string(),
+                 orderWarning);
     return 0;
   }
   std::vector<TSkippedItem> skipped;
   try {
-    WritingTo(output, [&] { skipped = PackResourceFolder(source, output, std::move(options), bar.Proc()); });
+    WritingTo(output, [&] {
+      skipped = PackResourceFolder(source, output, std::move(options), bar.Proc(), nullptr, {}, args.includeHidden);
+    });
   } catch (const TPackRefusedError& e) {
     // Every file that cannot be packed is named, each on its own line, before the summary.
     bar.Finish();
@@ -91,9 +181,13 @@ int RunPack(const PackArgs& args) {
     throw;
   }
   bar.Finish();
-  for (const TSkippedItem& item : skipped)
+  std::size_t hidden = 0;
+  for (const TSkippedItem& item : skipped) {
     fmt::print(stderr, "lexiscribe-cli: {}: skipped: {}\n", item.Path.string(), item.Reason);
+    if (IsHiddenName(item.Path.filename().string())) ++hidden;
+  }
   if (!skipped.empty()) fmt::print(stderr, "{} item{} skipped\n", skipped.size(), skipped.size() == 1 ? "" : "s");
+  if (hidden > 0) fmt::print(stderr, "(--include-hidden packs hidden files and folders too)\n");
   return 0;
 }
 
@@ -117,7 +211,8 @@ void AddPackCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_option("--title", args->title, "Title in the header (default: the output file's name)");
   cmd->add_option("--description", args->description, "Description in the header");
   cmd->add_option("--stylesheet", args->styleSheet,
-                  "File whose content becomes the style sheet (as a \"_style.txt\" file an export writes)")
+                  "File whose content becomes the style sheet (as a \"_style.txt\" file an export writes;\n"
+                  "UTF-8, or UTF-16 with its byte-order mark)")
       ->check(CLI::ExistingFile);
   cmd->add_flag("--no-compress", args->noCompress, "Store blocks without zlib compression");
   cmd->add_option("--block-size", args->blockSize,
@@ -126,10 +221,37 @@ void AddPackCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_flag("--encrypt-key-info", args->encryptKeyInfo, "Scramble the key-block info (Encrypted=\"2\")");
   cmd->add_flag("--keep-order", args->keepOrder,
                 "Keep the entries in the order of the source instead of sorting them; only for a text\n"
-                "exported from a dictionary, whose order its builder chose");
+                "exported from a dictionary, whose order its builder chose (a warning names the first\n"
+                "headword out of order)");
+  cmd->add_option("--key-case-sensitive", args->keyCaseSensitive,
+                  "KeyCaseSensitive in the header: Yes, and readers tell \"Apple\" from \"apple\"")
+      ->check(CLI::IsMember({"Yes", "No"}, CLI::ignore_case))
+      ->capture_default_str();
+  cmd->add_option("--strip-key", args->stripKey,
+                  "StripKey in the header: Yes, and readers compare keys without punctuation and blanks")
+      ->check(CLI::IsMember({"Yes", "No"}, CLI::ignore_case))
+      ->capture_default_str();
+  cmd->add_option("--left2right", args->left2Right, "Left2Right in the header: No for right-to-left text")
+      ->check(CLI::IsMember({"Yes", "No"}, CLI::ignore_case))
+      ->capture_default_str();
+  cmd->add_option("--attr", args->attributes,
+                  "A further header attribute NAME=VALUE (repeatable), or a new value for one pack writes\n"
+                  "(Format, RegisterBy, ...); those with options of their own are refused")
+      ->type_name("NAME=VALUE");
+  cmd->add_flag("--include-hidden", args->includeHidden,
+                "For a folder: pack hidden files and folders too (.git/, .DS_Store, Thumbs.db, ...), which\n"
+                "are left out by default");
+  cmd->footer(
+      "Beside SOURCE.txt, pack reads SOURCE_header.ini (title, description, encoding and the key\n"
+      "attributes) and SOURCE_style.txt (the style sheet) when they are there, as export writes them;\n"
+      "options given here win.");
   cmd->callback([&run, args, cmd] {
-    for (const char* name : {"--encoding", "--stylesheet", "--description", "--keep-order"})
+    for (const char* name : {"--encoding", "--stylesheet", "--description", "--keep-order", "--key-case-sensitive",
+                             "--strip-key", "--left2right", "--attr"})
       if (cmd->count(name) > 0) args->textOnlyGiven.emplace_back(name);
+    for (const char* name : {"--encoding", "--stylesheet", "--description", "--title", "--key-case-sensitive",
+                             "--strip-key", "--left2right"})
+      if (cmd->count(name) > 0) args->given.insert(name);
     run = [args] { return RunPack(*args); };
   });
 }

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -21,8 +22,8 @@
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
 #include "readers/entry_lookup.h"
+#include "readers/list_stream.h"
 #include "readers/mdd_volumes.h"
-#include "readers/reference_list.h"
 
 namespace lexiscribe::cli {
 
@@ -34,6 +35,7 @@ struct ShowOptions {
   std::optional<std::int64_t> index;
   bool follow = false;
   bool utf8 = false;
+  bool lf = false;
   std::string wordsFrom;
   TRegistration registration;
 };
@@ -96,6 +98,18 @@ class TOutputText {
   std::string m_scratch;
 };
 
+// Text for standard output: with --lf every CR LF becomes LF (entries are whole in every piece
+// written, so no CR LF is cut between two pieces).
+void WriteText(std::string& text, bool lf) {
+  if (lf) {
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < text.size(); ++from)
+      if (!(text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n')) text[to++] = text[from];
+    text.resize(to);
+  }
+  WriteStdout(text);
+}
+
 // Appends the entries of one lookup in source-text form: the headword looked up (as stored), the
 // entry's text, the end line "</>"; a text whose last byte is no LF gets CR LF before it.
 void AppendSourceText(std::string& out, TOutputText& encoder, std::string_view key,
@@ -128,53 +142,76 @@ std::string ShowEntry(TCustomMDict& reader, const ShowOptions& options) {
   return out;
 }
 
-// The words of a list file (or standard input for "-"), read by the list rule (ListLines: UTF-16
-// with its mark converted, a zero byte an error naming the line); empty lines skipped.
-std::vector<std::string> ReadWordList(const std::string& name) {
-  const bool standardInput = name == "-";
-  const std::filesystem::path source = standardInput ? std::filesystem::path("standard input") : std::filesystem::path(name);
-  const std::string bytes = standardInput ? ReadListStream(STDIN_FILENO, source) : ReadFileBytes(name);
-  std::vector<std::string> words;
-  for (std::string& line : ListLines(bytes, source))
-    if (!line.empty()) words.push_back(std::move(line));
-  return words;
-}
+// Words of a list are looked up this many at a time (or fewer, when they hold more bytes than
+// kBatchBytes): memory stays bounded however long the list, and each batch reads its records in
+// file order.
+constexpr std::size_t kBatchWords = 1 << 16;
+constexpr std::size_t kBatchBytes = std::size_t{16} << 20;
 
-// --words-from: every word's entries in source-text form, one word after another, in the list's order
-// (looked up a batch at a time in file order); words not found are reported on standard error and
-// make the exit status 1.
+// --words-from: every word's entries in source-text form, one word after another, in the list's order;
+// words not found are reported on standard error and make the exit status 1. The list (a file, a
+// pipe, or "-" for standard input) is read as it arrives, by the list rule (TListStream: UTF-16 with
+// its mark converted, a zero byte an error naming the line); empty lines are skipped. Ctrl+C and
+// SIGTERM stop it between two words.
 int ShowWords(TCustomMDict& reader, const ShowOptions& options) {
-  const std::vector<std::string> words = ReadWordList(options.wordsFrom);
-  // Words typed in the terminal, as stored; a word without a headword has an empty key.
-  std::vector<std::string> keys(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i)
-    if (std::optional<std::string> key = FindHeadword(reader, words[i])) keys[i] = std::move(*key);
+  TListStream list(options.wordsFrom);
+  THeadwordFinder finder(reader);
+  // A bar for a list read from a file, while the entries go somewhere other than the terminal.
+  std::optional<ProgressBar> bar;
+  TProgressProc progress;
+  if (list.Size() > 0 && ::isatty(STDOUT_FILENO) == 0) progress = bar.emplace("Looking up").Proc();
+  const auto stopIfAsked = [] {
+    if (InterruptRequested()) throw Error(ErrorKind::Cancelled, "cancelled");
+  };
   int missing = 0;
   std::string out;
   TOutputText encoder(reader, options.utf8);
   const auto report = [&](const std::string& message) {
-    WriteStdout(out);
+    WriteText(out, options.lf);
     out.clear();
     FlushStdout();
+    if (bar) bar->Finish();
     fmt::print(stderr, "lexiscribe-cli: {}\n", message);
     ++missing;
   };
-  LookUpKeys(reader, keys, options.follow, [&](std::size_t i, TKeyLookup& result) {
-    if (keys[i].empty()) {
-      report(Error(ErrorKind::NotFound, fmt::format("{} is not a headword", QuoteForMessage(words[i])), options.file).what());
-      return;
+  std::vector<std::string> words;
+  std::vector<std::string> keys;  // as stored; empty for a word without a headword
+  std::string line;
+  for (bool more = true; more;) {
+    words.clear();
+    std::size_t bytes = 0;
+    while (words.size() < kBatchWords && bytes < kBatchBytes && (more = list.Next(line))) {
+      if (line.empty()) continue;
+      bytes += line.size();
+      words.push_back(std::move(line));
     }
-    if (result.Problem) {
-      report(result.Problem->what());
-      return;
+    stopIfAsked();
+    keys.assign(words.size(), std::string());
+    for (std::size_t i = 0; i < words.size(); ++i)
+      if (std::optional<std::string> key = finder.Find(words[i])) keys[i] = std::move(*key);
+    LookUpKeys(reader, keys, options.follow, [&](std::size_t i, TKeyLookup& result) {
+      stopIfAsked();
+      if (keys[i].empty()) {
+        report(Error(ErrorKind::NotFound, fmt::format("{} is not a headword", QuoteForMessage(words[i])), options.file)
+                   .what());
+        return;
+      }
+      if (result.Problem) {
+        report(result.Problem->what());
+        return;
+      }
+      AppendSourceText(out, encoder, keys[i], result.Entries);
+      if (out.size() >= (1 << 16)) {
+        WriteText(out, options.lf);
+        out.clear();
+      }
+    });
+    if (progress) {
+      bool abort = false;
+      progress(nullptr, static_cast<int>(std::min<std::uint64_t>(100, list.BytesRead() * 100 / list.Size())), abort);
     }
-    AppendSourceText(out, encoder, keys[i], result.Entries);
-    if (out.size() >= (1 << 16)) {
-      WriteStdout(out);
-      out.clear();
-    }
-  });
-  WriteStdout(out);
+  }
+  WriteText(out, options.lf);
   return missing > 0 ? kExitError : 0;
 }
 
@@ -201,6 +238,8 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
                 "replace @@@LINK= redirects by the entries they reach (a redirect to a headword already "
                 "shown is left out)");
   cmd->add_flag("--utf8", options->utf8, "write the entries in UTF-8 (default: the dictionary's own encoding)");
+  cmd->add_flag("--lf", options->lf,
+                "end lines with LF alone, entry texts included (default: CR LF, as source text has it)");
   word->excludes(index);
   word->excludes(list);
   index->excludes(list);
@@ -216,8 +255,10 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
         if (options->follow)
           throw Error(ErrorKind::Usage, "--follow follows entries' redirects: a resource file has none",
                       options->file);
-        if (options->utf8)
-          throw Error(ErrorKind::Usage, "--utf8 converts entries: a resource file's bytes are written whole",
+        if (options->utf8 || options->lf)
+          throw Error(ErrorKind::Usage,
+                      fmt::format("{} converts entries: a resource file's bytes are written whole",
+                                  options->utf8 ? "--utf8" : "--lf"),
                       options->file);
         const std::string bytes = ShowResource(*options, bar.Proc());
         bar.Finish();
@@ -234,7 +275,8 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
         WriteStdout(ShowPageResource(*options, {}));
         return 0;
       }
-      WriteStdout(ShowEntry(*reader, *options));
+      std::string text = ShowEntry(*reader, *options);
+      WriteText(text, options->lf);
       return 0;
     };
   });

@@ -6,8 +6,8 @@
 
 namespace lexiscribe::cli {
 
-// What a file is by its extension: the core's one rule (DictionaryKindOf).
+// What a file is: by its extension, or by its header under another name (DictionaryKindOfFile).
 using DictionaryKind = TDictionaryKind;
-inline DictionaryKind KindOf(const std::filesystem::path& Name) { return DictionaryKindOf(Name); }
+inline DictionaryKind KindOf(const std::filesystem::path& Name) { return DictionaryKindOfFile(Name); }
 
 }  // namespace lexiscribe::cli

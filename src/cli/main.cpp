@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   AddShowCommand(app, run);
   AddExportCommand(app, run);
   AddCombineCommand(app, run);
+  AddSearchCommand(app, run);
   AddCheckCommand(app, run);
 
   try {
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   }
 
   // Commands that open dictionaries say once when they must do without an index cache.
-  for (const char* name : {"info", "headwords", "show", "export", "combine", "check"}) {
+  for (const char* name : {"info", "headwords", "show", "export", "combine", "search", "check"}) {
     if (!app.got_subcommand(name)) continue;
     std::string problem;
     if (UsableIndexDir(&problem).empty())
@@ -87,13 +88,14 @@ int main(int argc, char** argv) {
   }
 
   InstallInterruptHandler();
-  // Whatever was written before an error still goes out; a failed flush is an error of its own.
-  const auto flushed = [] {
+  // Whatever was written before an error still goes out; a failed flush is an error of its own,
+  // said once (it is often the error that ended the command: standard output cannot be written).
+  const auto flushed = [](std::string_view reported) {
     try {
       FlushStdout();
       return true;
     } catch (const Error& e) {
-      fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+      if (e.what() != reported) fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
       return false;
     }
   };
@@ -102,15 +104,24 @@ int main(int argc, char** argv) {
     FlushStdout();
     return status;
   } catch (const Error& e) {
-    const bool ok = flushed();
+    if (InterruptRequested()) {
+      flushed(e.what());
+      fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
+      return InterruptExitStatus();
+    }
+    // A reader that went away (head, a pager closed early) ends the command quietly, as it ends
+    // every tool that writes into a pipe.
+    if (StandardOutputBroken()) return kExitBrokenPipe;
+    const bool ok = flushed(e.what());
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
     if (e.Kind() == ErrorKind::Locked) fmt::print(stderr, "lexiscribe-cli: {}\n", LockHint(e));
-    if (InterruptRequested()) return InterruptExitStatus();
+    // search answers as grep does: 1 means "no hit", so every error is 2.
+    if (app.got_subcommand("search")) return kExitUsage;
     if (!ok) return kExitError;
     return e.Kind() == ErrorKind::Usage ? kExitUsage : kExitError;
   } catch (const std::exception& e) {
-    flushed();
+    flushed(e.what());
     fmt::print(stderr, "lexiscribe-cli: {}\n", e.what());
-    return kExitError;
+    return app.got_subcommand("search") ? kExitUsage : kExitError;
   }
 }

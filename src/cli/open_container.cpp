@@ -9,7 +9,7 @@ namespace lexiscribe::cli {
 std::unique_ptr<TMDict> OpenContainer(const std::filesystem::path& Name, TProgressProc Progress,
                                       const TRegistration& Registration) {
   std::unique_ptr<TMDict> reader;
-  const TDictionaryKind kind = DictionaryKindOf(Name);
+  const TDictionaryKind kind = DictionaryKindOfFile(Name);
   if (kind == TDictionaryKind::Entries)
     reader = std::make_unique<TMdx>();
   else if (kind == TDictionaryKind::Resources)

@@ -2,7 +2,10 @@
 // and menu, the sparse line numbers, the context menu and the frame's state.
 #include "editor_test_support.h"
 
+#include "editor/char_offsets.h"
+#include "editor/editor_accessible.h"
 #include "editor/editor_actions.h"
+#include "editor/editor_view.h"
 #include "editor/editor_tools.h"
 #include "editor/gutter.h"
 
@@ -35,6 +38,8 @@ private slots:
   void inputMethodTextOfALongLineIsCut();
   void upperViewHoldsTheTextOnlyWhileSplit();
   void changeReportsForAccessibilityOnlyWhileAClientListens();
+  void accessibleTextCountsCharacters();
+  void characterOffsetsFollowEdits();
 };
 
 void EditorFrameTest::splitViewsShareOneText() {
@@ -339,26 +344,39 @@ void EditorFrameTest::upperViewHoldsTheTextOnlyWhileSplit() {
   QVERIFY(frame->upperView()->isReadOnly());
 }
 
-// Caught: every change counted the characters from the start of the text for accessibility events,
-// whether or not a client listened (seconds a key on a dictionary-sized text). The views ask for
-// the change reports that feed those events only while a client is active.
+namespace {
+
+// Characters before `position`, counted from the start (what the checkpoints must agree with).
+long countFromStart(QsciScintilla *view, long position) {
+  return QString::fromUtf8(view->text().toUtf8().left(position)).toUcs4().size();
+}
+
+}  // namespace
+
+// Caught: in a real window every caret move and every change counted the characters from the start
+// of the text for the component's accessibility support, whether or not a client listened (a second a
+// key near the end of a dictionary-sized text). The views never ask for the done-change reports that
+// feed the component's events, and their accessible objects are our own, which report only while a
+// client is active.
 void EditorFrameTest::changeReportsForAccessibilityOnlyWhileAClientListens() {
   TEditorFrame *frame = nullptr;
   auto window = shownFrame(&frame, "text");
   const long done = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT;
   auto mask = [](QsciScintilla *v) { return v->SendScintilla(Sci::SCI_GETMODEVENTMASK); };
   QVERIFY(!QAccessible::isActive());
-  for (QsciScintilla *v : {frame->lowerView(), frame->upperView()}) {
-    QCOMPARE(mask(v) & done, 0L);
-    QVERIFY(mask(v) & Sci::SC_MOD_BEFOREINSERT);
+  for (bool active : {false, true}) {
+    QAccessible::setActive(active);
+    for (QsciScintilla *v : {frame->lowerView(), frame->upperView()}) {
+      QCOMPARE(mask(v) & done, 0L);
+      QVERIFY(mask(v) & Sci::SC_MOD_BEFOREINSERT);
+    }
   }
-  QAccessible::setActive(true);
-  for (QsciScintilla *v : {frame->lowerView(), frame->upperView()})
-    QCOMPARE(mask(v) & done, done);
   QAccessible::setActive(false);
-  QCOMPARE(mask(frame->lowerView()) & done, 0L);
-  // No done-change report reaches the views (those feed the accessibility events); changes still
-  // reach the frame: typing marks the text modified and undo works.
+  // The accessible object Qt makes for a view (as it does when the view takes the focus) is ours.
+  QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(frame->lowerView());
+  QVERIFY(iface);
+  QVERIFY(dynamic_cast<EditorAccessible *>(iface));
+  // No client: nothing is counted. Changes still reach the frame.
   long reported = 0;
   connect(frame->lowerView(), &QsciScintillaBase::SCN_MODIFIED, this,
           [&reported](int, int type, const char *, int, int, int, int, int, int, int) { reported |= type; });
@@ -368,8 +386,116 @@ void EditorFrameTest::changeReportsForAccessibilityOnlyWhileAClientListens() {
   QCOMPARE(reported & done, 0L);
   QVERIFY(reported & Sci::SC_MOD_BEFOREINSERT);
   QCOMPARE(modified.size(), 1);
+  QCOMPARE(static_cast<TEditorView *>(frame->lowerView())->charOffsets().checkpointCount(), 0u);
   frame->runCommand(EditorCommand::Undo);
   QCOMPARE(frame->text(), QByteArray("text"));
+  // With a client, edits and caret moves are counted (and reported) from the checkpoints.
+  QAccessible::setActive(true);
+  QTest::keyClicks(frame->lowerView(), "c");
+  QAccessible::setActive(false);
+  QVERIFY(static_cast<TEditorView *>(frame->lowerView())->charOffsets().checkpointCount() > 0);
+}
+
+// A client reads and edits the text in characters.
+void EditorFrameTest::accessibleTextCountsCharacters() {
+  TEditorFrame *frame = nullptr;
+  auto window = shownFrame(&frame, "h\xc3\xa9llo\r\n\xe4\xb8\x96\xe7\x95\x8c word\r\n</>\r\n");
+  auto *view = static_cast<TEditorView *>(frame->lowerView());
+  QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+  QAccessibleTextInterface *text = iface->textInterface();
+  QVERIFY(text);
+  QVERIFY(iface->editableTextInterface());
+  QCOMPARE(text->characterCount(), 21);
+  QCOMPARE(text->text(7, 9), QStringLiteral("\u4e16\u754c"));
+  int start = -1, end = -1;
+  QCOMPARE(text->textAtOffset(8, QAccessible::LineBoundary, &start, &end), QStringLiteral("\u4e16\u754c word\r\n"));
+  QCOMPARE(start, 7);
+  QCOMPARE(end, 16);
+  QCOMPARE(text->textAtOffset(11, QAccessible::WordBoundary, &start, &end), QStringLiteral("word"));
+  QCOMPARE(start, 10);
+  QCOMPARE(text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end), QStringLiteral("\u4e16\u754c word\r\n"));
+  QCOMPARE(text->textBeforeOffset(8, QAccessible::LineBoundary, &start, &end), QStringLiteral("h\u00e9llo\r\n"));
+
+  view->setFocus();
+  caretTo(view, 1, 7);  // after the two CJK characters (three bytes each) and a blank
+  QCOMPARE(text->cursorPosition(), 10);
+  QTest::sendKeyEvent(QTest::Click, view, Qt::Key_Udiaeresis, QStringLiteral("\u00fc"), Qt::NoModifier);
+  QCOMPARE(text->cursorPosition(), 11);
+  text->setCursorPosition(1);
+  QCOMPARE(view->SendScintilla(Sci::SCI_GETCURRENTPOS), 1L);
+  text->setSelection(0, 1, 3);
+  QCOMPARE(view->selectedText(), QStringLiteral("\u00e9l"));
+  text->selection(0, &start, &end);
+  QCOMPARE(std::pair(start, end), std::pair(1, 3));
+  iface->editableTextInterface()->deleteText(1, 2);
+  QCOMPARE(frame->text(), QByteArray("hllo\r\n\xe4\xb8\x96\xe7\x95\x8c \xc3\xbcword\r\n</>\r\n"));
+}
+
+// The checkpoints move with insertions and deletions before, across and after them, in both views
+// of a split, and start over when the text is replaced.
+void EditorFrameTest::characterOffsetsFollowEdits() {
+  TEditorFrame *frame = nullptr;
+  QByteArray text;
+  for (int i = 0; i < 40; ++i)
+    text += "a\xc3\xa9\xe4\xb8\x96\xf0\x9f\x98\x80z\r\n";
+  auto window = shownFrame(&frame, text);
+  auto *view = static_cast<TEditorView *>(frame->lowerView());
+  CharOffsets offsets(view, 7);
+  connect(view, &QsciScintillaBase::SCN_MODIFIED, this,
+          [&offsets](int position, int type, const char *, int length, int, int, int, int, int, int) {
+            if (type & Sci::SC_MOD_BEFOREINSERT)
+              offsets.beforeInsert(position, length);
+            else if (type & Sci::SC_MOD_BEFOREDELETE)
+              offsets.beforeDelete(position, length);
+          });
+  auto agrees = [&] {
+    const long length = view->SendScintilla(Sci::SCI_GETLENGTH);
+    for (long p = 0; p <= length; p = view->SendScintilla(Sci::SCI_POSITIONAFTER, p)) {
+      const long expected = countFromStart(view, p);
+      if (offsets.offsetOf(p) != expected || offsets.positionOf(expected) != p) {
+        qWarning() << "position" << p << "offset" << offsets.offsetOf(p) << "expected" << expected;
+        return false;
+      }
+      if (p == length)
+        break;
+    }
+    return offsets.characterCount() == countFromStart(view, length);
+  };
+  QVERIFY(offsets.characterCount() > 0);
+  QVERIFY(offsets.checkpointCount() > 20);
+  QVERIFY(agrees());
+  struct Edit {
+    const char *what;
+    long position;
+    long deleteLength;
+    QByteArray insert;
+  };
+  const Edit edits[] = {
+      {"insert at the start", 0, 0, "\xe7\x95\x8c"},
+      {"insert in the middle", 100, 0, "xy\xc3\xa9"},
+      {"delete across checkpoints", 30, 60, {}},
+      {"delete at the end", static_cast<long>(text.size()) - 100, 40, {}},
+      {"replace a range", 50, 9, "\xf0\x9f\x98\x80\xf0\x9f\x98\x80"},
+  };
+  // Edits start and end at whole characters: the start of the character holding a position.
+  auto snap = [view](long p) { return view->SendScintilla(Sci::SCI_POSITIONBEFORE, p + 1); };
+  for (const Edit &edit : edits) {
+    const long at = snap(edit.position);
+    if (edit.deleteLength > 0)
+      view->SendScintilla(Sci::SCI_DELETERANGE, at, snap(at + edit.deleteLength) - at);
+    if (!edit.insert.isEmpty())
+      view->SendScintilla(Sci::SCI_INSERTTEXT, at, edit.insert.constData());
+    QVERIFY2(agrees(), edit.what);
+  }
+  // Undo and redo are changes too.
+  frame->runCommand(EditorCommand::Undo);
+  QVERIFY(agrees());
+  frame->runCommand(EditorCommand::Redo);
+  QVERIFY(agrees());
+  // A view's own offsets start over with a new text, which reaches it without change reports.
+  QCOMPARE(view->charOffsets().characterCount(), countFromStart(view, view->SendScintilla(Sci::SCI_GETLENGTH)));
+  frame->setText("\xe4\xb8\x96 new");
+  QCOMPARE(view->charOffsets().characterCount(), 5L);
 }
 
 QTEST_MAIN(EditorFrameTest)

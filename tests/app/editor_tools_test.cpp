@@ -12,11 +12,15 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace lexiscribe::app;
 using namespace lexiscribe::app::test;
@@ -34,6 +38,8 @@ private slots:
   void tokenHintDropsLongTokens_data();
   void tokenHintDropsLongTokens();
   void printPreviewShowsTheDocument();
+  void printingAVeryLongTextAsksFirst();
+  void printingInStepsCanBeCancelled();
   void lexerPropertiesReachEveryDocument();
 };
 
@@ -181,6 +187,84 @@ void EditorToolsTest::printPreviewShowsTheDocument() {
   QVERIFY(title.contains(QStringLiteral("words.txt*")));
   QCOMPARE(TEditorTools::of(frame)->printer().title(), QStringLiteral("words.txt*"));
   QCOMPARE(TEditorTools::of(frame)->printer().docName(), QStringLiteral("words.txt*"));
+}
+
+// Caught: the preview of a dictionary-sized text laid out every page in memory first (minutes, and
+// gigabytes). A text of very many pages asks first; the current entry is previewed alone.
+void EditorToolsTest::printingAVeryLongTextAsksFirst() {
+  TEditorFrame *frame = nullptr;
+  QByteArray text;
+  const int entries = 2000 * 60 / 3 + 100;  // more lines than kPagesToAsk pages hold
+  for (int i = 0; i < entries; ++i)
+    text += "word" + QByteArray::number(i) + "\r\nbody\r\n</>\r\n";
+  auto window = shownFrame(&frame, text, QStringLiteral("/tmp/long.txt"));
+  caretTo(frame->lowerView(), 3 * 500 + 1, 0);  // the body of the 501st entry
+  QStringList buttons;
+  int pages = 0;
+  QString firstPageText;
+  whenModal([&](QWidget *question) {
+    QCOMPARE(question->objectName(), QStringLiteral("printLongText"));
+    for (auto *b : question->findChildren<QAbstractButton *>())
+      buttons << b->objectName();
+    // A preview holds its pages in memory: the whole text is not offered.
+    QVERIFY(!buttons.contains(QStringLiteral("printWholeText")));
+    whenModal([&](QWidget *w) {
+      auto *preview = w->findChild<QPrintPreviewWidget *>();
+      QTRY_VERIFY(preview->pageCount() > 0);
+      pages = preview->pageCount();
+      w->close();
+    });
+    question->findChild<QAbstractButton *>(QStringLiteral("printCurrentEntry"))->click();
+  });
+  frame->runCommand(EditorCommand::Preview);
+  QVERIFY(buttons.contains(QStringLiteral("printCurrentEntry")));
+  QCOMPARE(pages, 1);
+  // Cancel: nothing is laid out.
+  bool previewShown = false;
+  whenModal([&](QWidget *question) {
+    QCOMPARE(question->objectName(), QStringLiteral("printLongText"));
+    static_cast<QMessageBox *>(question)->button(QMessageBox::Cancel)->click();
+  });
+  frame->runCommand(EditorCommand::Preview);
+  QApplication::processEvents();
+  for (QWidget *w : QApplication::topLevelWidgets())
+    previewShown |= w->isVisible() && w->objectName() == QStringLiteral("printPreview");
+  QVERIFY(!previewShown);
+}
+
+// A long print goes in steps, each reported, and stops when the step says so; pages are numbered on
+// across the steps.
+void EditorToolsTest::printingInStepsCanBeCancelled() {
+  TEditorFrame *frame = nullptr;
+  QByteArray text;
+  for (int i = 0; i < 7000; ++i)
+    text += "line " + QByteArray::number(i) + "\r\n";
+  auto window = shownFrame(&frame, text, QStringLiteral("/tmp/steps.txt"));
+  QTemporaryDir dir;
+  TEditorPrinter &printer = TEditorTools::of(frame)->printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("all.pdf")));
+  QList<int> steps;
+  {
+    QPainter painter(&printer);
+    printer.printInSteps(frame->lowerView(), painter, -1, -1, [&](int percent) {
+      steps << percent;
+      return true;
+    });
+  }
+  QCOMPARE(steps, QList<int>({42, 85, 100}));  // 3,000 lines a step
+  const qint64 whole = QFileInfo(dir.filePath(QStringLiteral("all.pdf"))).size();
+  printer.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+  steps.clear();
+  {
+    QPainter painter(&printer);
+    printer.printInSteps(frame->lowerView(), painter, -1, -1, [&](int percent) {
+      steps << percent;
+      return false;
+    });
+  }
+  QCOMPARE(steps.size(), 1);
+  QVERIFY(QFileInfo(dir.filePath(QStringLiteral("cancelled.pdf"))).size() < whole);
 }
 
 void EditorToolsTest::lexerPropertiesReachEveryDocument() {

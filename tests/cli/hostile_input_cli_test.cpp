@@ -27,7 +27,7 @@ CliResult RunLimited(const TempDir& dir, const std::vector<std::string>& args) {
   return RunCliAfter(dir, "exec timeout 120 \"$0\" \"$@\"", args);
 }
 
-// Only regular files are read; a line longer than the format allows is an error at that line. (Once
+// Only regular files are read as dictionaries; a line longer than the format allows is an error at that line. (Once
 // "headwords /dev/zero" grew by 0.5 GB/s until killed, and pack of a file of zero bytes held it all.)
 TEST(HostileInput, DevicesFifosAndEndlessLinesAreRefused) {
   TempDir dir;
@@ -42,14 +42,16 @@ TEST(HostileInput, DevicesFifosAndEndlessLinesAreRefused) {
     std::string message;  // what follows "lexiscribe-cli: "
   };
   const std::string notRegular = ": cannot read: not a regular file (a device, FIFO or socket)";
+  const std::string notAList = ": cannot read a list: not a file, pipe or terminal (a device may never end)";
   const std::vector<Case> cases = {
       {{"headwords", "/dev/zero"}, "/dev/zero" + notRegular},
       {{"headwords", fifo}, fifo + notRegular},
       {{"show", "/dev/zero", "apple"}, "/dev/zero" + notRegular},
       {{"export", "/dev/zero", "-o", out}, "/dev/zero" + notRegular},
       {{"pack", "/dev/zero", "-o", (dir / "z.mdx").string()}, "/dev/zero" + notRegular},
-      {{"export", text, "-o", out, "--ref", "/dev/zero"}, "/dev/zero" + notRegular},
-      {{"show", text, "--words-from", fifo}, fifo + notRegular},
+      // Lists are read as they arrive (a pipe or FIFO works), but never from a device that may not end.
+      {{"export", text, "-o", out, "--ref", "/dev/zero"}, "/dev/zero" + notAList},
+      {{"show", text, "--words-from", "/dev/zero"}, "/dev/zero" + notAList},
       {{"pack", (dir / "zeros.txt").string(), "-o", (dir / "z.mdx").string()},
        (dir / "zeros.txt").string() + ": line 1: the headword is longer than 65535 bytes, the most a headword can have"},
       {{"headwords", (dir / "zeros.txt").string()},
@@ -146,7 +148,8 @@ TEST(HostileInput, PackFolderNamesEveryBadName) {
   WriteFile(res / "line\nbreak.css", "nl");
   WriteFile(res / "\xFFname.css", "bytes");
   const std::string mdd = (dir / "out.mdd").string();
-  const CliResult r = RunCli(dir, {"pack", res.string(), "-o", mdd});
+  // "..\..\x" starts with a dot: hidden, it is left out unless hidden files are asked for.
+  const CliResult r = RunCli(dir, {"pack", res.string(), "-o", mdd, "--include-hidden"});
   EXPECT_EQ(r.code, 1);
   for (const std::string& name : {std::string("..\\..\\x"), std::string("line\nbreak.css"), std::string("\xFFname.css")})
     EXPECT_NE(r.err.find("lexiscribe-cli: " + (res / name).string() + ": the name "), std::string::npos) << r.err;

@@ -143,5 +143,24 @@ TEST(CacheFolder, FallbackIsPerUserAndNoHomeIsMade) {
   }
 }
 
+// XDG_CACHE_HOME counts only as an absolute path, as the XDG rules say; a relative one (which once
+// put caches below whatever folder the program ran in) is ignored.
+TEST(CacheFolder, XdgCacheHomeMustBeAbsolute) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "home");
+  ScopedEnv cache("LEXISCRIBE_CACHE_DIR", std::nullopt);
+  ScopedEnv home("HOME", (dir / "home").string());
+  const std::pair<std::string, std::filesystem::path> cases[] = {
+      {(dir / "xdg").string(), dir / "xdg" / "lexiscribe"},
+      {"relative/cache", dir / "home" / ".cache" / "lexiscribe"},
+      {"", dir / "home" / ".cache" / "lexiscribe"},
+  };
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    ScopedEnv xdg("XDG_CACHE_HOME", value);
+    EXPECT_EQ(CacheDir(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace lexiscribe

@@ -242,8 +242,10 @@ TEST_F(CombineMerge, MdxSourcesKeepEveryEntryAndLeaveNoScratchFiles) {
 TEST_F(CombineMerge, CombineEqualsUnitingTheWrittenMergedText) {
   const std::string mark = "\xEF\xBB\xBF";
   const std::vector<std::vector<std::string>> sets = {
-      {Entry("b", "B") + "\r\n" + Entry("a", "A") + "left over", Entry("a", " x ") + "go\r\ny\r\n</>"},
-      {mark + "\r\n" + Entry("go", "1"), mark + Entry("Go", "2") + Entry("go 1", "3")},
+      // (Blank lines between entries, a line after the last one and a blank first line are refused
+      // before the run, as every reader of source text refuses them.)
+      {Entry("b", "B") + Entry("a", "A"), Entry("a", " x ") + "go\r\ny\r\n</>"},
+      {mark + Entry("go", "1"), mark + Entry("Go", "2") + Entry("go 1", "3")},
       {mark, mark},
       {"", Entry("x", "y")},
       {"a\nA\r\n</>\r", "b\rB\n</>\n", Entry("a", "C")},

@@ -75,6 +75,15 @@ TEST(CombineSettings, BadLinesNameTheFileAndLine) {
       {"Within=abc", "line 2: Within: \"abc\" is not a whole number"},
       {"SubColor=red\"><script>", "line 2: SubColor: \"red\"><script>\" is not an HTML colour name or #RRGGBB"},
       {"just text", "line 2: expected Name=Value, found \"just text\""},
+      // Once appended as text to every body, or written into the markup as they were:
+      {"SpaceBetween=5", "line 2: SpaceBetween: \"5\" is not a number from 0 to 4 (that many \"<br>\") or markup"},
+      {"SpaceBetween=-1", "line 2: SpaceBetween: \"-1\" is not a number from 0 to 4 (that many \"<br>\") or markup"},
+      {"HeadColor=#12345", "line 2: HeadColor: \"#12345\" is not an HTML colour name or #RRGGBB"},
+      {"SupColor=#12G", "line 2: SupColor: \"#12G\" is not an HTML colour name or #RRGGBB"},
+      {"SubColor=red2", "line 2: SubColor: \"red2\" is not an HTML colour name or #RRGGBB"},
+      {"Within=-3", "line 2: Within: \"-3\" is not a length of 0 or more"},
+      {std::string("Big\0Headword=1", 15), "line 2: a zero byte inside a word (a list is text, one word a line; a UTF-16 "
+                                           "list needs its byte-order mark)"},
   };
   test::TempDir dir;
   for (const auto& [line, message] : cases) {
@@ -91,6 +100,26 @@ TEST(CombineSettings, BadLinesNameTheFileAndLine) {
   }
   TUniteSettings s;
   EXPECT_THROW(LoadSettingsFile(dir / "missing.ini", s), Error);
+}
+
+// A settings file in UTF-16 with its byte-order mark is read as lists are (it was refused showing
+// its raw bytes); a key given twice is taken, with a warning naming both lines; good colours pass.
+TEST(CombineSettings, Utf16FilesAndRepeatedKeys) {
+  test::TempDir dir;
+  const std::string text = "HeadColor=#a1B2c3\r\nSubColor=#fff\r\nBigHeadword=true\r\nSpaceBetween=<p>\r\nBigHeadword=false\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : text) utf16 += std::string{c, '\0'};
+  test::WriteFile(dir / "s.ini", utf16);
+  TUniteSettings s;
+  std::vector<std::string> warnings;
+  LoadSettingsFile(dir / "s.ini", s, &warnings);
+  EXPECT_EQ(s.HeadColor, "#a1B2c3");
+  EXPECT_EQ(s.SubColor, "#fff");
+  EXPECT_EQ(s.SpaceBetween, "<p>");
+  EXPECT_FALSE(s.BigHeadword);
+  EXPECT_EQ(warnings, (std::vector<std::string>{(dir / "s.ini").string() +
+                                                ": line 5: BigHeadword was given on line 3 already; the later value "
+                                                "holds"}));
 }
 
 TEST(CombineSettings, MemoFileLines) {

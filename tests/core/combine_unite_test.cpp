@@ -96,6 +96,14 @@ TEST(CombineUnite, RedirectsStayRedirects) {
        "at\r\nx<br>\r\n<a href=\"entry://A&amp;B &quot;&lt;1&gt;&quot;\">A&amp;B &quot;&lt;1&gt;&quot;</a><br>\r\n</>\r\n"},
       {"a body of two lines is no redirect", Entry("alpha", "@@@LINK=beta\r\nmore"), [](TUniteSettings&) {},
        "alpha\r\n@@@LINK=betamore<br>\r\n</>\r\n"},
+      // Two inputs that redirect a headword to the same target once gave two identical links.
+      {"a redirect two inputs share stays one redirect", Entry("alpha", "@@@LINK=beta") + Entry("alpha", "@@@LINK=beta"),
+       all, "alpha\r\n@@@LINK=beta\r\n</>\r\n"},
+      {"in a union, a shared redirect is one link",
+       Entry("go", "@@@LINK=went") + Entry("go", "G") + Entry("go", " @@@LINK=went"), [](TUniteSettings&) {},
+       "go\r\n<a href=\"entry://went\">went</a><br>\r\nG<br>\r\n</>\r\n"},
+      {"files only keeps every entry", Entry("a", "@@@LINK=b") + Entry("a", "@@@LINK=b"),
+       [](TUniteSettings& s) { s.FilesOnly = true; }, "a\r\n@@@LINK=b\r\n</>\r\na\r\n@@@LINK=b\r\n</>\r\n"},
   };
   for (const Case& c : cases) {
     TCombineContext context;

@@ -194,3 +194,54 @@ TEST(EntryTextTest, ASourceTextsEntryHasNoEndLine) {
 
 }  // namespace
 }  // namespace lexiscribe::test
+
+namespace lexiscribe::test {
+namespace {
+
+// Redirect targets are found as a typed word is: where the header says KeyCaseSensitive="No",
+// "@@@LINK=C21" reaches "c21". (Once show --follow and the window said "not a headword" while
+// "show FILE C21" found it.)
+TEST(EntryLookupCase, RedirectTargetsFollowTheLetterCaseRule) {
+  TempDir dir;
+  const Entries entries = {{"c21", "<p>c21</p>"}, {"link", "@@@LINK=C21"}, {"loop", "@@@LINK=LOOP"}};
+  MakeDictionary(dir / "caseless.mdx", entries);
+  MDictWriterOptions sensitive;
+  sensitive.KeyCaseSensitive = true;
+  MakeDictionary(dir / "sensitive.mdx", entries, sensitive);
+
+  TMdx caseless(dir / "caseless.mdx");
+  EXPECT_EQ(PageOf(LookUpKey(caseless, "link")), (Page{{"c21", "<p>c21</p>"}}));
+  const std::string keys[] = {"link", "loop"};
+  std::vector<std::string> found;
+  LookUpKeys(caseless, keys, true, [&](std::size_t, TKeyLookup& result) {
+    found.push_back(result.Problem ? result.Problem->Message() : result.Entries.at(0).Key);
+  });
+  // "LOOP" is "loop" again: a loop, not a missing word.
+  EXPECT_EQ(found, (std::vector<std::string>{"c21", "the redirects run in a loop: loop -> loop"}));
+
+  TMdx exact(dir / "sensitive.mdx");
+  try {
+    LookUpKey(exact, "link");
+    ADD_FAILURE() << "C21 was found where letter case counts";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::NotFound);
+  }
+}
+
+// THeadwordFinder, which indexes the folded keys for a long list of words, gives FindHeadword's
+// answers: the first row in table order that differs only in letter case.
+TEST(EntryLookupCase, TheFinderAnswersAsFindHeadwordDoes) {
+  TempDir dir;
+  MakeDictionary(dir / "d.mdx", {{"Apple", "1"}, {"apple", "2"}, {"\xC3\x89t\xC3\xA9", "3"}, {"pear", "4"}});
+  TMdx reader(dir / "d.mdx");
+  THeadwordFinder finder(reader);
+  for (const char* word : {"APPLE", "apple", "\xC3\xA9T\xC3\x89", "Pear", "plum", "", "APPLE", "PEAR"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(finder.Find(word), FindHeadword(reader, word));
+  }
+  EXPECT_EQ(finder.Find("PEAR"), std::optional<std::string>("pear"));
+  EXPECT_EQ(finder.FindKey("\xC3\x89T\xC3\x89"), std::optional<std::string>("\xC3\x89t\xC3\xA9"));
+}
+
+}  // namespace
+}  // namespace lexiscribe::test

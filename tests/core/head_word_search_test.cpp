@@ -100,8 +100,8 @@ TEST(MatchHeadWordsTest, KeepsRowsWithANonEmptyCaselessMatch) {
       {"", {0, 1, 2, 3, 4}},
       {"z*", {}},            // can only match the empty string: keeps nothing
       {"a$", {3}},           // a CR counts as a line break
-      {"\xC3\xA9$", {4}},    // bytes: the UTF-8 of a typed word matches the stored bytes
-      {"^caf.$", {}},        // a dot is one byte, not one character
+      {"\xC3\xA9$", {4}},    // the UTF-8 of a typed word matches the stored bytes
+      {"^caf.$", {4}},       // a dot is one character, not one byte
   };
   for (const Case& c : cases) EXPECT_EQ(MatchHeadWords(table, c.Pattern), c.Rows) << c.Pattern;
 
@@ -113,6 +113,32 @@ TEST(MatchHeadWordsTest, KeepsRowsWithANonEmptyCaselessMatch) {
     EXPECT_NE(std::string(e.what()).find("There might be errors in your regular expression."), std::string::npos);
   }
   EXPECT_TRUE(MatchHeadWords(TableOf({}), "(ab").empty());  // no rows: nothing compiled
+}
+
+// Patterns match characters, not bytes. (Matched as bytes, "[é]" listed "crème" and "müde", whose
+// characters share a byte with "é"; "^.{2}$" missed every two-character CJK word; \p{Han} found
+// nothing and [\x{4e00}-\x{9fff}] was an error.)
+TEST(MatchHeadWordsTest, PatternsMatchCharactersOnEveryEncoding) {
+  // café, crème, müde, 中文, 漢字詞, É, a key that is not UTF-8
+  const THeadWords table = TableOf({"caf\xC3\xA9", "cr\xC3\xA8me", "m\xC3\xBC" "de", "\xE4\xB8\xAD\xE6\x96\x87",
+                                    "\xE6\xBC\xA2\xE5\xAD\x97\xE8\xA9\x9E", "\xC3\x89", "a\xFF" "b"});
+  struct Case {
+    const char* Pattern;
+    std::vector<std::int64_t> Rows;
+  };
+  const Case cases[] = {
+      {"[\xC3\xA9]", {0, 5}},      // [é], and É without regard to case
+      {"^.{2}$", {3}},              // two characters: 中文, not café (four) nor É (one)
+      {"\\p{Han}", {3, 4}},
+      {"^[\\x{4e00}-\\x{9fff}]{3}$", {4}},
+      {"^\\w+$", {0, 1, 2, 3, 4, 5}},  // letters of every script are word characters
+      {"b$", {6}},                  // a key that is not UTF-8 is still searched
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchHeadWords(table, c.Pattern, {}, "UTF-8"), c.Rows) << c.Pattern;
+  // An 8-bit dictionary's keys, through their UTF-8 form: 中文 in GBK is two characters.
+  EXPECT_EQ(MatchHeadWords(TableOf({"\xD6\xD0\xCE\xC4", "ab"}), "^.{2}$", {}, "GBK"),
+            (std::vector<std::int64_t>{0, 1}));
+  EXPECT_EQ(MatchHeadWords(TableOf({"\xD6\xD0\xCE\xC4", "ab"}), "\\p{Han}", {}, "GBK"), (std::vector<std::int64_t>{0}));
 }
 
 TEST(MatchHeadWordsTest, AStopRequestCancels) {

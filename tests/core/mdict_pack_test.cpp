@@ -237,7 +237,8 @@ TEST(PackResourceFolderTest, NamesThatCannotBePackedAreAllRefused) {
       {res / "line\nbreak.css", "the name holds a line break"},
   };
   try {
-    PackResourceFolder(res, dir / "out.mdd", {});
+    // Hidden files asked for: "..\..\x" starts with a dot.
+    PackResourceFolder(res, dir / "out.mdd", {}, {}, nullptr, {}, true);
     FAIL() << "packed";
   } catch (const TPackRefusedError& e) {
     EXPECT_EQ(e.Message(), "6 files cannot be packed under their names; nothing was written");

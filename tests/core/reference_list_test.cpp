@@ -45,7 +45,7 @@ TEST(TReferenceList, ListsAreReadWholeAndUtf16ListsAsText) {
       {"UTF-16LE with its mark", std::string("\xFF\xFE" "a\0\r\0\n\0\x36\x83\r\0\n\0z\0", 16), {"a", "\xE8\x8C\xB6", "z"}, ""},
       {"UTF-16BE with its mark", std::string("\xFE\xFF\0a\0\n\x83\x36", 8), {"a", "\xE8\x8C\xB6"}, ""},
       {"UTF-16 that does not decode", std::string("\xFF\xFE\x00\xD8", 4), {},
-       "the list starts with a UTF-16 byte-order mark, but is not valid UTF-16"},
+       "line 1: the list starts with a UTF-16 byte-order mark, but is not valid UTF-16"},
       {"a zero byte inside a word", std::string("a\nb\0c\nd", 7), {},
        "line 2: a zero byte inside a word (a list is text, one word a line; a UTF-16 list needs its byte-order "
        "mark)"},

@@ -1,12 +1,15 @@
 // A source text is read by one set of rules wherever it is read: opened as a dictionary (headwords,
 // show, export) or packed. Once the dictionary reader dropped an entry without its end line, took
 // "</>" or an empty line as a headword and held a line of any length in memory (a 2 GB line of zero
-// bytes grew the process to 6 GB), while pack refused the same texts.
+// bytes grew the process to 6 GB), while pack refused the same texts. The combine, too, read by
+// rules of its own: it took blank lines between entries and a doubled "</>", writing a headword "</>";
+// and a line of blanks after an end line became a headword of blanks that swallowed the next entry.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "combining/combine_inputs.h"
 #include "common/error.h"
 #include "common/line_reader.h"
 #include "readers/mdict_pack.h"
@@ -32,6 +35,10 @@ TEST(SourceTextRules, ReaderAndPackRefuseTheSameTextsWithTheSameWords) {
        "line 3: an end line \"</>\" stands where a headword is expected"},
       {"empty headword", "a\r\n</>\r\n\r\nx\r\n</>\r\n",
        "line 3: the headword is empty (a blank line after an end line \"</>\"?)"},
+      {"headword of blanks", "a\r\nx\r\n</>\r\n \t \r\nb\r\ny\r\n</>\r\n",
+       "line 4: the headword is blanks only (a blank line after an end line \"</>\"?)"},
+      {"blank lines between entries", "a\r\nx\r\n</>\r\n\r\n\r\nb\r\ny\r\n</>\r\n",
+       "line 4: the headword is empty (a blank line after an end line \"</>\"?)"},
       {"headword longer than 65,535 bytes", "a\r\n</>\r\n" + std::string(70000, 'h') + "\r\nx\r\n</>\r\n",
        "line 3: the headword is longer than 65535 bytes, the most a headword can have"},
       {"a first line of zero bytes", std::string(1 << 20, '\0') + "\r\nx\r\n</>\r\n",
@@ -59,7 +66,24 @@ TEST(SourceTextRules, ReaderAndPackRefuseTheSameTextsWithTheSameWords) {
       EXPECT_EQ(e.what(), packed);
     }
     EXPECT_EQ(reader.Count(), 0);
+    try {
+      CheckCombineInputs({TCombineSource{dir / "d.txt"}, TCombineSource{dir / "d.txt"}});
+      ADD_FAILURE() << "the combine took it";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), packed);
+    }
   }
+}
+
+// Blanks after the last entry end the text, in every reader.
+TEST(SourceTextRules, BlankLinesAfterTheLastEntryAreFine) {
+  TempDir dir;
+  WriteFile(dir / "d.txt", "a\r\nx\r\n</>\r\n\r\n \t\r\n\r\n");
+  TMDictTxt reader;
+  reader.Open(dir / "d.txt");
+  EXPECT_EQ(reader.Count(), 1);
+  PackSourceText(dir / "d.txt", dir / "d.mdx", {});
+  CheckCombineInputs({TCombineSource{dir / "d.txt"}});
 }
 
 // Lines far longer than any buffer are read in pieces, never held whole, and positions stay exact;

@@ -45,6 +45,12 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString LineHint MEMBER m_lineHint)
   Q_PROPERTY(QString PreviewTitle MEMBER m_previewTitle)
   Q_PROPERTY(QString CancelButton MEMBER m_cancelButton)
+  Q_PROPERTY(QString PrintTitle MEMBER m_printTitle)
+  Q_PROPERTY(QString PrintLongText MEMBER m_printLongText)
+  Q_PROPERTY(QString PrintCurrentEntry MEMBER m_printCurrentEntry)
+  Q_PROPERTY(QString PrintSelection MEMBER m_printSelection)
+  Q_PROPERTY(QString PrintWholeText MEMBER m_printWholeText)
+  Q_PROPERTY(QString Printing MEMBER m_printing)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -91,6 +97,12 @@ public:
   QString collapseRange() const { return m_collapseRange; }
   QString lineHint(const QString &a) const { return m_lineHint.arg(a); }
   QString previewTitle(const QString &a) const { return m_previewTitle.arg(a); }
+  QString printTitle() const { return m_printTitle; }
+  QString printLongText(long pages) const { return m_printLongText.arg(pages); }
+  QString printCurrentEntry() const { return m_printCurrentEntry; }
+  QString printSelection() const { return m_printSelection; }
+  QString printWholeText() const { return m_printWholeText; }
+  QString printing(const QString &a) const { return m_printing.arg(a); }
   QString cancelButton() const { return m_cancelButton; }
 
 private:
@@ -126,6 +138,12 @@ private:
   QString m_lineHint = QStringLiteral("Line %1");
   QString m_previewTitle = QStringLiteral("Preview: %1");
   QString m_cancelButton = QStringLiteral("&Cancel");
+  QString m_printTitle = QStringLiteral("Print");
+  QString m_printLongText = QStringLiteral("This text fills about %1 pages. What should be printed?");
+  QString m_printCurrentEntry = QStringLiteral("Current entry");
+  QString m_printSelection = QStringLiteral("Selection");
+  QString m_printWholeText = QStringLiteral("Whole text");
+  QString m_printing = QStringLiteral("Printing %1...");
 };
 
 }  // namespace lexiscribe::app

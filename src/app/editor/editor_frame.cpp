@@ -240,27 +240,45 @@ QByteArrayView TEditorFrame::textView() const {
 }
 
 void TEditorFrame::setText(const QByteArray &utf8) {
+  beginText(utf8.size());
+  appendText(utf8);
+  endText();
+}
+
+void TEditorFrame::beginText(qsizetype expectedSize) {
   m_lowerSearch->stop();
   m_upperSearch->stop();
-  const bool readOnly = isReadOnly();
+  m_loadingReadOnly = isReadOnly();
   m_lower->SendScintilla(Sci::SCI_SETREADONLY, 0L);
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0L);
   // Nothing listens for the replacement of the whole text (everything that depends on the text is
-  // reset below), and each view's change notification would carry a copy of the old and the new
-  // text: the views do not report it.
-  const long eventMask = m_lower->SendScintilla(Sci::SCI_GETMODEVENTMASK);
+  // reset at the end), and each view's change notification would carry a copy of the old and the
+  // new text: the views do not report it.
+  m_loadingEventMask = m_lower->SendScintilla(Sci::SCI_GETMODEVENTMASK);
   for (QsciScintilla *v : {m_lower, m_upper})
     v->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0L);
   m_lower->SendScintilla(Sci::SCI_CLEARALL);
-  m_lower->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 1);
-  m_lower->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
-  for (QsciScintilla *v : {m_lower, m_upper})
-    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask);
+  // Room for typing beyond the text itself: a buffer filled to the brim is copied whole (text and
+  // styles, twice the file) on the first key.
+  const qsizetype headroom = std::clamp<qsizetype>(expectedSize / 64, 64 * 1024, 4 * 1024 * 1024);
+  m_lower->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qsizetype>(expectedSize, 0) + headroom));
+}
+
+void TEditorFrame::appendText(QByteArrayView piece) {
+  if (!piece.isEmpty())
+    m_lower->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+}
+
+void TEditorFrame::endText() {
+  for (QsciScintilla *v : {m_lower, m_upper}) {
+    v->SendScintilla(Sci::SCI_SETMODEVENTMASK, m_loadingEventMask);
+    static_cast<TEditorView *>(v)->charOffsets().reset();
+  }
   ++m_textVersion;
   m_tokenHints->clear();
   m_lower->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1L);
   m_lower->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-  m_lower->SendScintilla(Sci::SCI_SETREADONLY, readOnly ? 1L : 0L);
+  m_lower->SendScintilla(Sci::SCI_SETREADONLY, m_loadingReadOnly ? 1L : 0L);
   m_bookmarks->clear();
   m_ranges->clear();
   m_sync->clear();
@@ -270,6 +288,13 @@ void TEditorFrame::setText(const QByteArray &utf8) {
   m_removeSyncLines.clear();
   for (QsciScintilla *v : {m_lower, m_upper})
     v->SendScintilla(Sci::SCI_GOTOPOS, 0L);
+  // The line numbers are margin texts, kept by the component in an array of every line up to the
+  // last one given a text: made now, while the text loads, rather than on the first jump far down.
+  const long lastLine = m_lower->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
+  if (lastLine > 0 && !m_lower->SendScintilla(Sci::SCI_MARGINGETTEXT, static_cast<unsigned long>(lastLine), static_cast<char *>(nullptr))) {
+    m_lower->SendScintilla(Sci::SCI_MARGINSETTEXT, static_cast<unsigned long>(lastLine), " ");
+    m_lower->SendScintilla(Sci::SCI_MARGINSETTEXT, static_cast<unsigned long>(lastLine), static_cast<const char *>(nullptr));
+  }
   m_forcedModified = false;
   m_lower->SendScintilla(Sci::SCI_SETSAVEPOINT);
   emit commandStatesChanged();

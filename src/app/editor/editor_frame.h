@@ -60,6 +60,11 @@ public:
   // Replaces the whole text; clears the modified flag, the undo history, bookmarks and ranges, and
   // puts the caret at the start.
   void setText(const QByteArray &utf8);
+  // The same in pieces, so a large file is never held twice: beginText (with the size to expect),
+  // appendText for each piece in order, endText (always, an error on the way included).
+  void beginText(qsizetype expectedSize);
+  void appendText(QByteArrayView piece);
+  void endText();
   bool isModified() const;
   void setModified(bool modified);
   void setReadOnly(bool readOnly);
@@ -172,6 +177,9 @@ private:
   void showCodeTemplates(QsciScintilla *view);
   void insertTemplate(QsciScintilla *view, int index);
   void print(bool preview);
+  // More pages than this (about) and printing or a preview asks whether the current entry or the
+  // selection will do.
+  static constexpr long kPagesToAsk = 2000;
   void showLexerProperties();
   void startIncrementalSearch(QsciScintilla *view);
   void applyLexer();
@@ -186,6 +194,8 @@ private:
   QSplitter *m_splitter = nullptr;
   QsciScintilla *m_upper = nullptr;
   QsciScintilla *m_lower = nullptr;
+  long m_loadingEventMask = 0;   // the views' change-report mask while a text is loaded
+  bool m_loadingReadOnly = false;
   QsciScintilla *m_active = nullptr;
   QString m_filePath;
   QString m_printTitle;

@@ -25,6 +25,10 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <exception>
 
@@ -281,15 +285,79 @@ void TEditorFrame::copyAsRtf() {
   QApplication::clipboard()->setMimeData(data);
 }
 
+namespace {
+
+// Lines [first, last] of the source-text entry holding `line` (an end line belongs to the entry it
+// ends); the line alone when no entry is found around it.
+std::pair<long, long> entryLinesAround(QsciScintilla *view, long line) {
+  const long lines = view->SendScintilla(Sci::SCI_GETLINECOUNT);
+  long first = TSourceTextLexer::headwordLineOf(view, line);
+  if (first < 0 && line > 0)
+    first = TSourceTextLexer::headwordLineOf(view, line - 1);
+  if (first < 0)
+    return {line, line};
+  for (long l = std::max(line, first); l < lines && l - first <= TSourceTextLexer::kLookBackLines; ++l) {
+    const long s = view->SendScintilla(Sci::SCI_POSITIONFROMLINE, l);
+    const long e = view->SendScintilla(Sci::SCI_GETLINEENDPOSITION, l);
+    if (e - s <= 64 && TSourceTextLexer::isEndLine(textBytes(view, s, e)))
+      return {first, l};
+  }
+  return {first, std::min(lines - 1, first + TSourceTextLexer::kLookBackLines)};
+}
+
+std::pair<long, long> selectedLines(QsciScintilla *view) {
+  int l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+  view->getSelection(&l1, &i1, &l2, &i2);
+  return {l1, l2};
+}
+
+}  // namespace
+
 void TEditorFrame::print(bool preview) {
   QsciScintilla *view = activeView();
   TEditorPrinter &printer = tools()->printer();
   printer.setTitle(printTitle());
+  const TMessageTexts &texts = TMessageTexts::of(this);
+  // A text of very many pages is not laid out without asking: a preview holds every page in memory,
+  // and a dictionary source text fills millions of them.
+  std::pair<long, long> lines{-1, -1};
+  const long pages = view->lines() / TEditorPrinter::kLinesPerPage;
+  if (pages > kPagesToAsk) {
+    QMessageBox box(QMessageBox::Question, texts.printTitle(), texts.printLongText(pages), QMessageBox::NoButton, window());
+    box.setObjectName(QStringLiteral("printLongText"));
+    QAbstractButton *entry = box.addButton(texts.printCurrentEntry(), QMessageBox::AcceptRole);
+    entry->setObjectName(QStringLiteral("printCurrentEntry"));
+    QAbstractButton *selection = nullptr;
+    if (view->hasSelectedText()) {
+      selection = box.addButton(texts.printSelection(), QMessageBox::AcceptRole);
+      selection->setObjectName(QStringLiteral("printSelection"));
+    }
+    QAbstractButton *whole = nullptr;
+    if (!preview) {
+      whole = box.addButton(texts.printWholeText(), QMessageBox::AcceptRole);
+      whole->setObjectName(QStringLiteral("printWholeText"));
+    }
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(qobject_cast<QPushButton *>(entry));
+    box.exec();
+    QAbstractButton *chosen = box.clickedButton();
+    if (chosen == entry) {
+      int line = 0, index = 0;
+      view->getCursorPosition(&line, &index);
+      lines = entryLinesAround(view, line);
+    } else if (chosen && chosen == selection) {
+      lines = selectedLines(view);
+    } else if (!chosen || chosen != whole) {
+      return;
+    }
+  }
   if (preview) {
     QPrintPreviewDialog dialog(&printer, window());
     dialog.setObjectName(QStringLiteral("printPreview"));
-    dialog.setWindowTitle(TMessageTexts::of(this).previewTitle(printTitle()));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&printer, view](QPrinter *) { printer.printRange(view); });
+    dialog.setWindowTitle(texts.previewTitle(printTitle()));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&printer, view, lines](QPrinter *) {
+      printer.printRange(view, static_cast<int>(lines.first), static_cast<int>(lines.second));
+    });
     dialog.exec();
     return;
   }
@@ -299,13 +367,29 @@ void TEditorFrame::print(bool preview) {
     dialog.setOption(QAbstractPrintDialog::PrintSelection);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  if (printer.QPrinter::printRange() == QPrinter::Selection) {
-    int l1, i1, l2, i2;
-    view->getSelection(&l1, &i1, &l2, &i2);
-    printer.printRange(view, l1, l2);
-  } else {
-    printer.printRange(view);
-  }
+  if (printer.QPrinter::printRange() == QPrinter::Selection)
+    lines = selectedLines(view);
+  // A long text prints in steps with a bar and "&Cancel"; the window repaints meanwhile.
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return;
+  QProgressDialog bar(texts.printing(printTitle()), texts.cancelButton(), 0, 100, window());
+  bar.setObjectName(QStringLiteral("printProgress"));
+  bar.setWindowTitle(texts.printTitle());
+  bar.setWindowModality(Qt::WindowModal);
+  bar.setMinimumDuration(500);
+  bar.setAutoClose(false);
+  bar.setAutoReset(false);
+  bool cancelled = false;
+  printer.printInSteps(view, painter, lines.first, lines.second, [&bar, &cancelled](int percent) {
+    bar.setValue(percent);
+    QCoreApplication::processEvents();
+    cancelled = bar.wasCanceled();
+    return !cancelled;
+  });
+  if (cancelled)
+    printer.abort();
+  painter.end();
 }
 
 void TEditorFrame::showLexerProperties() {

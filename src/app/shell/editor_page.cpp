@@ -29,6 +29,9 @@ namespace lexiscribe::app {
 
 namespace {
 
+// Bytes read from a file at a time on their way to the editor.
+constexpr std::size_t kReadPiece = 4 << 20;
+
 // Tab captions treat "&" as an access-key mark; a file name shows its "&" as it is.
 QString tabText(const QString &caption) {
   QString text = caption;
@@ -193,19 +196,42 @@ TEditorFrame *EditorPage::OpenDocument(const QString &path) {
     }
   }
   const QString fullPath = QFileInfo(path).absoluteFilePath();
-  // Read before any document is made, so a file that cannot be read leaves no empty tab behind.
-  const std::string bytes = ReadFileBytes(toPath(fullPath));
-
-  const QList<TEditorFrame *> docs = documents();
+  // The file goes to the editor piece by piece, never held twice. The document is made once the file
+  // is open and checked, so a file that cannot be opened leaves no empty tab behind; one that fails
+  // part-way closes the tab again (or empties the unused document it was read into).
   TEditorFrame *doc = nullptr;
-  if (docs.size() == 1 && docs.first()->filePath().isEmpty() && !docs.first()->isModified())
-    doc = docs.first();
-  else
-    doc = NewDocument();
-  // The lexer is chosen while the document is still empty: choosing it for a text restyles all of
-  // it. The bytes go to the editor without another copy of a possibly very large text.
-  doc->setFilePath(fullPath);
-  doc->setText(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  bool made = false;
+  try {
+    ReadFilePieces(
+        toPath(fullPath),
+        [&](std::uint64_t size) {
+          const QList<TEditorFrame *> docs = documents();
+          if (docs.size() == 1 && docs.first()->filePath().isEmpty() && !docs.first()->isModified()) {
+            doc = docs.first();
+          } else {
+            doc = NewDocument();
+            made = true;
+          }
+          // The lexer is chosen while the document is still empty: choosing it for a text restyles
+          // all of it.
+          doc->setFilePath(fullPath);
+          doc->beginText(static_cast<qsizetype>(size));
+        },
+        [&](std::string_view piece) { doc->appendText(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size()))); },
+        kReadPiece);
+  } catch (...) {
+    if (doc) {
+      doc->endText();
+      if (made) {
+        CloseDocument(doc);
+      } else {
+        doc->setText({});
+        doc->setFilePath({});
+      }
+    }
+    throw;
+  }
+  doc->endText();
   refreshCaption(doc);
   CurrentDocumentChanged();
   if (!doc->lowerView()->hasFocus()) doc->lowerView()->setFocus();

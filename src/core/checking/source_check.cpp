@@ -172,6 +172,7 @@ class TCheckRun final : public detail::SourceTextObserver {
       case ScanFault::MissingEnd: code = TCheckCode::MissingEnd, inEntry = true; break;
       case ScanFault::LongHeadWord: code = TCheckCode::LongHeadword; break;
       case ScanFault::LongRecord: code = TCheckCode::LongEntry, inEntry = m_inBody; break;
+      case ScanFault::NotUtf8: code = TCheckCode::InvalidEncoding; break;
     }
     Report(code, lineNumber, 1, offset, message, inEntry ? m_entry.HeadWord : kNoHeadWord);
   }

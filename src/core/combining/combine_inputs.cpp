@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "common/error.h"
@@ -11,6 +13,7 @@
 #include "common/line_reader.h"
 #include "common/text.h"
 #include "readers/mdx.h"
+#include "readers/source_text_facts.h"
 
 namespace lexiscribe {
 
@@ -19,7 +22,7 @@ namespace {
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
 
 bool IsResourceFile(const std::filesystem::path& name) {
-  return DictionaryKindOf(name) == TDictionaryKind::Resources;
+  return DictionaryKindOfFile(name) == TDictionaryKind::Resources;
 }
 
 // Whether a text holds an end line; a dictionary's first entry ends early, so this reads little.
@@ -78,8 +81,24 @@ std::string DeclaredEncoding(const TCombineSource& Source) {
 }
 
 void CheckCombineInputs(const std::vector<TCombineSource>& Sources) {
-  std::string encoding;
-  std::filesystem::path encodingSource;
+  // The encoding each input brings. An .mdx says it; a source text says UTF-8 by its mark, or by
+  // bytes above 0x7F that are all well-formed UTF-8; one whose bytes are not UTF-8 is in some 8-bit
+  // encoding the text does not name. A text of ASCII only fits every encoding.
+  struct Claim {
+    std::filesystem::path name;
+    std::string label;  // as the message says it
+    bool utf8 = false;
+    bool named = false;  // an .mdx's encoding: two different names disagree
+  };
+  std::optional<Claim> firstUtf8, firstEightBit, firstNamed;
+  const auto refuse = [](const Claim& later, const Claim& earlier) {
+    throw Error(ErrorKind::Format,
+                fmt::format("its text is {}, but {} is {}; combine dictionaries of one encoding (convert one "
+                            "of them first: \"lexiscribe-cli export --utf8 FILE.mdx -o FILE.txt\" writes an 8-bit "
+                            "dictionary's text in UTF-8)",
+                            later.label, earlier.name.string(), earlier.label),
+                later.name);
+  };
   for (const TCombineSource& source : Sources) {
     const std::filesystem::path& name = source.FileName;
     struct stat st {};
@@ -88,31 +107,41 @@ void CheckCombineInputs(const std::vector<TCombineSource>& Sources) {
     if (IsResourceFile(name))
       throw Error(ErrorKind::Format,
                   "a resource file (.mdd) holds no entries to combine; give .mdx files or source texts", name);
-    // Each input is opened once here, and read only as far as the check needs.
-    std::string declared;
+    Claim claim;
+    claim.name = name;
     if (IsMdxSource(name)) {
       TMdx reader;
       reader.Registration = source.Registration;
       reader.LoadFile(name);
       if (reader.KeyEntryCount == 0) throw Error(ErrorKind::Format, "the dictionary holds no entry", name);
-      declared = ReadAs(reader.StoredHeader().Value("Encoding"));
-    } else if (!HasEndLine(name, declared)) {
-      throw Error(ErrorKind::Format,
-                  st.st_size == 0 ? std::string("the file is empty: it holds no entry")
-                                  : std::string("no line \"</>\" ends an entry: this is not a dictionary source text"),
-                  name);
+      claim.label = ReadAs(reader.StoredHeader().Value("Encoding"));
+      claim.utf8 = claim.label == "UTF-8";
+      claim.named = !claim.utf8;
+    } else {
+      std::string marked;
+      if (!HasEndLine(name, marked))
+        throw Error(ErrorKind::Format,
+                    st.st_size == 0 ? std::string("the file is empty: it holds no entry")
+                                    : std::string("no line \"</>\" ends an entry: this is not a dictionary source text"),
+                    name);
+      // The whole text, by the rules every other reader of source text keeps: the merge itself
+      // would take blank lines between entries, or a doubled "</>", as entries of their own.
+      const TSourceTextFacts facts = ReadSourceTextFacts(name);
+      if (facts.ByteOrderMark || (facts.NonAscii && facts.FirstNonUtf8 == 0)) {
+        claim.label = "UTF-8";
+        claim.utf8 = true;
+      } else if (facts.FirstNonUtf8 != 0) {
+        claim.label = fmt::format("not UTF-8 (line {}; GBK, Big5 or another 8-bit encoding)", facts.FirstNonUtf8);
+      } else {
+        continue;  // ASCII only
+      }
     }
-    if (declared.empty()) continue;
-    if (encoding.empty()) {
-      encoding = declared;
-      encodingSource = name;
-    } else if (!EqualsIgnoreAsciiCase(encoding, declared)) {
-      throw Error(ErrorKind::Format,
-                  fmt::format("its text is {}, but {} is {}; combine dictionaries of one encoding (convert one "
-                              "of them first)",
-                              declared, encodingSource.string(), encoding),
-                  name);
-    }
+    if (claim.utf8 && firstEightBit) refuse(claim, *firstEightBit);
+    if (!claim.utf8 && firstUtf8) refuse(claim, *firstUtf8);
+    if (claim.named && firstNamed && !EqualsIgnoreAsciiCase(claim.label, firstNamed->label)) refuse(claim, *firstNamed);
+    std::optional<Claim>& first = claim.utf8 ? firstUtf8 : firstEightBit;
+    if (!first) first = claim;
+    if (claim.named && !firstNamed) firstNamed = claim;
   }
 }
 

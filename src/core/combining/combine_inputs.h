@@ -20,9 +20,11 @@ bool OfferedToCombine(const std::filesystem::path& Name);
 
 // Refuses, before any work, inputs that cannot be combined: a file that cannot be read, a resource
 // file (.mdd), an .mdx file that is damaged or holds no entry, a source text without any end line
-// "</>" (an empty file, a binary, a text that is no dictionary), and inputs that declare different
-// encodings (their entries would be mixed into one text that no reader can decode). Error(Format)
-// or Error(Io) naming the file.
+// "</>" (an empty file, a binary, a text that is no dictionary), a source text that the rules of
+// every reader of source text refuse (ReadSourceTextFacts: named by its line), and inputs of
+// different encodings (their entries would be mixed into one text that no reader can decode): an
+// .mdx says its encoding, a source text is UTF-8 by its mark or by its bytes, or else in an 8-bit
+// encoding, which UTF-8 inputs refuse. Error(Format) or Error(Io) naming the file.
 void CheckCombineInputs(const std::vector<TCombineSource>& Sources);
 
 // Pairs of sources that name one and the same file (same device and inode, links followed), the

@@ -5,7 +5,7 @@
 namespace lexiscribe {
 
 bool IsMdxSource(const std::filesystem::path& FileName) {
-  return DictionaryKindOf(FileName) == TDictionaryKind::Entries;
+  return DictionaryKindOfFile(FileName) == TDictionaryKind::Entries;
 }
 
 }  // namespace lexiscribe

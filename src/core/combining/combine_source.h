@@ -15,7 +15,8 @@ struct TCombineSource {
   TRegistration Registration = {};  // for an entry file locked to its owner
 };
 
-// Whether the source is an MDict entry file (extension ".mdx" without regard to case).
+// Whether the source is an MDict entry file (DictionaryKindOfFile: extension ".mdx" without regard
+// to case, or an entry file's header under another name).
 bool IsMdxSource(const std::filesystem::path& FileName);
 
 }  // namespace lexiscribe

@@ -58,12 +58,24 @@ std::string Choice(std::string_view name, std::string_view value, std::initializ
   return std::string(value);
 }
 
+// A colour name (letters) or #RGB / #RRGGBB: anything else would be written into the markup as it is.
 std::string Colour(std::string_view name, std::string_view value) {
-  const bool ok = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#';
-  });
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  };
+  const std::string_view digits = value.starts_with('#') ? value.substr(1) : std::string_view();
+  const bool ok = value.starts_with('#') ? (digits.size() == 3 || digits.size() == 6) &&
+                                               std::all_of(digits.begin(), digits.end(), hex)
+                                         : !value.empty() && std::all_of(value.begin(), value.end(), letter);
   if (!ok) Bad(name, value, "an HTML colour name or #RRGGBB");
   return std::string(value);
+}
+
+// Whether Value is written as a whole number ("5", "-1", "+2"), which SpaceBetween counts in "<br>".
+bool LooksLikeNumber(std::string_view value) {
+  if (value.starts_with('-') || value.starts_with('+')) value.remove_prefix(1);
+  return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::int32_t WholeNumber(std::string_view name, std::string_view value) {
@@ -108,6 +120,8 @@ void ApplySetting(TUniteSettings& Settings, std::string_view Name, std::string_v
     if (Value.size() == 1 && Value[0] >= '0' && Value[0] <= '4') {
       Settings.SpaceBetween.clear();
       RepeatText("<br>", Value[0] - '0', Settings.SpaceBetween);
+    } else if (LooksLikeNumber(Value)) {
+      Bad(Name, Value, "a number from 0 to 4 (that many \"<br>\") or markup");
     } else {
       Settings.SpaceBetween = Value;
     }
@@ -127,6 +141,7 @@ void ApplySetting(TUniteSettings& Settings, std::string_view Name, std::string_v
     Settings.SupSize = Choice(Name, Value, {"0.7", "0.8", "0.9", "1", "1.1"}, "one of 0.7, 0.8, 0.9, 1, 1.1");
   } else if (Name == "Within") {
     Settings.Within = WholeNumber(Name, Value);
+    if (Settings.Within < 0) Bad(Name, Value, "a length of 0 or more");
   } else if (Name == "ReferenceListFile") {
     Settings.ReferenceListFile = Value;
   } else {

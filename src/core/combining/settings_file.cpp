@@ -1,5 +1,7 @@
 #include "combining/settings_file.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include "combining/headword_rules.h"
@@ -7,41 +9,38 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "readers/list_stream.h"
 
 namespace lexiscribe {
 
-namespace {
-
-std::vector<std::string_view> FileLines(const std::string& bytes) {
-  std::string_view text = bytes;
-  if (HasUtf8Mark(text)) text.remove_prefix(kUtf8Mark.size());
-  return SplitLines(text);
-}
-
-}  // namespace
-
-void LoadSettingsFile(const std::filesystem::path& Name, TUniteSettings& Settings) {
-  const std::string bytes = ReadFileBytes(Name);
-  const std::vector<std::string_view> lines = FileLines(bytes);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = TrimControls(lines[i]);
+void LoadSettingsFile(const std::filesystem::path& Name, TUniteSettings& Settings,
+                      std::vector<std::string>* Warnings) {
+  TListStream lines(Name);
+  std::map<std::string, std::uint64_t, std::less<>> given;  // name -> the line that gave it first
+  for (std::string text; lines.Next(text);) {
+    const std::uint64_t number = lines.LineNumber();
+    const std::string_view line = TrimControls(text);
     if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
     const std::size_t equals = line.find('=');
     try {
       if (equals == std::string_view::npos)
         throw Error(ErrorKind::Usage, fmt::format("expected Name=Value, found \"{}\"", line));
-      ApplySetting(Settings, TrimControls(line.substr(0, equals)), TrimControls(line.substr(equals + 1)));
+      const std::string_view name = TrimControls(line.substr(0, equals));
+      ApplySetting(Settings, name, TrimControls(line.substr(equals + 1)));
+      if (const auto [at, first] = given.emplace(std::string(name), number); !first && Warnings)
+        Warnings->push_back(fmt::format("{}: line {}: {} was given on line {} already; the later value holds",
+                                        Name.string(), number, name, at->second));
     } catch (const Error& e) {
       if (e.Kind() != ErrorKind::Usage) throw;
-      throw Error(ErrorKind::Format, fmt::format("line {}: {}", i + 1, e.Message()), Name);
+      throw Error(ErrorKind::Format, fmt::format("line {}: {}", number, e.Message()), Name);
     }
   }
 }
 
 std::vector<std::string> LoadMemoFile(const std::filesystem::path& Name) {
-  const std::string bytes = ReadFileBytes(Name);
+  TListStream lines(Name);
   std::vector<std::string> memo;
-  for (const std::string_view line : FileLines(bytes)) memo.emplace_back(line);
+  for (std::string line; lines.Next(line);) memo.push_back(std::move(line));
   return memo;
 }
 

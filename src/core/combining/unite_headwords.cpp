@@ -1,5 +1,8 @@
 #include "combining/unite_headwords.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "combining/combine_context.h"
@@ -81,6 +84,7 @@ TUniteCounts UnitePass(const TCombineContext& Context, const std::filesystem::pa
   std::int64_t member = 1;
   bool atEnd = false;
   std::string groupHeadword;
+  std::vector<std::string> groupRedirects;
 
   AtomicFile out(Output);
   // Four buffers passed round, so that reading an entry allocates nothing once they have grown.
@@ -107,9 +111,20 @@ TUniteCounts UnitePass(const TCombineContext& Context, const std::filesystem::pa
     currentBody.swap(nextBody);
     const bool currentRedirect = nextRedirect;
     if (!current.empty()) ++entriesRead;
-    ReadHeadwordLine(text, next);
-    if (settings.RemoveNumber) next = RemoveNumberTrail(next);
-    nextRedirect = ReadBody(text, bytesRead, nextBody);
+    // The redirects of the group so far: a copy of one (two inputs that redirect a headword to the
+    // same target) adds nothing and is dropped, so the group keeps one link, or stays a redirect.
+    if (!(SameHeadword(groupHeadword, current, settings.CaseSensitive) && !settings.FilesOnly)) groupRedirects.clear();
+    if (currentRedirect) groupRedirects.push_back(currentBody);
+    for (;;) {
+      ReadHeadwordLine(text, next);
+      if (settings.RemoveNumber) next = RemoveNumberTrail(next);
+      nextRedirect = ReadBody(text, bytesRead, nextBody);
+      const bool copy = nextRedirect && !settings.FilesOnly && !next.empty() &&
+                        SameHeadword(current, next, settings.CaseSensitive) &&
+                        std::find(groupRedirects.begin(), groupRedirects.end(), nextBody) != groupRedirects.end();
+      if (!copy) break;
+      ++entriesRead;
+    }
     // A redirect's target is a headword: patterns meant for entry texts must not change it.
     if (settings.DeleteOldHeadword && !currentRedirect) currentBody = patterns.ReplaceOldHeadword(currentBody);
 

@@ -1,5 +1,6 @@
 #include "common/files.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,7 +168,8 @@ void CheckOutputWritable(const std::filesystem::path& Output) {
     throw Error(ErrorKind::Io, fmt::format("cannot write: the folder {} is not writable", folder.string()), Output);
 }
 
-std::string ReadFileBytes(const std::filesystem::path& Name) {
+void ReadFilePieces(const std::filesystem::path& Name, const std::function<void(std::uint64_t)>& Size,
+                    const std::function<void(std::string_view)>& Piece, std::size_t PieceSize) {
   // O_NONBLOCK: a FIFO is refused below without first waiting for a writer.
   const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) ThrowIoError("cannot open", Name);
@@ -181,18 +183,24 @@ std::string ReadFileBytes(const std::filesystem::path& Name) {
   // A device or FIFO could hold a text that never ends.
   if (!S_ISREG(st.st_mode)) throw Error(ErrorKind::Io, "cannot read: not a regular file (a device, FIFO or socket)", Name);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
+  Size(static_cast<std::uint64_t>(st.st_size));
+  std::string buffer(std::max<std::size_t>(PieceSize, 1), '\0');
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowIoError("cannot read", Name);
     }
     if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
+    Piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
+}
+
+std::string ReadFileBytes(const std::filesystem::path& Name) {
+  std::string data;
+  ReadFilePieces(
+      Name, [&data](std::uint64_t size) { data.reserve(static_cast<std::size_t>(size)); },
+      [&data](std::string_view piece) { data.append(piece); }, 1 << 16);
   return data;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -81,5 +82,11 @@ void CheckOutputWritable(const std::filesystem::path& Output);
 // The whole file as bytes; Error(Io) naming the file when it cannot be read or is not a regular file
 // (a folder, device, FIFO or socket).
 std::string ReadFileBytes(const std::filesystem::path& Name);
+
+// The same file read piece by piece, so that a large file is never held twice: Size learns the
+// file's size once it is open and checked, then Piece gets its bytes in order, at most PieceSize at
+// a time. Errors as ReadFileBytes.
+void ReadFilePieces(const std::filesystem::path& Name, const std::function<void(std::uint64_t)>& Size,
+                    const std::function<void(std::string_view)>& Piece, std::size_t PieceSize = 1 << 20);
 
 }  // namespace lexiscribe

@@ -52,7 +52,7 @@ Regex::MatchScratch::MatchScratch(const Regex& regex)
 
 Regex::MatchScratch::~MatchScratch() { pcre2_match_data_free(static_cast<pcre2_match_data*>(m_data)); }
 
-Regex::Regex(std::string_view pattern, bool caseless) : Regex(pattern, Options{caseless, false, false}) {}
+Regex::Regex(std::string_view pattern, bool caseless) : Regex(pattern, Options{caseless, false, false, false}) {}
 
 Regex::Regex(std::string_view pattern, const Options& options)
     : m_pattern(pattern), m_matchOptions(options.NotEmpty ? PCRE2_NOTEMPTY : 0), m_impl(std::make_unique<Impl>()) {
@@ -67,8 +67,9 @@ Regex::Regex(std::string_view pattern, const Options& options)
     if (!context) throw std::bad_alloc();
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
   }
-  m_impl->code = pcre2_compile(Bytes(pattern), pattern.size(), options.Caseless ? PCRE2_CASELESS : 0, &code,
-                               &offset, context.get());
+  std::uint32_t flags = options.Caseless ? PCRE2_CASELESS : 0;
+  if (options.Utf) flags |= PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  m_impl->code = pcre2_compile(Bytes(pattern), pattern.size(), flags, &code, &offset, context.get());
   if (!m_impl->code)
     throw Error(ErrorKind::Regex,
                 fmt::format("{} Pattern {}: {} at offset {}", kRegexErrorText, QuoteForMessage(m_pattern),

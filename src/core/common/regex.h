@@ -9,8 +9,8 @@
 
 namespace lexiscribe {
 
-// A compiled PCRE2 pattern working on bytes: 8-bit code units, no UTF mode, so any byte string is a
-// valid subject and case-insensitive matching folds ASCII letters only. JIT-compiled where available.
+// A compiled PCRE2 pattern working on bytes: 8-bit code units, no UTF mode unless Options.Utf asks
+// for it, so any byte string is a valid subject and case-insensitive matching folds ASCII letters only. JIT-compiled where available.
 // The compiled pattern is never changed after construction: one object may be used from several
 // threads at once (each call, or each MatchScratch, brings its own match data).
 class Regex {
@@ -24,6 +24,10 @@ class Regex {
     bool Caseless = false;    // ASCII letters match either case
     bool AnyNewline = false;  // CR, LF, CR LF and the other Unicode breaks all count as line breaks
     bool NotEmpty = false;    // an empty match is no match (the search goes on for a longer one)
+    // Pattern and subjects are UTF-8 and match as characters: "." and "[é]" take one character,
+    // \x{4e00} and \p{Han} work, \w, \d and case folding follow Unicode. A subject that is not
+    // well-formed UTF-8 is still searched: its bad bytes match nothing.
+    bool Utf = false;
   };
 
   // Match data for a run of Find calls on one thread: saves an allocation per call.

@@ -157,6 +157,8 @@ std::string FoldCase(std::string_view S) {
   return out;
 }
 
+std::int32_t SimpleCaseFold(std::int32_t CodePoint) { return SimpleFold(CodePoint); }
+
 bool EqualsIgnoreCase(std::string_view A, std::string_view B) {
   if (IsAscii(A) && IsAscii(B)) {
     if (A.size() != B.size()) return false;

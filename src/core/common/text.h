@@ -47,6 +47,9 @@ std::string ToCrLfLines(std::string_view Text);
 // may be hashed.
 std::string FoldCase(std::string_view S);
 
+// The simple case folding of one code point (one code point to one), the folding FoldCase applies.
+std::int32_t SimpleCaseFold(std::int32_t CodePoint);
+
 // FoldCase(A) == FoldCase(B), without building the folded strings in the common ASCII case.
 bool EqualsIgnoreCase(std::string_view A, std::string_view B);
 

@@ -82,7 +82,10 @@ std::vector<std::string> THeader::Lines() const {
 
 std::filesystem::path CacheDir() {
   if (const char* dir = std::getenv("LEXISCRIBE_CACHE_DIR"); dir && *dir) return dir;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lexiscribe";
+  // A relative XDG_CACHE_HOME is invalid and ignored, as the XDG rules say: it would name a folder
+  // below wherever the program happens to run.
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+    return std::filesystem::path(xdg) / "lexiscribe";
   // A home folder is used only when it exists: it is never created (HOME may name a place that is
   // not there, as /nonexistent for system users).
   std::error_code ec;

@@ -122,7 +122,8 @@ class TCustomMDict {
   }
 };
 
-// The cache folder: $LEXISCRIBE_CACHE_DIR, else $XDG_CACHE_HOME/lexiscribe, else ~/.cache/lexiscribe,
+// The cache folder: $LEXISCRIBE_CACHE_DIR, else $XDG_CACHE_HOME/lexiscribe (an absolute path only, as
+// the XDG rules say), else ~/.cache/lexiscribe,
 // else (no home folder) /tmp/lexiscribe-UID, one folder per user.
 std::filesystem::path CacheDir();
 
@@ -135,12 +136,22 @@ std::filesystem::path UsableIndexDir(std::string* Problem = nullptr);
 // The one rule for the kind of a file: its extension, ASCII letter case ignored (".MDX", ".Mdd").
 TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name);
 
+// The kind of an existing file: DictionaryKindOf, except that a file of another extension whose
+// bytes begin with an MDict header (its length, then "<Dictionary" or "<Library_Data" in UTF-16LE)
+// is the entry or resource file it is, not source text. A file that cannot be read is taken by its
+// extension (opening it then says what is wrong).
+TDictionaryKind DictionaryKindOfFile(const std::filesystem::path& Name);
+
 // Where Export writes when no target is named: an entry file's text beside it with the extension
 // ".txt" (words.mdx -> words.txt), a resource file's folder "data" beside it; empty for a source text,
-// whose export needs a target.
+// whose export needs a target. The kind is DictionaryKindOfFile's.
 std::filesystem::path DefaultExportTarget(const std::filesystem::path& Name);
 
-// The reader for a file name by its kind (DictionaryKindOf): .mdx TMdx, .mdd TMdd, else TMDictTxt.
+// The style-sheet file an entry file's export writes beside its source text Target (words.txt ->
+// words_style.txt), and pack reads back.
+std::filesystem::path StyleSheetTextFile(const std::filesystem::path& Target);
+
+// The reader for a file by its kind (DictionaryKindOfFile): .mdx TMdx, .mdd TMdd, else TMDictTxt.
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name);
 
 // GetEntryByIndex, then writes every byte of the text to Name (through a temporary file).

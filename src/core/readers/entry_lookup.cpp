@@ -83,8 +83,8 @@ class TPrefetched {
 // One page being gathered: its entries, the headwords already on it and the first problem met.
 class TPage {
  public:
-  TPage(TCustomMDict& reader, bool follow, int maxHops, const TPrefetched* prefetched)
-      : m_reader(reader), m_follow(follow), m_maxHops(maxHops), m_prefetched(prefetched) {
+  TPage(TCustomMDict& reader, bool follow, int maxHops, const TPrefetched* prefetched, THeadwordFinder& finder)
+      : m_reader(reader), m_follow(follow), m_maxHops(maxHops), m_prefetched(prefetched), m_finder(finder) {
     // Records are gathered under references into the chain: it never grows past this.
     m_chain.reserve(static_cast<std::size_t>(std::max(maxHops, 0)) + 2);
   }
@@ -117,7 +117,10 @@ class TPage {
       m_entries.push_back({key, record.Pos, record.Index, std::move(text)});
       return;
     }
+    // The target as a typed word is found: "@@@LINK=C21" reaches "c21" where letter case does not count.
     std::string next(*target);
+    if (!m_shown.contains(next))
+      if (std::optional<std::string> stored = m_finder.FindKey(next)) next = std::move(*stored);
     if (m_shown.contains(next)) {
       Note(ErrorKind::Format, fmt::format("the redirects run in a loop: {} -> {}", Chain(m_chain), next));
       return;
@@ -152,6 +155,7 @@ class TPage {
   bool m_follow;
   int m_maxHops;
   const TPrefetched* m_prefetched;
+  THeadwordFinder& m_finder;
   std::vector<TFoundEntry> m_entries;
   std::unordered_set<std::string> m_shown;
   std::vector<std::string> m_chain;  // the headwords from the page's own to the one being gathered
@@ -159,10 +163,10 @@ class TPage {
 };
 
 std::vector<TFoundEntry> Gather(TCustomMDict& reader, std::string_view key, const std::vector<TKeyRecord>& records,
-                                bool follow, int maxHops, const TPrefetched* prefetched) {
+                                bool follow, int maxHops, const TPrefetched* prefetched, THeadwordFinder& finder) {
   if (records.empty())
     throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", key), reader.FileName);
-  TPage page(reader, follow, maxHops, prefetched);
+  TPage page(reader, follow, maxHops, prefetched, finder);
   page.AddKey(key, records);
   return page.Take();
 }
@@ -170,17 +174,61 @@ std::vector<TFoundEntry> Gather(TCustomMDict& reader, std::string_view key, cons
 }  // namespace
 
 std::optional<std::string> FindHeadword(const TCustomMDict& Reader, std::string_view Word) {
+  return THeadwordFinder(Reader).Find(Word);
+}
+
+THeadwordFinder::THeadwordFinder(const TCustomMDict& Reader)
+    : m_reader(Reader), m_caseless(EqualsIgnoreAsciiCase(Reader.Header.Value("KeyCaseSensitive"), "No")) {}
+
+std::optional<std::int64_t> THeadwordFinder::FirstCaseless(std::span<const std::string> Forms) {
+  const THeadWords& table = m_reader.HeadWords;
+  const std::int64_t count = table.Count();
+  if (!m_indexed && !m_scanned) {
+    // One word costs a pass over the table, cheaper than indexing it; a second builds the index.
+    m_scanned = true;
+    for (std::int64_t i = 0; i < count; ++i)
+      for (const std::string& form : Forms)
+        if (EqualsIgnoreCase(table.GetKey(i), form)) return i;
+    return std::nullopt;
+  }
+  if (!m_indexed) {
+    m_folded.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+      m_folded.emplace_back(std::hash<std::string>{}(FoldCase(table.GetKey(i))), i);
+    std::sort(m_folded.begin(), m_folded.end());
+    m_indexed = true;
+  }
+  std::optional<std::int64_t> first;
+  for (const std::string& form : Forms) {
+    const std::size_t hash = std::hash<std::string>{}(FoldCase(form));
+    // Rows of one hash lie in row order: the first that really matches is the first in the table.
+    for (auto at = std::lower_bound(m_folded.begin(), m_folded.end(), std::make_pair(hash, std::int64_t{0}));
+         at != m_folded.end() && at->first == hash; ++at) {
+      if (!EqualsIgnoreCase(table.GetKey(at->second), form)) continue;
+      if (!first || at->second < *first) first = at->second;
+      break;
+    }
+  }
+  return first;
+}
+
+std::optional<std::string> THeadwordFinder::FindKey(std::string_view Key) {
+  if (m_reader.HeadWords.FindRecord(Key)) return std::string(Key);
+  if (!m_caseless) return std::nullopt;
+  const std::string forms[] = {std::string(Key)};
+  if (const std::optional<std::int64_t> row = FirstCaseless(forms)) return std::string(m_reader.HeadWords.GetKey(*row));
+  return std::nullopt;
+}
+
+std::optional<std::string> THeadwordFinder::Find(std::string_view Word) {
   std::vector<std::string> forms;
-  if (std::optional<std::string> converted = FromUtf8(Word, Reader.GetEncoding()); converted && *converted != Word)
+  if (std::optional<std::string> converted = FromUtf8(Word, m_reader.GetEncoding()); converted && *converted != Word)
     forms.push_back(std::move(*converted));
   forms.emplace_back(Word);
   for (const std::string& form : forms)
-    if (Reader.HeadWords.FindRecord(form)) return form;
-  if (!EqualsIgnoreAsciiCase(Reader.Header.Value("KeyCaseSensitive"), "No")) return std::nullopt;
-  const std::int64_t count = Reader.HeadWords.Count();
-  for (std::int64_t i = 0; i < count; ++i)
-    for (const std::string& form : forms)
-      if (EqualsIgnoreCase(Reader.HeadWords.GetKey(i), form)) return std::string(Reader.HeadWords.GetKey(i));
+    if (m_reader.HeadWords.FindRecord(form)) return form;
+  if (!m_caseless) return std::nullopt;
+  if (const std::optional<std::int64_t> row = FirstCaseless(forms)) return std::string(m_reader.HeadWords.GetKey(*row));
   return std::nullopt;
 }
 
@@ -190,7 +238,8 @@ void GetEntryText(TCustomMDict& Reader, const TEntryPos& Pos, std::string& Text)
 }
 
 std::vector<TFoundEntry> LookUpKey(TCustomMDict& Reader, std::string_view Key, bool Follow, int MaxHops) {
-  return Gather(Reader, Key, Reader.HeadWords.FindRecords(Key), Follow, MaxHops, nullptr);
+  THeadwordFinder finder(Reader);
+  return Gather(Reader, Key, Reader.HeadWords.FindRecords(Key), Follow, MaxHops, nullptr, finder);
 }
 
 std::vector<TFoundEntry> LookUpRow(TCustomMDict& Reader, std::int64_t Index, bool Follow, int MaxHops) {
@@ -200,7 +249,8 @@ std::vector<TFoundEntry> LookUpRow(TCustomMDict& Reader, std::int64_t Index, boo
   } catch (const Error& e) {
     throw e.WithFile(Reader.FileName);  // the table does not know which dictionary it belongs to
   }
-  TPage page(Reader, Follow, MaxHops, nullptr);
+  THeadwordFinder finder(Reader);
+  TPage page(Reader, Follow, MaxHops, nullptr, finder);
   page.AddRow(Reader.HeadWords.GetKey(Index), TKeyRecord{pos, Index});
   return page.Take();
 }
@@ -213,6 +263,7 @@ void LookUpKeys(TCustomMDict& Reader, std::span<const std::string> Keys, bool Fo
   std::vector<TEntryPos> wanted;
   std::unordered_map<std::string_view, std::size_t> batchKeys;  // key -> its first place in records
   TPrefetched prefetched;  // kept from batch to batch, so its memory is reused
+  THeadwordFinder finder(Reader);  // redirect targets of every batch
   for (std::size_t first = 0; first < Keys.size();) {
     // The batch: keys up to BatchBytes of entry text (at least one key).
     records.clear();
@@ -245,7 +296,7 @@ void LookUpKeys(TCustomMDict& Reader, std::span<const std::string> Keys, bool Fo
     for (std::size_t i = first; i < end; ++i) {
       TKeyLookup result;
       try {
-        result.Entries = Gather(Reader, Keys[i], records[i - first], Follow, kMaxLinkHops, &prefetched);
+        result.Entries = Gather(Reader, Keys[i], records[i - first], Follow, kMaxLinkHops, &prefetched, finder);
       } catch (const Error& e) {
         if (e.Kind() != ErrorKind::NotFound && e.Kind() != ErrorKind::Format) throw;
         result.Problem = e;

@@ -23,7 +23,8 @@ class TCustomMDict;
 // A headword may be stored several times (a full entry plus redirects to its variant forms, as CJK
 // dictionaries do). A lookup by key gathers every record stored under the key, in file order. With
 // redirects followed, each record that is a redirect is replaced, where it stands, by what a lookup of
-// its target gathers (by the same rule); a redirect whose target is already on the page (the key
+// its target gathers (by the same rule; the target found as a typed word is: letter case ignored when
+// the header says KeyCaseSensitive="No"); a redirect whose target is already on the page (the key
 // looked up, or a headword gathered before) is skipped. A loop, a chain longer than MaxHops or a
 // target that is no headword is reported only when nothing else is left to show.
 
@@ -32,6 +33,30 @@ class TCustomMDict;
 // a headword that differs only in letter case (EqualsIgnoreCase; a pass over the table) is found too,
 // as MDict readers find it. nullopt when the table has none.
 std::optional<std::string> FindHeadword(const TCustomMDict& Reader, std::string_view Word);
+
+// FindHeadword for many words, with the same answers: the first word that needs letter case ignored
+// costs a pass over the table; the second indexes the table's keys by their folded form (FoldCase)
+// once, so every later word costs a hash lookup instead of a pass. The reader's table must not change meanwhile.
+class THeadwordFinder {
+ public:
+  explicit THeadwordFinder(const TCustomMDict& Reader);
+  // FindHeadword(Reader, Word).
+  std::optional<std::string> Find(std::string_view Word);
+  // A key as stored in the table (a redirect's target, in the dictionary's own encoding): itself
+  // when the table holds it, else, when the header says KeyCaseSensitive="No", the first key that
+  // differs only in letter case.
+  std::optional<std::string> FindKey(std::string_view Key);
+
+ private:
+  // The first row whose key equals one of Forms without regard to case; nullopt when none does.
+  std::optional<std::int64_t> FirstCaseless(std::span<const std::string> Forms);
+
+  const TCustomMDict& m_reader;
+  bool m_caseless;
+  bool m_scanned = false;  // the first word was looked for by a pass over the table
+  bool m_indexed = false;
+  std::vector<std::pair<std::size_t, std::int64_t>> m_folded;  // (hash of the folded key, row), sorted
+};
 
 // One entry of a lookup's page.
 struct TFoundEntry {

@@ -8,7 +8,7 @@
 namespace lexiscribe {
 
 void WriteHeadWordList(const THeadWords& Table, const std::function<void(std::string_view)>& Write,
-                       std::stop_token Stop) {
+                       std::stop_token Stop, std::string_view LineBreak) {
   constexpr std::size_t kPiece = std::size_t{1} << 16;
   ThrowIfStopped(Stop);
   std::string buffer;
@@ -16,7 +16,7 @@ void WriteHeadWordList(const THeadWords& Table, const std::function<void(std::st
   const std::int64_t count = Table.Count();
   for (std::int64_t i = 0; i < count; ++i) {
     buffer += Table.GetKey(i);
-    buffer += "\r\n";
+    buffer += LineBreak;
     if (buffer.size() >= kPiece) {
       ThrowIfStopped(Stop);
       Write(buffer);

@@ -9,11 +9,11 @@
 
 namespace lexiscribe {
 
-// Hands the key of every word of the table's ordered list, in order, each followed by CR LF, to
-// Write in pieces of about 64 KiB; keys as stored, no byte-order mark. A stop request throws
-// Error(Cancelled).
+// Hands the key of every word of the table's ordered list, in order, each followed by LineBreak
+// (CR LF unless asked otherwise), to Write in pieces of about 64 KiB; keys as stored, no byte-order
+// mark. A stop request throws Error(Cancelled).
 void WriteHeadWordList(const THeadWords& Table, const std::function<void(std::string_view)>& Write,
-                       std::stop_token Stop = {});
+                       std::stop_token Stop = {}, std::string_view LineBreak = "\r\n");
 
 // WriteHeadWordList into the file Name, written beside it and renamed into place; a failed or
 // cancelled export leaves the previous file as it was.

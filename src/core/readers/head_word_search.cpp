@@ -67,7 +67,7 @@ std::vector<std::int64_t> MatchHeadWords(const THeadWords& Table, std::string_vi
     for (std::int64_t i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)] = i;
     return rows;
   }
-  const Regex regex(Pattern, Regex::Options{.Caseless = true, .AnyNewline = true, .NotEmpty = true});
+  const Regex regex(Pattern, Regex::Options{.Caseless = true, .AnyNewline = true, .NotEmpty = true, .Utf = true});
   Regex::MatchScratch scratch(regex);
   // The converter is opened once; UTF-8 keys (and sets it does not know) are matched as they are.
   std::optional<TCharsetDecoder> decoder;

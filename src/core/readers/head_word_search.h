@@ -41,8 +41,9 @@ std::optional<std::int64_t> FindTypeAhead(const THeadWords& Table, std::string_v
 // text stands in whatever order its author chose).
 std::int64_t LowerBound(const THeadWords& Table, std::string_view Key, const TKeyOrder& Order);
 
-// The rows, in order, whose key the "RegEx" filter keeps: Pattern is a PCRE2 pattern on bytes, compiled
-// once with the caseless option (ASCII letters) and any line break counting as a line break, and a row
+// The rows, in order, whose key the "RegEx" filter keeps: Pattern is a PCRE2 pattern in UTF-8, compiled
+// once in UTF mode (characters, not bytes: "[é]", "^.{2}$" and \p{Han} mean what they say) with the
+// caseless option (Unicode letters) and any line break counting as a line break, and a row
 // is kept when the pattern has a non-empty match anywhere in its key. One pass over the table, in
 // linear time. An empty Pattern keeps every row. A pattern that does not compile throws Error(Regex)
 // (only when the table has rows: an empty table compiles nothing); a stop request throws

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -121,6 +122,9 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
   std::vector<std::filesystem::path> inputs;
   for (const TMdd* volume : Volumes) inputs.push_back(volume->FileName);
   TResourceStage stage(Folder, std::move(inputs), KeepExisting);
+  // A list may name resources as pages and `show` do ("/img/a.png"); the keys read "img\a.png".
+  std::optional<TReferenceList> keyForms;
+  if (RefList && (keyForms = RefList->ForResourceKeys())) RefList = &*keyForms;
   TFoundList found;
   std::int64_t total = 0;
   for (const TMdd* volume : Volumes) total += volume->Count();

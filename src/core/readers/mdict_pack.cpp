@@ -90,6 +90,10 @@ std::optional<std::string> KeyProblem(std::string_view key) {
 
 }  // namespace
 
+bool IsHiddenName(std::string_view Name) {
+  return Name.starts_with('.') || EqualsIgnoreAsciiCase(Name, "Thumbs.db") || EqualsIgnoreAsciiCase(Name, "desktop.ini");
+}
+
 TPackRefusedError::TPackRefusedError(std::vector<TSkippedItem> Items, const std::filesystem::path& Folder)
     : Error(ErrorKind::Format,
             fmt::format("{} file{} cannot be packed under {} name{}; nothing was written", Items.size(),
@@ -100,17 +104,32 @@ TPackRefusedError::TPackRefusedError(std::vector<TSkippedItem> Items, const std:
 
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
                     MDictWriterOptions Options, const TProgressProc& Progress, void* ProgressData,
-                    std::stop_token Stop) {
+                    std::stop_token Stop, std::string* OrderWarning) {
   Options.Kind = MDictKind::Mdx;
   const std::string encoding = Options.Encoding;
   const bool unicode = IsUnicodeEncoding(encoding);
+  const bool sortKeys = Options.SortKeys;
   MDictWriter writer(std::move(Options));
   try {
     detail::SourceTextScanner scanner(Source);
+    // A header saying UTF-8 over bytes of another encoding would make every reader show garbage.
+    if (unicode) scanner.CheckUtf8(true, encoding);
     detail::SourceTextEntry entry;
     std::uint64_t count = 0;
+    std::string previous;  // the headword before, while the order is still unbroken
+    bool ordered = true;
     while (scanner.Next(entry)) {
       writer.Add(entry.HeadWord, RecordRef{entry.BodyOffset, entry.BodySize});
+      if (!sortKeys && ordered && OrderWarning) {
+        if (count > 0 && writer.KeyLess(entry.HeadWord, previous)) {
+          ordered = false;
+          *OrderWarning = fmt::format(
+              "line {}: the headword {} comes after {} but sorts before it: the entries are kept in the text's "
+              "order, and readers, which find keys by binary search, will miss some of them",
+              entry.Line, QuoteForMessage(entry.HeadWord), QuoteForMessage(previous));
+        }
+        previous = entry.HeadWord;
+      }
       if (++count % 1024 == 0)
         ReportProgress(Progress, ProgressData,
                        static_cast<std::int64_t>(scanner.Position()) * kScanShare / 100,
@@ -132,7 +151,7 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
 
 std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                                              MDictWriterOptions Options, const TProgressProc& Progress,
-                                             void* ProgressData, std::stop_token Stop) {
+                                             void* ProgressData, std::stop_token Stop, bool IncludeHidden) {
   Options.Kind = MDictKind::Mdd;
   MDictWriter writer(std::move(Options));
   std::vector<TSkippedItem> skipped;
@@ -153,6 +172,12 @@ std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder
     for (; it != end; it.increment(error)) {
       if (error) throw Error(ErrorKind::Io, "cannot read the folder: " + error.message(), Folder);
       const std::filesystem::file_status own = it->symlink_status(error);
+      if (!IncludeHidden && IsHiddenName(it->path().filename().string())) {
+        // A hidden folder (.git) is left out whole, not looked into.
+        if (std::filesystem::is_directory(own)) it.disable_recursion_pending();
+        skipped.push_back({it->path(), "hidden: left out"});
+        continue;
+      }
       if (std::filesystem::is_directory(own)) continue;
       std::filesystem::path source = it->path();
       if (std::filesystem::is_symlink(own)) {

@@ -17,11 +17,14 @@ namespace lexiscribe {
 // read from the text by position while writing; memory holds the headwords only.
 //
 // Errors name the source or the target: an unreadable source, an entry without end line, an empty
-// headword, a text without entries, a byte-order mark with an 8-bit encoding, an unwritable target.
-// Target is replaced only on success; a stop request (or Abort) throws Error(Cancelled).
+// headword, a text without entries, a byte-order mark with an 8-bit encoding, a line that is not
+// UTF-8 when the encoding is UTF-8 or UTF-16 (named by its number), an unwritable target.
+// Target is replaced only on success; a stop request (or Abort) throws Error(Cancelled). With
+// Options.SortKeys false, OrderWarning (when given) receives a message naming the first headword that
+// is out of the writer's key order (readers would miss keys), and stays empty when all are in order.
 void PackSourceText(const std::filesystem::path& Source, const std::filesystem::path& Target,
                     MDictWriterOptions Options, const TProgressProc& Progress = {}, void* ProgressData = nullptr,
-                    std::stop_token Stop = {});
+                    std::stop_token Stop = {}, std::string* OrderWarning = nullptr);
 
 // An item below a resource folder that was not packed, and why.
 struct TSkippedItem {
@@ -49,9 +52,14 @@ class TPackRefusedError : public Error {
 // an export would refuse, are all gathered first and thrown as TPackRefusedError before anything is
 // written: names that are not UTF-8 or hold a line break, names an export refuses (absolute, a drive,
 // ".." components) and two files whose names map to one key ("a\b.css" and "a/b.css" are both
-// "\a\b.css").
+// "\a\b.css"). Unless IncludeHidden, hidden items (IsHiddenName: .git/, .DS_Store, Thumbs.db) are
+// left out, a hidden folder whole, and returned as skipped.
 std::vector<TSkippedItem> PackResourceFolder(const std::filesystem::path& Folder, const std::filesystem::path& Target,
                         MDictWriterOptions Options, const TProgressProc& Progress = {},
-                        void* ProgressData = nullptr, std::stop_token Stop = {});
+                        void* ProgressData = nullptr, std::stop_token Stop = {}, bool IncludeHidden = false);
+
+// Whether a file or folder name is hidden: it starts with "." (.git, .DS_Store), or is a file a
+// system leaves in folders (Thumbs.db, desktop.ini), ASCII letter case ignored.
+bool IsHiddenName(std::string_view Name);
 
 }  // namespace lexiscribe

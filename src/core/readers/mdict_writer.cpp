@@ -55,6 +55,26 @@ std::string HeaderValue(std::string_view name, std::string_view value) {
   return out;
 }
 
+// Refuses an extra attribute the writer must set itself, or a name that is no XML name.
+void CheckAttributeName(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kOwn[] = {
+      {"GeneratedByEngineVersion", "the file's format"}, {"RequiredEngineVersion", "the file's format"},
+      {"Encrypted", "the file's format"},               {"Encoding", "the encoding chosen"},
+      {"KeyCaseSensitive", "its own option"},           {"StripKey", "its own option"},
+      {"Left2Right", "its own option"},                 {"Title", "its own option"},
+      {"Description", "its own option"},                {"StyleSheet", "its own option"},
+      {"CreationDate", "the day of writing"},
+  };
+  for (const auto& [own, by] : kOwn)
+    if (EqualsIgnoreAsciiCase(name, own))
+      throw Error(ErrorKind::Usage, fmt::format("the attribute {} is set by {}, not as an extra attribute", own, by));
+  const auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  const bool ok = !name.empty() && start(name.front()) && std::all_of(name.begin(), name.end(), [&](char c) {
+    return start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  });
+  if (!ok) throw Error(ErrorKind::Usage, fmt::format("{} is not an attribute name", QuoteForMessage(name)));
+}
+
 std::string HeaderText(const MDictWriterOptions& options) {
   const bool mdx = options.Kind == MDictKind::Mdx;
   const char* yesNoCase = options.KeyCaseSensitive && mdx ? "Yes" : "No";
@@ -63,14 +83,37 @@ std::string HeaderText(const MDictWriterOptions& options) {
   const std::string date = options.CreationDate.empty() ? Today() : options.CreationDate;
   std::string xml;
   if (mdx) {
-    xml = fmt::format(
-        "<Dictionary GeneratedByEngineVersion=\"2.0\" RequiredEngineVersion=\"2.0\" Format=\"Html\" "
-        "KeyCaseSensitive=\"{}\" StripKey=\"{}\" Encrypted=\"{}\" RegisterBy=\"EMail\" Description=\"{}\" "
-        "Title=\"{}\" Encoding=\"{}\" CreationDate=\"{}\" Compact=\"No\" Compat=\"No\" Left2Right=\"Yes\" "
-        "DataSourceFormat=\"106\" StyleSheet=\"{}\"/>\r\n",
-        yesNoCase, yesNoStrip, encrypted, HeaderValue("description", options.Description),
-        HeaderValue("title", options.Title), HeaderValue("encoding", options.Encoding),
-        HeaderValue("creation date", date), HeaderValue("style sheet", options.StyleSheet));
+    std::vector<std::pair<std::string, std::string>> attributes = {
+        {"GeneratedByEngineVersion", "2.0"},
+        {"RequiredEngineVersion", "2.0"},
+        {"Format", "Html"},
+        {"KeyCaseSensitive", yesNoCase},
+        {"StripKey", yesNoStrip},
+        {"Encrypted", encrypted},
+        {"RegisterBy", "EMail"},
+        {"Description", HeaderValue("description", options.Description)},
+        {"Title", HeaderValue("title", options.Title)},
+        {"Encoding", HeaderValue("encoding", options.Encoding)},
+        {"CreationDate", HeaderValue("creation date", date)},
+        {"Compact", "No"},
+        {"Compat", "No"},
+        {"Left2Right", options.Left2Right ? "Yes" : "No"},
+        {"DataSourceFormat", "106"},
+        {"StyleSheet", HeaderValue("style sheet", options.StyleSheet)},
+    };
+    for (const auto& [name, value] : options.Attributes) {
+      CheckAttributeName(name);
+      std::string escaped = HeaderValue(fmt::format("attribute {}", name), value);
+      const auto same = std::find_if(attributes.begin(), attributes.end(),
+                                     [&name](const auto& attribute) { return attribute.first == name; });
+      if (same != attributes.end())
+        same->second = std::move(escaped);
+      else
+        attributes.emplace_back(name, std::move(escaped));
+    }
+    xml = "<Dictionary";
+    for (const auto& [name, value] : attributes) xml += fmt::format(" {}=\"{}\"", name, value);
+    xml += "/>\r\n";
   } else {
     xml = fmt::format(
         "<Library_Data GeneratedByEngineVersion=\"2.0\" RequiredEngineVersion=\"2.0\" Format=\"\" "

@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/progress.h"
@@ -36,6 +37,13 @@ struct MDictWriterOptions {
   std::string StyleSheet;  // line breaks are stored as LF
   bool KeyCaseSensitive = false;
   bool StripKey = true;  // .mdx only; .mdd keys are never stripped
+  bool Left2Right = true;  // .mdx only: the text runs left to right (false: right to left)
+  // .mdx only: further header attributes (name, value), in order. One the writer names itself
+  // (Format, RegisterBy, Compact, ...) takes the value given; a new name is added at the end. Names
+  // the file's make-up depends on (Encoding, Encrypted, KeyCaseSensitive, StripKey, the engine
+  // versions) and those with options of their own (Title, Description, StyleSheet, CreationDate,
+  // Left2Right) are refused with Error(Usage), as are names that are no XML names.
+  std::vector<std::pair<std::string, std::string>> Attributes;
   // false: keep the order in which entries were added. Only for entries that already stand in the
   // order a dictionary's builder chose (a text exported from that dictionary); MDict looks keys up by
   // binary search and misses keys stored out of its order.

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "common/text.h"
 #include "readers/custom_mdict.h"
 #include "readers/mdd.h"
@@ -13,8 +15,28 @@ TDictionaryKind DictionaryKindOf(const std::filesystem::path& Name) {
   return TDictionaryKind::SourceText;
 }
 
+TDictionaryKind DictionaryKindOfFile(const std::filesystem::path& Name) {
+  const TDictionaryKind byName = DictionaryKindOf(Name);
+  if (byName != TDictionaryKind::SourceText) return byName;
+  // Only a regular file is looked into: a FIFO or device could hold a reader up.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(Name, error)) return byName;
+  // The header's length (4 bytes, big-endian), then its XML in UTF-16LE.
+  std::ifstream file(Name, std::ios::binary);
+  char head[4 + 2 * 13] = {};
+  if (!file.read(head, sizeof head)) return byName;
+  std::string text;
+  for (std::size_t i = 4; i + 1 < sizeof head; i += 2) {
+    if (head[i + 1] != 0) return byName;
+    text += head[i];
+  }
+  if (text.starts_with("<Dictionary")) return TDictionaryKind::Entries;
+  if (text.starts_with("<Library_Data")) return TDictionaryKind::Resources;
+  return byName;
+}
+
 std::filesystem::path DefaultExportTarget(const std::filesystem::path& Name) {
-  switch (DictionaryKindOf(Name)) {
+  switch (DictionaryKindOfFile(Name)) {
     case TDictionaryKind::Entries:
       return std::filesystem::path(Name).replace_extension(".txt");
     case TDictionaryKind::Resources:
@@ -25,8 +47,14 @@ std::filesystem::path DefaultExportTarget(const std::filesystem::path& Name) {
   return {};
 }
 
+std::filesystem::path StyleSheetTextFile(const std::filesystem::path& Target) {
+  std::filesystem::path name = std::filesystem::path(Target).replace_extension();
+  name += "_style.txt";
+  return name;
+}
+
 std::unique_ptr<TCustomMDict> CreateReader(const std::filesystem::path& Name) {
-  switch (DictionaryKindOf(Name)) {
+  switch (DictionaryKindOfFile(Name)) {
     case TDictionaryKind::Entries:
       return std::make_unique<TMdx>();
     case TDictionaryKind::Resources:

@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "readers/list_stream.h"
 #include "readers/detail/source_text_scan.h"
 
 namespace lexiscribe {
@@ -91,7 +92,13 @@ std::string ReadListStream(int Fd, const std::filesystem::path& Name) {
   }
 }
 
-void TReferenceList::LoadFromFile(const std::filesystem::path& Name) { Assign(ListLines(ReadFileBytes(Name), Name)); }
+void TReferenceList::LoadFromFile(const std::filesystem::path& Name) {
+  // Read as it arrives, so a fault is met at its line rather than after the whole file.
+  TListStream list(Name);
+  std::vector<std::string> lines;
+  for (std::string line; list.Next(line);) lines.push_back(std::move(line));
+  Assign(std::move(lines));
+}
 
 void TReferenceList::Assign(std::vector<std::string> items) {
   m_items = std::move(items);
@@ -116,6 +123,58 @@ std::optional<TReferenceList> TReferenceList::ForEncoding(std::string_view Encod
   if (!any) return std::nullopt;
   TReferenceList converted(m_items);
   converted.m_encoding = Encoding;
+  for (const std::string& form : forms)
+    if (!form.empty()) converted.m_folded.insert(FoldCase(form));
+  converted.m_otherForms = std::move(forms);
+  return converted;
+}
+
+namespace {
+
+// "%20" and the like decoded; the text itself when an escape is not two hexadecimal digits.
+std::string PercentDecoded(std::string_view text) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0) return std::string(text);
+    out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+    i += 2;
+  }
+  return out;
+}
+
+// A path as a resource file's key holds it: "\" separators, no separator in front.
+std::string ResourceKeyForm(std::string_view path) {
+  std::string key = PercentDecoded(path);
+  for (char& c : key)
+    if (c == '/') c = '\\';
+  const std::size_t first = key.find_first_not_of('\\');
+  return first == std::string::npos ? std::string() : key.substr(first);
+}
+
+}  // namespace
+
+std::optional<TReferenceList> TReferenceList::ForResourceKeys() const {
+  std::vector<std::string> forms(m_items.size());
+  bool any = false;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    std::string form = ResourceKeyForm(m_items[i]);
+    if (!form.empty() && form != m_items[i]) {
+      forms[i] = std::move(form);
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  TReferenceList converted(m_items);
   for (const std::string& form : forms)
     if (!form.empty()) converted.m_folded.insert(FoldCase(form));
   converted.m_otherForms = std::move(forms);

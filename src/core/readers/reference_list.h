@@ -33,8 +33,9 @@ class TReferenceList {
   TReferenceList() = default;
   explicit TReferenceList(std::vector<std::string> items) { Assign(std::move(items)); }
 
-  // Reads the file by ListLines. Error(Io) naming the file when it cannot be read or is not a
-  // regular file; Error(Format) as ListLines says.
+  // Reads the file by ListLines, as it arrives (TListStream: a file, a pipe, or "-" for standard
+  // input). Error(Io) naming the file when it cannot be read, or is a device that may never end;
+  // Error(Format) as ListLines says, met at its line.
   void LoadFromFile(const std::filesystem::path& Name);
   // Replaces the lines.
   void Assign(std::vector<std::string> items);
@@ -54,7 +55,12 @@ class TReferenceList {
   // and is reported as written. Nullopt when no line has another form there (UTF-8, an unknown set,
   // ASCII lines) or the list is already that encoding's.
   std::optional<TReferenceList> ForEncoding(std::string_view Encoding) const;
-  // The line's form in the encoding of ForEncoding; empty when it has none of its own.
+  // The list for a resource file, whose keys read "img\a.png": each line also stands for that form
+  // of the path it names as a page or `show` names it ("/img/a.png", "img/a.png", "\img\a.png",
+  // percent escapes decoded), and is reported as written. Nullopt when no line has another form.
+  std::optional<TReferenceList> ForResourceKeys() const;
+  // The line's form in the encoding of ForEncoding (or as a key of ForResourceKeys); empty when it
+  // has none of its own.
   const std::string& OtherForm(std::size_t Line) const;
 
  private:

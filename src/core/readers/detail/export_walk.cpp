@@ -14,6 +14,34 @@
 
 namespace lexiscribe::detail {
 
+void CheckRecordPlace(const TMDict& Dict, const THeadWord& Word, std::int64_t Index, std::int64_t Previous,
+                      std::uint64_t Total) {
+  if (Word.Offset < 0 || static_cast<std::uint64_t>(Word.Offset) > Total ||
+      (static_cast<std::uint64_t>(Word.Offset) == Total && Word.Size > 0))
+    throw Error(ErrorKind::Format,
+                fmt::format("headword \"{}\": entry offset {} lies past the last record block (the records hold "
+                            "{} bytes)",
+                            Word.Key, Word.Offset, Total),
+                Dict.FileName);
+  if (Word.Offset < Previous)
+    throw Error(ErrorKind::Format,
+                fmt::format("headword \"{}\" (position {}): entry offsets decrease along the headword table, "
+                            "which a pass over the records in file order cannot follow",
+                            Word.Key, Index),
+                Dict.FileName);
+  if (Word.Size < -1)
+    throw Error(ErrorKind::Format, fmt::format("headword \"{}\": negative entry size {}", Word.Key, Word.Size),
+                Dict.FileName);
+}
+
+std::string_view RecordInBlock(std::string_view Data, std::uint64_t BlockStart, std::uint64_t BlockEnd,
+                               std::int64_t Offset, std::int64_t Size) {
+  const auto offset = static_cast<std::uint64_t>(Offset);
+  const std::uint64_t room = BlockEnd - offset;
+  const std::uint64_t length = Size == -1 ? room : std::min<std::uint64_t>(static_cast<std::uint64_t>(Size), room);
+  return Data.substr(static_cast<std::size_t>(offset - BlockStart), static_cast<std::size_t>(length));
+}
+
 void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed, TFoundList& Found,
                  const TRecordVisitor& Visit, const TWalkOptions& Options) {
   const std::vector<std::uint64_t>& starts = Dict.RecordBlockOffsets();
@@ -35,22 +63,7 @@ void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed
   std::int64_t previous = 0;
   for (std::int64_t i = 0; i < count; ++i) {
     Dict.HeadWords.GetWord(i, word);
-    if (word.Offset < 0 || static_cast<std::uint64_t>(word.Offset) > total ||
-        (static_cast<std::uint64_t>(word.Offset) == total && word.Size > 0))
-      throw Error(ErrorKind::Format,
-                  fmt::format("headword \"{}\": entry offset {} lies past the last record block (the records hold "
-                              "{} bytes)",
-                              word.Key, word.Offset, total),
-                  Dict.FileName);
-    if (word.Offset < previous)
-      throw Error(ErrorKind::Format,
-                  fmt::format("headword \"{}\" (position {}): entry offsets decrease along the headword table, "
-                              "which the export cannot follow",
-                              word.Key, i),
-                  Dict.FileName);
-    if (word.Size < -1)
-      throw Error(ErrorKind::Format, fmt::format("headword \"{}\": negative entry size {}", word.Key, word.Size),
-                  Dict.FileName);
+    CheckRecordPlace(Dict, word, i, previous, total);
     previous = word.Offset;
 
     // Blocks holding only left-out words are never read.
@@ -64,11 +77,7 @@ void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed
           Dict.DecodeRecordBlock(block, data);
           currentBlock = block;
         }
-        const std::uint64_t room = starts[block + 1] - offset;
-        const std::uint64_t length =
-            word.Size == -1 ? room : std::min<std::uint64_t>(static_cast<std::uint64_t>(word.Size), room);
-        record = std::string_view(data).substr(static_cast<std::size_t>(offset - starts[block]),
-                                               static_cast<std::size_t>(length));
+        record = RecordInBlock(data, starts[block], starts[block + 1], word.Offset, word.Size);
       }
       Visit(word, record);
     }

@@ -27,6 +27,19 @@ struct TWalkOptions {
   std::stop_token Stop;
 };
 
+// Checks the place of the word at table position Index before its record is read: an offset inside
+// the record stream of Total bytes, not before Previous (the offset of the word before it; the
+// stream is read forward only) and a size of -1 or more. Throws Error(Format) naming the file and
+// the headword.
+void CheckRecordPlace(const TMDict& Dict, const THeadWord& Word, std::int64_t Index, std::int64_t Previous,
+                      std::uint64_t Total);
+
+// The record of a word whose offset lies in the decoded block Data starting at BlockStart and
+// running to BlockEnd: from its offset for Size bytes, or to the block's end when Size is -1, and
+// never past the block.
+std::string_view RecordInBlock(std::string_view Data, std::uint64_t BlockStart, std::uint64_t BlockEnd,
+                               std::int64_t Offset, std::int64_t Size);
+
 // The export walk over a container's record stream: visits the headword table in its order and
 // hands every word that the reference list keeps (ShouldSkip; listed words are added to Found) to
 // Visit with its record. Each record block holding a kept word is read and decoded exactly once;

@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "common/utf8_check.h"
 
 namespace lexiscribe::detail {
 
@@ -74,6 +75,7 @@ bool SourceTextScanner::ReadLine(bool HeadWordLine) {
   std::uint64_t length = 0;
   bool tooLong = false;
   EndLineMatcher matcher;
+  Utf8Check utf8;
   // The first line may carry the byte-order mark in front of its headword.
   const std::size_t held = HeadWordLine ? kMaxHeadWordBytes + (m_pos == 0 ? kUtf8Mark.size() : 0) : kHeldLine;
   const bool more = m_text.Next(m_line, breakLength, held, [&](std::string_view piece) {
@@ -93,6 +95,7 @@ bool SourceTextScanner::ReadLine(bool HeadWordLine) {
     }
     matcher.Feed(piece);
     if (m_observer) m_observer->Piece(piece);
+    if (m_checkUtf8) utf8.Feed(piece);
   });
   if (!more) return false;
   m_longEnd = m_text.WasLong() && matcher.Matched();
@@ -112,7 +115,26 @@ bool SourceTextScanner::ReadLine(bool HeadWordLine) {
   if (tooLong)
     Refuse(ScanFault::LongRecord, number, m_lineStart,
            fmt::format("the line is longer than an entry's record can be ({} bytes)", kMaxRecordBytes));
+  if (m_checkUtf8) CheckLineUtf8(utf8);
   return true;
+}
+
+void SourceTextScanner::CheckUtf8(bool Required, std::string Encoding) {
+  m_checkUtf8 = true;
+  m_requireUtf8 = Required;
+  m_utf8For = std::move(Encoding);
+}
+
+void SourceTextScanner::CheckLineUtf8(Utf8Check& check) {
+  if (!m_text.WasLong()) check.Feed(m_line);
+  m_nonAscii = m_nonAscii || check.NonAscii();
+  if (check.Complete() || m_firstNonUtf8 != 0) return;
+  m_firstNonUtf8 = m_lineNumber;
+  if (m_requireUtf8)
+    Refuse(ScanFault::NotUtf8, m_lineNumber, m_lineStart,
+           fmt::format("the text is not UTF-8, which the encoding {} takes (a text in GBK, Big5 or another 8-bit "
+                       "encoding is packed with that encoding)",
+                       m_utf8For.empty() ? std::string("UTF-8") : m_utf8For));
 }
 
 bool SourceTextScanner::Next(SourceTextEntry& Entry) {
@@ -156,10 +178,13 @@ bool SourceTextScanner::Next(SourceTextEntry& Entry) {
   while (ReadLine(false)) {
     if (AtEndLine()) {
       Show(ScannedLineKind::End);
-      if (Entry.HeadWord.empty() && !m_observer)
+      // A headword of blanks only is no headword: a blank line after an end line would otherwise
+      // take the next entry's headword line as its body. (A lenient scan skips blank headword
+      // lines itself; a too-long headword it gives as empty, already reported.)
+      if (IsBlank(Entry.HeadWord) && !m_observer)
         throw Error(ErrorKind::Format,
-                    fmt::format("line {}: the headword is empty (a blank line after an end line \"</>\"?)",
-                                Entry.Line),
+                    fmt::format("line {}: the headword is {} (a blank line after an end line \"</>\"?)", Entry.Line,
+                                Entry.HeadWord.empty() ? "empty" : "blanks only"),
                     m_name);
       Entry.BodySize = m_lineStart - Entry.BodyOffset;
       if (Entry.BodySize >= kMaxRecordBytes)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/line_reader.h"
+#include "common/utf8_check.h"
 
 namespace lexiscribe::detail {
 
@@ -35,6 +36,7 @@ enum class ScanFault {
   MissingEnd,     // the text ends inside an entry
   LongHeadWord,   // a headword longer than kMaxHeadWordBytes (the entry is then given with no headword)
   LongRecord,     // a line or an entry larger than a record can be
+  NotUtf8,        // with CheckUtf8(Required): a line that is not UTF-8 (the first one only)
 };
 
 // Receives what a lenient scan sees (the checker). With an observer set, SourceTextScanner::Next
@@ -66,7 +68,7 @@ struct SourceTextEntry {
 // and of the combine, so all three find the same entries). An optional UTF-8 byte-order mark at the very start is
 // not part of the first headword. An end line is "</>" once bytes up to 0x20 are trimmed from both ends.
 //
-// Refused with Error(Format) naming the file and the line: an empty headword, a headword line that is
+// Refused with Error(Format) naming the file and the line: an empty headword or one of blanks only, a headword line that is
 // an end line, an entry that the text ends inside of, a headword longer than kMaxHeadWordBytes and an
 // entry larger than a record can be (kMaxRecordBytes). Blank lines after the last end line are fine.
 // Memory stays bounded whatever the lines: a line too long to be a headword is never held whole.
@@ -87,6 +89,14 @@ class SourceTextScanner {
   void SetObserver(SourceTextObserver* Observer) { m_observer = Observer; }
   // Valid once Next was called.
   bool HasByteOrderMark() const { return m_bom; }
+  // From now on every line is checked for well-formed UTF-8 (Utf8Check). With Required, the first
+  // line that is not is Error(Format) naming the line and saying that Encoding (the encoding chosen
+  // for the text: "UTF-8", "UTF-16") takes UTF-8 text only (ScanFault::NotUtf8 to an observer).
+  void CheckUtf8(bool Required, std::string Encoding = {});
+  // With CheckUtf8: the number of the first line read that is not UTF-8 (0: none), and whether a
+  // byte above 0x7F was read (outside the byte-order mark).
+  std::uint64_t FirstNonUtf8Line() const { return m_firstNonUtf8; }
+  bool NonAscii() const { return m_nonAscii; }
   // Bytes read so far and the file's size, for progress.
   std::uint64_t Position() const { return m_pos; }
   std::uint64_t FileSize() const { return m_text.FileSize(); }
@@ -101,6 +111,8 @@ class SourceTextScanner {
   void Show(ScannedLineKind Kind);
   // A strict scan throws Error(Format) with Message; a lenient one reports it.
   void Refuse(ScanFault Fault, std::uint64_t LineNumber, std::uint64_t Offset, const std::string& Message);
+  // Ends the UTF-8 check of the line just read (Check holds what was fed of a long line).
+  void CheckLineUtf8(Utf8Check& Check);
 
   std::filesystem::path m_name;
   LineReader m_text;
@@ -109,6 +121,11 @@ class SourceTextScanner {
   std::uint64_t m_pos = 0;  // offset just after the last line read
   std::uint64_t m_lineNumber = 0;
   bool m_bom = false;
+  bool m_checkUtf8 = false;
+  bool m_requireUtf8 = false;
+  std::string m_utf8For;  // the encoding that needs UTF-8 text, for the message
+  std::uint64_t m_firstNonUtf8 = 0;
+  bool m_nonAscii = false;
   bool m_longEnd = false;
   bool m_longBlank = false;
   bool m_longHead = false;

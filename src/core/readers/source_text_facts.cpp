@@ -1,0 +1,21 @@
+#include "readers/source_text_facts.h"
+
+#include "common/progress.h"
+#include "readers/detail/source_text_scan.h"
+
+namespace lexiscribe {
+
+TSourceTextFacts ReadSourceTextFacts(const std::filesystem::path& Name, std::stop_token Stop) {
+  detail::SourceTextScanner scanner(Name);
+  scanner.CheckUtf8(false);
+  detail::SourceTextEntry entry;
+  TSourceTextFacts facts;
+  while (scanner.Next(entry))
+    if (++facts.Entries % 4096 == 0) ThrowIfStopped(Stop);
+  facts.ByteOrderMark = scanner.HasByteOrderMark();
+  facts.FirstNonUtf8 = scanner.FirstNonUtf8Line();
+  facts.NonAscii = scanner.NonAscii();
+  return facts;
+}
+
+}  // namespace lexiscribe
