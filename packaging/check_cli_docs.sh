@@ -46,6 +46,8 @@ if [ -r "$bash_completion" ]; then
     fail "the completion does not complete show --fol to --follow"
   complete_words lexiscribe-cli combine --big-h | grep -qx -- --big-headword ||
     fail "the completion does not complete combine --big-h to --big-headword"
+  complete_words lexiscribe-cli check source.txt --for | grep -qx -- --format ||
+    fail "the completion does not complete check --for to --format"
   [ -z "$(complete_words lexiscribe-cli info --fol)" ] || fail "the completion offers --follow to info"
   [ "$(complete_words lexiscribe-cli pack words.txt --encoding GB | sort | tr '\n' ' ')" = "GB18030 GBK " ] ||
     fail "the completion does not offer the values of pack --encoding"

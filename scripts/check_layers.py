@@ -19,6 +19,7 @@ CORE = {
     "readers": {"common"},
     "pages": {"common", "readers"},
     "combining": {"common", "readers"},
+    "checking": {"common", "readers", "pages"},
 }
 CORE_ROOMS = set(CORE)
 APP = {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   bash-completion man-db python3
   build-essential cmake ninja-build pkg-config ccache
-  zlib1g-dev libssl-dev libdeflate-dev liblzo2-dev libxxhash-dev libpugixml-dev libpcre2-dev libutf8proc-dev
+  zlib1g-dev libssl-dev libdeflate-dev liblzo2-dev libxxhash-dev libpugixml-dev libpcre2-dev libutf8proc-dev libtidy-dev
   libcli11-dev libfmt-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qtkeychain-qt6-dev libqscintilla2-qt6-dev libhunspell-dev hunspell-en-us shared-mime-info
   qt6-webengine-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good xvfb xauth fonts-wqy-microhei

@@ -79,5 +79,6 @@ void AddShowCommand(CLI::App& app, CommandRunner& run);
 void AddExportCommand(CLI::App& app, CommandRunner& run);
 void AddCombineCommand(CLI::App& app, CommandRunner& run);
 void AddSearchCommand(CLI::App& app, CommandRunner& run);
+void AddCheckCommand(CLI::App& app, CommandRunner& run);
 
 }  // namespace lexiscribe::cli

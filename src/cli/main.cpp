@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   AddExportCommand(app, run);
   AddCombineCommand(app, run);
   AddSearchCommand(app, run);
+  AddCheckCommand(app, run);
 
   try {
     app.parse(argc, argv);
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   }
 
   // Commands that open dictionaries say once when they must do without an index cache.
-  for (const char* name : {"info", "headwords", "show", "export", "combine", "search"}) {
+  for (const char* name : {"info", "headwords", "show", "export", "combine", "search", "check"}) {
     if (!app.got_subcommand(name)) continue;
     std::string problem;
     if (UsableIndexDir(&problem).empty())

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -48,6 +49,19 @@ LineReader::LineReader(const std::filesystem::path& name, std::size_t bufferSize
   m_buffer.resize(bufferSize < 16 ? 16 : bufferSize);
 }
 
+std::size_t TMemoryStream::Read(char* Buffer, std::size_t Size) {
+  const std::size_t n = std::min(Size, m_text.size() - m_at);
+  std::memcpy(Buffer, m_text.data() + m_at, n);
+  m_at += n;
+  return n;
+}
+
+LineReader::LineReader(std::unique_ptr<TByteStream> Stream, std::size_t bufferSize)
+    : m_name("text"), m_stream(std::move(Stream)) {
+  m_fileSize = m_stream->Length();
+  m_buffer.resize(bufferSize < 16 ? 16 : bufferSize);
+}
+
 LineReader::~LineReader() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -61,6 +75,15 @@ bool LineReader::Refill() {
     m_begin = 0;
   }
   if (m_end == m_buffer.size()) m_buffer.resize(m_buffer.size() * 2);  // a line longer than the buffer
+  if (m_stream) {
+    const std::size_t n = m_stream->Read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    if (n == 0) {
+      m_eof = true;
+      return false;
+    }
+    m_end += n;
+    return true;
+  }
   for (;;) {
     const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n < 0) {
@@ -109,6 +132,7 @@ bool LineReader::Next(std::string_view& line, std::size_t& breakLength, std::siz
         line = rest;
       }
       breakLength = length;
+      m_breakChar = *hit;
       m_begin = at + length;
       m_scanned = 0;
       return true;
@@ -127,6 +151,7 @@ bool LineReader::Next(std::string_view& line, std::size_t& breakLength, std::siz
       m_lineStart = lineStart;
       line = m_long ? std::string_view() : std::string_view(m_buffer.data() + m_begin, m_end - m_begin);
       breakLength = 0;
+      m_breakChar = 0;
       m_begin = m_end;
       m_scanned = 0;
       return true;

@@ -5,10 +5,34 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace lexiscribe {
+
+// Bytes read in order from somewhere other than a file (a text held in memory, a dictionary's
+// entries written out as text). The caller answers for it ending.
+class TByteStream {
+ public:
+  virtual ~TByteStream() = default;
+  // Up to Size bytes into Buffer; 0 only at the end. May throw (Error(Cancelled) to stop).
+  virtual std::size_t Read(char* Buffer, std::size_t Size) = 0;
+  // The stream's length when known (for progress), else 0.
+  virtual std::uint64_t Length() const { return 0; }
+};
+
+// A text held in memory as a stream; Text must outlive it.
+class TMemoryStream : public TByteStream {
+ public:
+  explicit TMemoryStream(std::string_view Text) : m_text(Text) {}
+  std::size_t Read(char* Buffer, std::size_t Size) override;
+  std::uint64_t Length() const override { return m_text.size(); }
+
+ private:
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
 
 // Reads a file line by line through one large buffer, fast enough to scan hundreds of MB at disk
 // speed. A line ends at CR LF, at a lone LF or at a lone CR; the break is not part of the line, and
@@ -23,6 +47,8 @@ class LineReader {
   // Opens the file; Error(Io) naming it when it cannot, or when it is not a regular file (the check is
   // made before anything waits on it, so a FIFO is refused at once).
   explicit LineReader(const std::filesystem::path& name, std::size_t bufferSize = std::size_t{4} << 20);
+  // Reads Stream instead of a file; FileSize() is the stream's Length().
+  explicit LineReader(std::unique_ptr<TByteStream> Stream, std::size_t bufferSize = std::size_t{4} << 20);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -40,6 +66,8 @@ class LineReader {
   bool Next(std::string_view& line, std::size_t& breakLength, std::size_t MaxLength, const LongLineSink& LongLine);
   // Whether the line last returned was longer than the MaxLength it was read with.
   bool WasLong() const { return m_long; }
+  // The first byte of the last line's break: '\r' (CR LF or a lone CR), '\n', or 0 for none.
+  char BreakChar() const { return m_breakChar; }
   // Offset of the first byte not yet returned (the start of the next line).
   std::uint64_t Position() const { return m_bufferOffset + m_begin; }
   // Offset at which the line last returned begins.
@@ -53,6 +81,7 @@ class LineReader {
 
   std::filesystem::path m_name;
   int m_fd = -1;
+  std::unique_ptr<TByteStream> m_stream;
   std::string m_buffer;
   std::size_t m_begin = 0;      // first unread byte in m_buffer
   std::size_t m_end = 0;        // end of the valid bytes in m_buffer
@@ -62,6 +91,7 @@ class LineReader {
   std::uint64_t m_fileSize = 0;
   bool m_eof = false;
   bool m_long = false;
+  char m_breakChar = 0;
 };
 
 }  // namespace lexiscribe

@@ -73,21 +73,28 @@ std::filesystem::path TMddVolumes::CompanionOf(const std::filesystem::path& Entr
   return {};
 }
 
-bool TMddVolumes::FindResource(std::string_view UrlPath, std::string& Data) {
+std::pair<TMdd*, TEntryPos> TMddVolumes::LocateResource(std::string_view UrlPath) const {
   // The path with its escapes decoded, then as written (a stored name may hold "%20" itself).
   std::vector<std::string> keys{ResourceKeyOfUrlPath(UrlPath)};
   if (std::string literal = ResourceKeyOfUrlPath(UrlPath, false); literal != keys.front()) keys.push_back(std::move(literal));
-  if (keys.front().empty()) return false;
-  for (const std::string& key : keys)
-    if (FindEntry(key, Data)) return true;
+  if (keys.front().empty()) return {};
   for (const std::string& key : keys)
     for (const auto& volume : m_volumes)
-      if (const auto pos = FindFolded(*volume, key)) {
-        volume->GetEntry(*pos, Data);
-        return true;
-      }
-  return false;
+      if (const auto pos = volume->HeadWords.FindRecord(key)) return {volume.get(), *pos};
+  for (const std::string& key : keys)
+    for (const auto& volume : m_volumes)
+      if (const auto pos = FindFolded(*volume, key)) return {volume.get(), *pos};
+  return {};
 }
+
+bool TMddVolumes::FindResource(std::string_view UrlPath, std::string& Data) {
+  const auto [volume, pos] = LocateResource(UrlPath);
+  if (!volume) return false;
+  volume->GetEntry(pos, Data);
+  return true;
+}
+
+bool TMddVolumes::HasResource(std::string_view UrlPath) const { return LocateResource(UrlPath).first != nullptr; }
 
 std::vector<std::filesystem::path> TMddVolumes::VolumeNames(const std::filesystem::path& Name) {
   std::vector<std::filesystem::path> names{Name};

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/progress.h"
@@ -72,6 +73,8 @@ class TMddVolumes {
   // either without regard to ASCII letter case (as the key order folds letters). false when no
   // volume has it.
   bool FindResource(std::string_view UrlPath, std::string& Data);
+  // Whether FindResource would find the resource, without reading it.
+  bool HasResource(std::string_view UrlPath) const;
   // The resource set beside an entry file: NAME.mdd (or NAME.MDD) for NAME.mdx; empty when there
   // is none.
   static std::filesystem::path CompanionOf(const std::filesystem::path& EntryFile);
@@ -80,6 +83,9 @@ class TMddVolumes {
               bool IncludeListed, std::stop_token Stop = {});
 
  private:
+  // The volume and record FindResource takes for UrlPath; null when none holds it.
+  std::pair<TMdd*, TEntryPos> LocateResource(std::string_view UrlPath) const;
+
   std::vector<std::unique_ptr<TMdd>> m_volumes;
 };
 

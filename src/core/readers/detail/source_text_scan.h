@@ -10,6 +10,49 @@
 
 namespace lexiscribe::detail {
 
+// What a line is to the scan, for an observer.
+enum class ScannedLineKind {
+  HeadWord,  // an entry's headword line
+  Skipped,   // a blank line or an end line where a headword is expected (lenient scan only)
+  Body,      // a line of an entry's body
+  End,       // an entry's end line
+};
+
+// A line as the scan read it.
+struct ScannedLine {
+  std::string_view Text;        // without its break (nor the byte-order mark); empty when Long
+  std::uint64_t Number = 0;     // from 1
+  std::uint64_t Offset = 0;     // where Text starts in the file
+  char Break = 0;               // first byte of the break: '\r' (CR LF or CR), '\n', or 0 (none)
+  std::size_t BreakLength = 0;  // 2 for CR LF, 1 for a lone CR or LF, 0 for none
+  bool Long = false;            // too long to hold: its bytes came through SourceTextObserver::Piece
+  ScannedLineKind Kind = ScannedLineKind::Body;
+};
+
+// A fault the scan refuses a text for; a lenient scan reports it and goes on.
+enum class ScanFault {
+  BlankLine,      // blank lines where a headword is expected, and an entry after them
+  EmptyHeadWord,  // an entry whose headword line is blank, or an end line where a headword is expected
+  MissingEnd,     // the text ends inside an entry
+  LongHeadWord,   // a headword longer than kMaxHeadWordBytes (the entry is then given with no headword)
+  LongRecord,     // a line or an entry larger than a record can be
+  NotUtf8,        // with CheckUtf8(Required): a line that is not UTF-8 (the first one only)
+};
+
+// Receives what a lenient scan sees (the checker). With an observer set, SourceTextScanner::Next
+// throws for none of the faults above: each is reported and the scan goes on, taking blank lines
+// and end lines where a headword is expected as skipped.
+class SourceTextObserver {
+ public:
+  virtual ~SourceTextObserver() = default;
+  // The bytes of a line too long to hold, in pieces as they are read, before Line for it.
+  virtual void Piece(std::string_view Bytes) { (void)Bytes; }
+  // Every line, in order.
+  virtual void Line(const ScannedLine& Line) = 0;
+  // A fault at a line (Offset: where that line starts), with the message a strict scan throws.
+  virtual void Fault(ScanFault Fault, std::uint64_t LineNumber, std::uint64_t Offset, const std::string& Message) = 0;
+};
+
 // One entry of a dictionary source text: its headword and where its body lies in the file.
 struct SourceTextEntry {
   std::string HeadWord;         // the headword line without its line break (and without the BOM)
@@ -17,6 +60,7 @@ struct SourceTextEntry {
   std::uint64_t BodyOffset = 0;  // first byte after the headword line's break
   std::uint64_t BodySize = 0;    // bytes up to the start of the end line: the body lines with their breaks
   std::uint64_t Line = 0;        // line number of the headword, from 1
+  bool LongHeadWord = false;     // lenient scan: the headword was too long and is left empty
 };
 
 // Reads a source text once, front to back, and reports its entries by position, holding one line at
@@ -33,17 +77,21 @@ class SourceTextScanner {
  public:
   // Throws Error(Io) when the file cannot be opened.
   explicit SourceTextScanner(std::filesystem::path Name);
+  // Scans Stream; Name is what errors name.
+  SourceTextScanner(std::unique_ptr<TByteStream> Stream, std::filesystem::path Name);
   ~SourceTextScanner();
   SourceTextScanner(const SourceTextScanner&) = delete;
   SourceTextScanner& operator=(const SourceTextScanner&) = delete;
 
   // The next entry; false at the end of the text.
   bool Next(SourceTextEntry& Entry);
+  // Makes the scan lenient and shows it every line and fault (see SourceTextObserver); null: strict.
+  void SetObserver(SourceTextObserver* Observer) { m_observer = Observer; }
   // Valid once Next was called.
   bool HasByteOrderMark() const { return m_bom; }
   // From now on every line is checked for well-formed UTF-8 (Utf8Check). With Required, the first
   // line that is not is Error(Format) naming the line and saying that Encoding (the encoding chosen
-  // for the text: "UTF-8", "UTF-16") takes UTF-8 text only.
+  // for the text: "UTF-8", "UTF-16") takes UTF-8 text only (ScanFault::NotUtf8 to an observer).
   void CheckUtf8(bool Required, std::string Encoding = {});
   // With CheckUtf8: the number of the first line read that is not UTF-8 (0: none), and whether a
   // byte above 0x7F was read (outside the byte-order mark).
@@ -59,6 +107,10 @@ class SourceTextScanner {
   // m_longEnd says whether it is an end line.
   bool ReadLine(bool HeadWordLine);
   bool AtEndLine() const;
+  // Tells the observer of the line just read.
+  void Show(ScannedLineKind Kind);
+  // A strict scan throws Error(Format) with Message; a lenient one reports it.
+  void Refuse(ScanFault Fault, std::uint64_t LineNumber, std::uint64_t Offset, const std::string& Message);
   // Ends the UTF-8 check of the line just read (Check holds what was fed of a long line).
   void CheckLineUtf8(Utf8Check& Check);
 
@@ -76,6 +128,9 @@ class SourceTextScanner {
   bool m_nonAscii = false;
   bool m_longEnd = false;
   bool m_longBlank = false;
+  bool m_longHead = false;
+  std::size_t m_breakLength = 0;
+  SourceTextObserver* m_observer = nullptr;
 };
 
 // A headword is at most 65,535 bytes; an entry's record at most 2,147,483,647 (its size is a signed
