@@ -56,10 +56,13 @@ void CharOffsets::settleInsertion() {
   m_insertedAt = -1;
   if (m_checkpoints.size() <= 1)
     return;
-  const long chars = count(position, position + length);
+  shiftAfter(position, length, count(position, position + length));
+}
+
+void CharOffsets::shiftAfter(long position, long bytes, long chars) {
   for (auto &c : m_checkpoints) {
     if (c.position > position) {
-      c.position += length;
+      c.position += bytes;
       c.offset += chars;
     }
   }
@@ -151,12 +154,7 @@ void CharOffsets::beforeDelete(long position, long length) {
   const long end = position + length;
   const long chars = count(position, end);
   std::erase_if(m_checkpoints, [&](const Checkpoint &c) { return c.position > position && c.position < end; });
-  for (auto &c : m_checkpoints) {
-    if (c.position >= end) {
-      c.position -= length;
-      c.offset -= chars;
-    }
-  }
+  shiftAfter(position, -length, -chars);
 }
 
 }  // namespace lexiscribe::app

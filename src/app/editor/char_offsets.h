@@ -48,6 +48,8 @@ private:
   // insertion reported before it was made.
   void follow();
   void settleInsertion();
+  // Moves the checkpoints after `position` by a change of `bytes` bytes and `chars` characters.
+  void shiftAfter(long position, long bytes, long chars);
   bool isUtf8() const;
   long length() const;
   // Characters in [from, to).
