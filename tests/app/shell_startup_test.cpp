@@ -137,8 +137,8 @@ private slots:
     QVERIFY(window.editorPage().documents().first()->filePath().isEmpty());
   }
 
-  // --dictionary opens a tab on the MDict page; one that cannot be read is reported by name and its
-  // tab stays, so the user sees what was tried.
+  // --dictionary opens a tab on the MDict page; one that cannot be read is reported by name and
+  // leaves no empty tab behind.
   void missingDictionaryIsReported() {
     StartOptions options;
     options.dictionaries = QStringList{QStringLiteral("/data/no-such-words.mdx")};
@@ -149,7 +149,7 @@ private slots:
     QCOMPARE(seen->first().objectName, QStringLiteral("ErrorMessage"));
     QVERIFY(seen->first().text.contains(QStringLiteral("/data/no-such-words.mdx")));
     QCOMPARE(window.ribbon().currentIndex(), int(TfrmMain::MDictPageIndex));
-    QCOMPARE(window.dictionaries().dicts().size(), 1);
+    QCOMPARE(window.dictionaries().dicts().size(), 0);
   }
 
   // Every ribbon button with its caption, in its group; the MDict buttons wait for their page.
