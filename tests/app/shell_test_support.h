@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -104,6 +105,16 @@ inline void answerFileDialog(QWidget *dialog, const QString &path) {
   files->selectFile(path);
   // QFileDialog::accept checks the name as the button does, and may ask about replacing a file: run
   // it after this answer returns, so the helper can answer that question too.
+  QMetaObject::invokeMethod(files, [files] { static_cast<QDialog *>(files)->accept(); }, Qt::QueuedConnection);
+}
+
+// Answers a file question by typing Path into its name box and pressing Enter (selectFile would take
+// a path whose folders do not exist yet as relative to the question's folder; typing does not).
+inline void typeIntoFileDialog(QWidget *dialog, const QString &path) {
+  auto *files = qobject_cast<QFileDialog *>(dialog);
+  auto *name = files ? files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+  QVERIFY(name);
+  name->setText(path);
   QMetaObject::invokeMethod(files, [files] { static_cast<QDialog *>(files)->accept(); }, Qt::QueuedConnection);
 }
 

@@ -323,18 +323,14 @@ private Q_SLOTS:
     dict_test::makeMdict(mdd, {{"a.css", "a{}"}, {"img\\x.png", "png"}}, lexiscribe::MDictKind::Mdd);
     QTemporaryDir out;
     const QString nested = out.filePath(QStringLiteral("new/sub"));
+    // The folder's whole path is typed into the question's name box, as a person does.
     run(m_window->actions().exportMdd,
         {[&](QWidget *dialog) { shell_test::answerFileDialog(dialog, mdd); },
-         [&](QWidget *dialog) { shell_test::answerFileDialog(dialog, nested); }});
+         [&](QWidget *dialog) { shell_test::typeIntoFileDialog(dialog, nested); }});
     TfrmProgress *progress = m_window->exports().progressWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(progress->mmInfo()->toPlainText(), QStringLiteral("Exported to path: ") + nested + QLatin1Char('/'), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(progress->msg()->text(), QStringLiteral("Exported."), 20000);
-    QVERIFY2(progress->mmInfo()->toPlainText().endsWith(nested + QLatin1Char('/')), qPrintable(progress->mmInfo()->toPlainText()));
-    QStringList written;
-    for (QDirIterator it(out.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) written.append(it.next());
-    // Known fault, not yet found: into new nested folders the export reports "Exported." and the
-    // folders are made, but no file is written there.
-    QEXPECT_FAIL("", "Mdd into new nested folders writes no file though it reports success", Continue);
-    QVERIFY2(written.contains(nested + QStringLiteral("/img/x.png")), qPrintable(written.join(QLatin1Char(' '))));
+    QCOMPARE(shell_test::readAll(nested + QStringLiteral("/img/x.png")), QByteArray("png"));
 
     // A file where the export needs a folder: writing fails.
     QTemporaryDir blocked;
