@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/pkg/lexiscribe_VERSION_ARCH.deb from a release tree without
-# tests or benchmarks, and checks it: its contents, the AppStream metadata, the launcher entries and
-# lintian. With --install-check it then installs the package with apt-get, runs the installed
+# Builds the Debian package build/pkg/lexiscribe_VERSION_ARCH.deb from a hardened release tree
+# without tests or benchmarks, and checks it: its contents, the AppStream metadata, the launcher
+# entries, the hardening of both programs (hardening-check) and lintian (which must show no
+# hardening-* tag either). With --install-check it then installs the package with apt-get, runs the installed
 # programs, looks up their manual pages, and removes the package again (CI does this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,11 +19,11 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "$@"; }
 # Fresh package lists: the package's own dependencies are fetched when it is installed.
 apt_get update -qq
-apt_get install -y -qq --no-install-recommends dpkg-dev lintian appstream desktop-file-utils man-db >/dev/null
+apt_get install -y -qq --no-install-recommends dpkg-dev devscripts lintian appstream desktop-file-utils man-db >/dev/null
 
 tree=build/pkg
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DLEXISCRIBE_TESTS=OFF -DLEXISCRIBE_BENCH=OFF >/dev/null
+  -DLEXISCRIBE_TESTS=OFF -DLEXISCRIBE_BENCH=OFF -DLEXISCRIBE_HARDENING=ON >/dev/null
 cmake --build "$tree" -j2
 packaging/check_cli_docs.sh "$tree"/bin/lexiscribe-cli "$tree"/packaging/docs/lexiscribe-cli.1.gz \
   "$tree"/packaging/docs/lexiscribe-cli.bash-completion
@@ -54,8 +55,22 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
-lintian --fail-on error --display-info "$deb"
-echo "== $deb: contents, AppStream metadata, launcher entries and lintian are fine"
+# Every protection Debian's own packages have, in the programs as packaged (stripped). A stack clash
+# probe that cannot be found counts as missing too: hardening-check only calls it unknown.
+hardened=1
+hardening=$(hardening-check "$unpacked"/usr/bin/lexiscribe "$unpacked"/usr/bin/lexiscribe-cli) || hardened=0
+echo "$hardening"
+if ((!hardened)) || grep -q ': unknown, no -fstack-clash' <<<"$hardening"; then
+  echo "package: hardening-check finds a protection missing in $deb (see above)" >&2
+  exit 1
+fi
+lint=$(lintian --fail-on error --display-info "$deb") || { echo "$lint"; exit 1; }
+echo "$lint"
+if grep -q ': hardening-' <<<"$lint"; then
+  echo "package: lintian reports missing hardening in $deb (see above)" >&2
+  exit 1
+fi
+echo "== $deb: contents, AppStream metadata, launcher entries, hardening and lintian are fine"
 
 if ((install_check)); then
   installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort; }
