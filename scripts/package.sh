@@ -55,13 +55,38 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
-# Every protection Debian's own packages have, in the programs as packaged (stripped). A stack clash
-# probe that cannot be found counts as missing too: hardening-check only calls it unknown.
+# Every protection Debian's own packages have, in the programs as packaged (stripped).
+programs=("$unpacked"/usr/bin/lexiscribe "$unpacked"/usr/bin/lexiscribe-cli)
+skip=()
+cet_code=0
+# Control-flow protection is marked by an IBT/SHSTK property that the linker gives a program only when
+# every object in it has one; the C library's start files (Scrt1.o, crti.o, crtn.o) of Debian 12 have
+# none, so no program of such a system is marked. There the code's own markers (endbr64 at every
+# function entry, from -fcf-protection) are looked for instead; elsewhere the mark itself is required.
+if [ "$(uname -m)" != x86_64 ]; then
+  skip=(--nocfprotection)
+elif ! readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK'; then
+  skip=(--nocfprotection)
+  cet_code=1
+fi
 hardened=1
-hardening=$(hardening-check "$unpacked"/usr/bin/lexiscribe "$unpacked"/usr/bin/lexiscribe-cli) || hardened=0
+hardening=$(hardening-check "${skip[@]}" "${programs[@]}") || hardened=0
 echo "$hardening"
-if ((!hardened)) || grep -q ': unknown, no -fstack-clash' <<<"$hardening"; then
-  echo "package: hardening-check finds a protection missing in $deb (see above)" >&2
+for program in "${programs[@]}"; do
+  code=$(objdump -d --no-show-raw-insn "$program")
+  # hardening-check only calls stack clash protection unknown when it misses its probe loop: the
+  # probes themselves (orq $0x0,(%rsp) after each page of a large frame) must be there.
+  if ! grep -qE 'or[q]?[[:space:]]+\$0x0,\(%rsp\)' <<<"$code"; then
+    echo "package: $program has no stack clash probes" >&2
+    hardened=0
+  fi
+  if ((cet_code)) && ! grep -q endbr64 <<<"$code"; then
+    echo "package: $program has no control-flow markers (endbr64)" >&2
+    hardened=0
+  fi
+done
+if ((!hardened)); then
+  echo "package: a protection is missing in $deb (see above)" >&2
   exit 1
 fi
 lint=$(lintian --fail-on error --display-info "$deb") || { echo "$lint"; exit 1; }
