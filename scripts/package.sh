@@ -70,8 +70,38 @@ elif ! readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT,
   cet_code=1
 fi
 hardened=1
-hardening=$(hardening-check "${skip[@]}" "${programs[@]}") || hardened=0
-echo "$hardening"
+# Fortify is asked of the compiler: every object of the programs must have been compiled with it at an
+# optimising level. hardening-check can only see its effect where a call's buffer size is known at
+# compile time; a program whose every fortifiable call writes into a buffer sized at run time has no
+# checked call to show ("only unprotected functions found"), which is accepted there alone.
+unfortified=$(python3 - "$tree/compile_commands.json" <<'PY'
+import json, re, sys
+for entry in json.load(open(sys.argv[1])):
+    command = entry.get("command") or " ".join(entry["arguments"])
+    if "/_deps/" in entry["file"]:
+        continue
+    if not re.search(r"-D_FORTIFY_SOURCE=[23]\b", command) or not re.search(r"\s-O[23s]\b", command):
+        print(entry["file"])
+PY
+)
+if [ -n "$unfortified" ]; then
+  echo "package: compiled without -D_FORTIFY_SOURCE at -O2 or above:" >&2
+  echo "$unfortified" >&2
+  hardened=0
+fi
+for program in "${programs[@]}"; do
+  if report=$(hardening-check "${skip[@]}" "$program"); then
+    echo "$report"
+  elif grep -q 'Fortify Source functions: no, only unprotected functions found!' <<<"$report" &&
+      hardening-check "${skip[@]}" --nofortify "$program" >/dev/null; then
+    echo "$report"
+    echo "  (fortify: compiled with it; no call has a size known at compile time)"
+  else
+    echo "$report"
+    echo "package: hardening-check finds a protection missing in $program" >&2
+    hardened=0
+  fi
+done
 for program in "${programs[@]}"; do
   code=$(objdump -d --no-show-raw-insn "$program")
   # hardening-check only calls stack clash protection unknown when it misses its probe loop: the
