@@ -4,7 +4,7 @@
 #include "combining/headword_rules.h"
 #include "common/atomic_file.h"
 #include "common/error.h"
-#include "readers/detail/export_walk.h"
+#include "readers/export_walk.h"
 #include "readers/mdx.h"
 #include "readers/reference_list.h"
 
@@ -30,9 +30,9 @@ void WriteMdxSourceText(const TCombineContext& Context, TMdx& Reader, const std:
       nullptr);
   TFoundList found;
   std::string chunk;
-  detail::TWalkOptions options;
+  TWalkOptions options;
   options.Stop = Context.Stop;
-  detail::WalkRecords(
+  WalkRecords(
       Reader, RefList, IncludeListed, found,
       [&](const THeadWord& word, std::string_view record) {
         chunk.append(word.Key).append("\r\n");
