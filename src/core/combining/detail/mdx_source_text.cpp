@@ -24,8 +24,7 @@ void WriteMdxSourceText(const TCombineContext& Context, TMdx& Reader, const std:
       [&Context, &shown](void*, int percent, bool& abort) {
         if (percent == shown) return;
         shown = percent;
-        Context.SetBar(percent);
-        abort = Context.Cancelled();
+        abort = Context.Report(percent);
       },
       nullptr);
   TFoundList found;
