@@ -4,7 +4,8 @@
 The program is built as a stack of rooms (folders). A room may include its own headers and those of
 the rooms below it, never those of a room beside it or above it, so that each room can be read,
 built and tested with only what lies beneath. The core and the command-line tool never include the
-desktop program's rooms or Qt.
+desktop program's rooms or Qt. A core subsystem's `detail/` folder holds its private helpers: only
+that subsystem includes them.
 """
 import pathlib
 import re
@@ -77,6 +78,8 @@ def main():
                     continue  # a header beside the file (the command-line tool's own)
                 if target not in may:
                     faults.append(f"{where}: {room or part} includes \"{name}\", from a room it may not use")
+                elif "detail" in name.split("/")[1:-1] and not (part == "core" and target == room):
+                    faults.append(f"{where}: {room or part} includes \"{name}\", a private helper of '{target}'")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

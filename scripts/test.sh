@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Sets everything up, builds a debug tree with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/asan/ and runs every test there, then builds the core and the concurrency tests with
-# ThreadSanitizer in build/tsan/ and runs those.
+# ThreadSanitizer in build/tsan/ and runs those. Both trees treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # The rooms of the source include only rooms below them (scripts/check_layers.py says which).
 python3 scripts/check_layers.py
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXISCRIBE_SANITIZE=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXISCRIBE_SANITIZE=ON -DLEXISCRIBE_BENCH=OFF \
+  -DLEXISCRIBE_WERROR=ON >/dev/null
 cmake --build build/asan -j2
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -15,7 +16,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # results, never for a fixed time, so a busy machine makes them slower, not wrong.
 ctest --test-dir build/asan --output-on-failure -j2 "$@"
 
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXISCRIBE_TSAN=ON -DLEXISCRIBE_BENCH=OFF >/dev/null
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXISCRIBE_TSAN=ON -DLEXISCRIBE_BENCH=OFF \
+  -DLEXISCRIBE_WERROR=ON >/dev/null
 cmake --build build/tsan --target concurrency_tests -j2
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # ThreadSanitizer (gcc 12) cannot map its shadow memory under the strongest address randomisation of

@@ -13,7 +13,7 @@
 #include "combining/combine_context.h"
 #include "combining/combine_inputs.h"
 #include "combining/setting_fields.h"
-#include "combining/settings_file.h"
+#include "combining/combine_settings_file.h"
 #include "combining/start_combine.h"
 #include "combining/unite_patterns.h"
 #include "common/error.h"
@@ -67,20 +67,13 @@ std::string OptionName(std::string_view field) {
   return name;
 }
 
-// Label and memo lines on standard error, one line each (a memo line repeating the label just shown
-// is not shown twice); the bar on a terminal. Ctrl+C is the cancel flag.
-class CliCombineProgress final : public ICombineProgress {
+// The step and memo lines on standard error, one line each (a memo line repeating the step just shown
+// is not shown twice), between the bar's redraws on a terminal.
+class CliCombineTexts final : public ICombineTexts {
  public:
-  CliCombineProgress() : m_bar(" "), m_proc(m_bar.Proc()) {}
-  void SetLabel(std::string_view Text) override { Print(Text); }
-  void AddMemoLine(std::string_view Text) override { Print(Text); }
-  void SetBar(int Percent) override {
-    bool abort = false;
-    m_proc(nullptr, std::clamp(Percent, 0, 100), abort);
-  }
-  void SetButtonCaption(std::string_view) override {}
-  bool Cancelled() override { return InterruptRequested(); }
-  void Finish() { m_bar.Finish(); }
+  explicit CliCombineTexts(ProgressBar& bar) : m_bar(bar) {}
+  void ShowStep(std::string_view Text) override { Print(Text); }
+  void AddInfo(std::string_view Text) override { Print(Text); }
 
  private:
   void Print(std::string_view text) {
@@ -90,8 +83,7 @@ class CliCombineProgress final : public ICombineProgress {
     std::fflush(stderr);
     m_last = text;
   }
-  ProgressBar m_bar;
-  TProgressProc m_proc;
+  ProgressBar& m_bar;
   std::string m_last;
 };
 
@@ -106,7 +98,7 @@ TCombineContext BuildContext(const CombineArgs& args) {
   TUniteSettings& settings = context.Settings;
   if (!args.settingsFile.empty()) {
     std::vector<std::string> warnings;
-    LoadSettingsFile(args.settingsFile, settings, &warnings);
+    LoadCombineSettingsFile(args.settingsFile, settings, &warnings);
     for (const std::string& warning : warnings) fmt::print(stderr, "lexiscribe-cli: warning: {}\n", warning);
   }
   for (const auto& [field, value] : args.fields) {
@@ -185,10 +177,13 @@ int RunCombine(const CombineArgs& args) {
                  "lexiscribe-cli: warning: {} and {} are the same file: its entries are combined with themselves\n",
                  first.string(), second.string());
   }
-  CliCombineProgress progress;
-  context.Progress = &progress;
+  // The bar and Ctrl+C as for every other command: the bar's progress callback sets Abort.
+  ProgressBar bar(" ");
+  CliCombineTexts texts(bar);
+  context.OnProgress = bar.Proc();
+  context.Texts = &texts;
   StartCombine(context, job);
-  progress.Finish();
+  bar.Finish();
   return 0;
 }
 

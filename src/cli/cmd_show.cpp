@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "dictionary_kind.h"
 #include "pages/entry_page.h"
+#include "pages/entry_styles.h"
 #include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
 #include "readers/entry_links.h"
@@ -36,6 +37,7 @@ struct ShowOptions {
   bool follow = false;
   bool utf8 = false;
   bool lf = false;
+  bool page = false;
   std::string wordsFrom;
   TRegistration registration;
 };
@@ -142,6 +144,21 @@ std::string ShowEntry(TCustomMDict& reader, const ShowOptions& options) {
   return out;
 }
 
+// show FILE WORD --page (or --index N --page): the page the desktop program shows for the word or the
+// row, as the core builds it: every entry with its redirect followed and the header's styles applied,
+// in the dictionary's encoding.
+std::string ShowPage(TCustomMDict& reader, const ShowOptions& options) {
+  std::vector<TFoundEntry> entries;
+  if (options.index) {
+    entries = LookUpRow(reader, *options.index, true);
+  } else {
+    const std::optional<std::string> key = FindHeadword(reader, options.word);
+    if (!key) NotAHeadword(options);
+    entries = LookUpKey(reader, *key, true);
+  }
+  return BuildEntryPage(EntriesPageText(entries, TEntryStyles::Of(reader)), reader.GetEncoding());
+}
+
 // Words of a list are looked up this many at a time (or fewer, when they hold more bytes than
 // kBatchBytes): memory stays bounded however long the list, and each batch reads its records in
 // file order.
@@ -240,9 +257,14 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
   cmd->add_flag("--utf8", options->utf8, "write the entries in UTF-8 (default: the dictionary's own encoding)");
   cmd->add_flag("--lf", options->lf,
                 "end lines with LF alone, entry texts included (default: CR LF, as source text has it)");
+  auto* page = cmd->add_flag("--page", options->page,
+                             "print the page the desktop program shows for WORD or --index (redirects followed, "
+                             "the header's styles applied, in the dictionary's encoding)");
   word->excludes(index);
   word->excludes(list);
   index->excludes(list);
+  page->excludes(list);
+  for (const char* name : {"--utf8", "--lf", "--follow"}) page->excludes(cmd->get_option(name));
   cmd->callback([&run, options, cmd] {
     if (cmd->count("WORD") == 0 && !options->index && options->wordsFrom.empty())
       throw CLI::RequiredError("WORD, --index or --words-from");
@@ -255,6 +277,8 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
         if (options->follow)
           throw Error(ErrorKind::Usage, "--follow follows entries' redirects: a resource file has none",
                       options->file);
+        if (options->page)
+          throw Error(ErrorKind::Usage, "--page shows an entry's page: a resource file has none", options->file);
         if (options->utf8 || options->lf)
           throw Error(ErrorKind::Usage,
                       fmt::format("{} converts entries: a resource file's bytes are written whole",
@@ -273,6 +297,10 @@ void AddShowCommand(CLI::App& app, CommandRunner& run) {
       if (!options->wordsFrom.empty()) return ShowWords(*reader, *options);
       if (NamesPageResource(*reader, *options)) {
         WriteStdout(ShowPageResource(*options, {}));
+        return 0;
+      }
+      if (options->page) {
+        WriteStdout(ShowPage(*reader, *options));
         return 0;
       }
       std::string text = ShowEntry(*reader, *options);

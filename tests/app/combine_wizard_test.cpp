@@ -33,7 +33,7 @@
 
 #include "browser/dict.h"
 #include "browser/entry_view.h"
-#include "browser/registration_store.h"
+#include "base/registration_store.h"
 #include "browser_dict_test_support.h"
 #include "browser_entry_test_support.h"
 #include "combine/unite_wizard.h"

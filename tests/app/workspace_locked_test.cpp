@@ -23,7 +23,7 @@
 #include "browser/dict.h"
 #include "pages/page_resources.h"
 #include "browser/entry_view.h"
-#include "browser/registration_store.h"
+#include "base/registration_store.h"
 #include "browser_dict_test_support.h"
 #include "jobs/progress_window.h"
 #include "shell/main_actions.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,26 @@ TEST(CliShow, EntriesResourcesAndErrors) {
   WriteFile(dir / "list.txt", "banana\napple\n");
   r = RunCli(dir, {"show", (dir / "d.txt").string(), "--words-from", (dir / "list.txt").string()});
   EXPECT_EQ(r.out, "banana\r\nb\r\n</>\r\napple\r\n<b>a</b>\r\n</>\r\n");
+}
+
+// --page prints the page the window shows: redirects followed, the header's styles applied, the
+// page's bytes in the dictionary's encoding.
+TEST(CliShow, PageAsTheWindowBuildsIt) {
+  TempDir dir;
+  WriteFile(dir / "p.txt", "pear\r\n`1`fruit\r\n</>\r\npear\r\nsecond\r\n</>\r\npeach\r\n@@@LINK=pear\r\n</>\r\n");
+  WriteFile(dir / "style.txt", "1\n<b>\n</b>\n");
+  const std::string mdx = (dir / "p.mdx").string();
+  ASSERT_EQ(RunCli(dir, {"pack", (dir / "p.txt").string(), "-o", mdx, "--stylesheet", (dir / "style.txt").string()}).code,
+            0);
+  const std::string page =
+      "\xEF\xBB\xBF<html><body><b>fruit</b>\r\n<hr class=\"lexiscribe-entry-rule\">\r\nsecond</body></html>\r\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"show", mdx, "pear", "--page"},
+                                               std::vector<std::string>{"show", mdx, "peach", "--page"}}) {
+    const CliResult r = RunCli(dir, args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, page) << args[2];
+  }
+  EXPECT_EQ(RunCli(dir, {"show", mdx, "pear", "--page", "--utf8"}).code, 2);
 }
 
 TEST(CliExport, DefaultNamesStyleSheetAndSourceTexts) {

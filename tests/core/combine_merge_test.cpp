@@ -143,7 +143,7 @@ TEST_F(CombineMerge, SingleSourceIsTrimmedAndSorted) {
 
 TEST_F(CombineMerge, ReportsTheStepsOfTheMerge) {
   RecordingProgress progress;
-  m_context.Progress = &progress;
+  progress.Attach(m_context);
   const auto a = Source("a.txt", Entry("a", "A"));
   const auto b = Source("b.txt", Entry("b", "B"));
   Merge({a, b});
@@ -153,7 +153,6 @@ TEST_F(CombineMerge, ReportsTheStepsOfTheMerge) {
   EXPECT_EQ(progress.Memo[0], "Beginning combining processes...");
   EXPECT_TRUE(progress.Memo[2].starts_with("Time used: ")) << progress.Memo[2];
   EXPECT_EQ(progress.Memo[3], "Combine finshed.");
-  EXPECT_EQ(progress.Button, "&Cancel");
 
   progress = {};
   Merge({a});
@@ -167,7 +166,7 @@ TEST_F(CombineMerge, CancelRemovesScratchFilesAndKeepsThePreviousOutput) {
   const auto b = Source("b.txt", Entry("b", "B"));
   test::WriteFile(m_dir / "out.txt", "previous");
   RecordingProgress progress;
-  m_context.Progress = &progress;
+  progress.Attach(m_context);
   // Cancel at the first, second, ... question until a run is quick enough to finish first.
   for (const bool single : {false, true}) {
     int cancelled = 0;

@@ -1,4 +1,4 @@
-#include "combining/settings_file.h"
+#include "combining/combine_settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(CombineSettings, FileSetsFieldsWithTheWizardsCouplings) {
                   "LineMarkup=<hr>\n# another comment\nReferenceListFile=/tmp/a b.txt\n");
   TUniteSettings s;
   s.LineMarkup = "x";
-  LoadSettingsFile(dir / "s.ini", s);
+  LoadCombineSettingsFile(dir / "s.ini", s);
   EXPECT_TRUE(s.BigHeadword);
   EXPECT_EQ(s.HeadColor, "Maroon");
   EXPECT_TRUE(s.JumperParts);
@@ -90,7 +90,7 @@ TEST(CombineSettings, BadLinesNameTheFileAndLine) {
     test::WriteFile(dir / "s.ini", "[x]\n" + line + "\n");
     TUniteSettings s;
     try {
-      LoadSettingsFile(dir / "s.ini", s);
+      LoadCombineSettingsFile(dir / "s.ini", s);
       ADD_FAILURE() << line;
     } catch (const Error& e) {
       EXPECT_EQ(e.Kind(), ErrorKind::Format);
@@ -99,7 +99,7 @@ TEST(CombineSettings, BadLinesNameTheFileAndLine) {
     }
   }
   TUniteSettings s;
-  EXPECT_THROW(LoadSettingsFile(dir / "missing.ini", s), Error);
+  EXPECT_THROW(LoadCombineSettingsFile(dir / "missing.ini", s), Error);
 }
 
 // A settings file in UTF-16 with its byte-order mark is read as lists are (it was refused showing
@@ -112,7 +112,7 @@ TEST(CombineSettings, Utf16FilesAndRepeatedKeys) {
   test::WriteFile(dir / "s.ini", utf16);
   TUniteSettings s;
   std::vector<std::string> warnings;
-  LoadSettingsFile(dir / "s.ini", s, &warnings);
+  LoadCombineSettingsFile(dir / "s.ini", s, &warnings);
   EXPECT_EQ(s.HeadColor, "#a1B2c3");
   EXPECT_EQ(s.SubColor, "#fff");
   EXPECT_EQ(s.SpaceBetween, "<p>");

@@ -11,21 +11,25 @@
 
 namespace lexiscribe::test {
 
-// Records what a combine reports; cancels once Cancelled() was asked CancelAfter times (never when < 0).
-class RecordingProgress : public ICombineProgress {
+// Records what a combine reports; asks to stop once the bar was shown CancelAfter times (never when
+// < 0). Attach hands it to a context.
+class RecordingProgress : public ICombineTexts {
  public:
   std::vector<std::string> Labels;
   std::vector<std::string> Memo;
   std::vector<int> Bars;
-  std::string Button;
   int CancelAfter = -1;
   int Asked = 0;
 
-  void SetLabel(std::string_view Text) override { Labels.emplace_back(Text); }
-  void AddMemoLine(std::string_view Text) override { Memo.emplace_back(Text); }
-  void SetBar(int Percent) override { Bars.push_back(Percent); }
-  void SetButtonCaption(std::string_view Text) override { Button = Text; }
-  bool Cancelled() override { return CancelAfter >= 0 && Asked++ >= CancelAfter; }
+  void ShowStep(std::string_view Text) override { Labels.emplace_back(Text); }
+  void AddInfo(std::string_view Text) override { Memo.emplace_back(Text); }
+  void Attach(TCombineContext& context) {
+    context.Texts = this;
+    context.OnProgress = [this](void*, int percent, bool& abort) {
+      Bars.push_back(percent);
+      abort = CancelAfter >= 0 && Asked++ >= CancelAfter;
+    };
+  }
 };
 
 // Entries of source text: headword, body lines, end line, all with CR LF.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combine_test_helpers.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/detail/unite_lines.h"
 #include "combining/preview.h"
 #include "common/error.h"
@@ -137,7 +137,7 @@ TEST(CombineUnite, MarkAloneIsNoHeadword) {
 TEST(CombineUnite, EmptyInputGivesEmptyOutputAndNoSummary) {
   RecordingProgress progress;
   TCombineContext context;
-  context.Progress = &progress;
+  progress.Attach(context);
   EXPECT_EQ(UniteText(context, "\r\n\r\n"), "");
   EXPECT_EQ(progress.Memo, std::vector<std::string>{"Uniting identical head words ..."});
 }
@@ -146,7 +146,7 @@ TEST(CombineUnite, ReportsLabelsSummaryAndUnitedHeadwords) {
   RecordingProgress progress;
   std::vector<std::string> united;
   TCombineContext context;
-  context.Progress = &progress;
+  progress.Attach(context);
   context.OnUnite = [&united](const std::string& headword) { united.push_back(headword); };
   test::TempDir dir;
   test::WriteFile(dir / "in.txt", Entry("a", "1") + Entry("a", "2") + Entry("b", "3"));
@@ -157,7 +157,6 @@ TEST(CombineUnite, ReportsLabelsSummaryAndUnitedHeadwords) {
                                                        "headwords reduced: 1",
                                                        "United to file: " + (dir / "out.txt").string()}));
   EXPECT_EQ(progress.Bars.back(), 100);
-  EXPECT_EQ(progress.Button, "Finished");
   EXPECT_EQ(united, std::vector<std::string>{"a"});
 }
 
@@ -209,7 +208,7 @@ TEST(CombinePreview, KeepsWhatWasWrittenBeforeAPatternError) {
   std::string written;
   test::TempDir dir;
   test::WriteFile(dir / "in.txt", input);
-  combine_detail::LineReader lines(dir / "in.txt");
+  combine_detail::FileLines lines(dir / "in.txt");
   EXPECT_THROW(combine_detail::UniteLines(context, dir / "out.txt", lines, static_cast<std::int64_t>(input.size()),
                                           &written),
                Error);
@@ -223,7 +222,7 @@ TEST(CombineUnite, CancelKeepsThePreviousOutput) {
   RecordingProgress progress;
   progress.CancelAfter = 0;
   TCombineContext context;
-  context.Progress = &progress;
+  progress.Attach(context);
   test::TempDir dir;
   test::WriteFile(dir / "in.txt", Entry("a", "1") + Entry("b", "2"));
   test::WriteFile(dir / "out.txt", "previous");
@@ -236,7 +235,7 @@ TEST(CombinePreview, IgnoresTheCancelFlagAndWritesNoHeadwordLines) {
   RecordingProgress progress;
   progress.CancelAfter = 0;  // a flag left set by an earlier run
   TCombineContext context;
-  context.Progress = &progress;
+  progress.Attach(context);
   context.Settings.Jumpers = true;
   const auto preview = BuildPreview(context, {"<b>first</b>\r\n</>\r\n"});
   ASSERT_TRUE(preview);

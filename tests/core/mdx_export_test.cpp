@@ -4,7 +4,7 @@
 
 #include "common/error.h"
 #include "export_test_helpers.h"
-#include "readers/detail/export_walk.h"
+#include "readers/export_walk.h"
 #include "readers/head_word_list.h"
 #include "readers/mdict_txt.h"
 #include "readers/mdx.h"
@@ -141,7 +141,7 @@ TEST_F(MdxExport, FilteredAndEmptyTables) {
 TEST_F(MdxExport, WalkHandsOverRawRecordsAndSkipsBlocksOfLeftOutWords) {
   Strings seen;
   TFoundList found;
-  detail::WalkRecords(m_dict, nullptr, true, found, [&](const THeadWord& word, std::string_view record) {
+  WalkRecords(m_dict, nullptr, true, found, [&](const THeadWord& word, std::string_view record) {
     seen.push_back(word.Key + "=" + std::string(record));
   });
   Strings expected;
@@ -158,7 +158,7 @@ TEST_F(MdxExport, WalkHandsOverRawRecordsAndSkipsBlocksOfLeftOutWords) {
   }
   const TReferenceList list(Strings{"elder"});
   seen.clear();
-  detail::WalkRecords(m_dict, &list, true, found, [&](const THeadWord& word, std::string_view record) {
+  WalkRecords(m_dict, &list, true, found, [&](const THeadWord& word, std::string_view record) {
     seen.push_back(word.Key + "=" + std::string(record));
   });
   EXPECT_EQ(seen, Strings{"elder=e\r\n" + std::string(1, '\0')});

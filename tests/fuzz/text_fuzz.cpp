@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "combining/settings_file.h"
+#include "combining/combine_settings_file.h"
 #include "combining/unite_patterns.h"
 #include "combining/unite_settings.h"
 #include "common/error.h"
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   Quietly([&] {
     TUniteSettings settings;
-    LoadSettingsFile(file, settings);
+    LoadCombineSettingsFile(file, settings);
   });
   Quietly([&] {
     const std::vector<std::string> memo = LoadMemoFile(file);

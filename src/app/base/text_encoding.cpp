@@ -9,7 +9,7 @@
 
 #include "common/charset.h"
 #include "common/charset_exact.h"
-#include "readers/detail/utf16_encode.h"
+#include "readers/utf16_encode.h"
 
 namespace lexiscribe::app {
 
@@ -157,7 +157,7 @@ std::optional<std::string> encodeText(std::string_view utf8, const TTextEncoding
   if (encoding.isUtf8()) return std::string(utf8);
   std::string out(markOf(encoding));
   if (encoding.name.startsWith(QLatin1String("UTF-16"))) {
-    if (!detail::AppendUtf16Le(utf8, out)) {
+    if (!lexiscribe::AppendUtf16Le(utf8, out)) {
       // Bytes that are no UTF-8 (kept as they were read) have no UTF-16 form.
       if (problem) *problem = firstUnencodable(utf8, "UTF-16BE");
       return std::nullopt;

@@ -38,6 +38,25 @@
 
 namespace lexiscribe::app {
 
+namespace {
+
+// A job's progress callback on the reader for as long as the job's work runs: the callback refers to
+// the job, and the reader outlives it (the entry view keeps it).
+class JobProgressOnReader {
+ public:
+  JobProgressOnReader(TCustomMDict &reader, const TProgressProc &progress) : m_reader(reader) {
+    m_reader.SetProgressHandler(progress, nullptr);
+  }
+  ~JobProgressOnReader() { m_reader.SetProgressHandler({}, nullptr); }
+  JobProgressOnReader(const JobProgressOnReader &) = delete;
+  JobProgressOnReader &operator=(const JobProgressOnReader &) = delete;
+
+ private:
+  TCustomMDict &m_reader;
+};
+
+}  // namespace
+
 TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +251,7 @@ void TDict::startOpen(const TRegistration &registration) {
   startJob(
       [reader, resources, path, afterOpen, open, afterError, locked, registration](const TProgressProc &progress,
                                                                                    std::stop_token stop) {
-        reader->SetProgressHandler(progress, nullptr);
+        const JobProgressOnReader onReader(*reader, progress);
         try {
           reader->Open(path, stop);
         } catch (const LockedError &e) {
@@ -293,7 +312,7 @@ bool TDict::runJob(ReaderWork work, std::function<void(Job::Outcome, const QStri
   auto reader = m_reader;
   startJob(
       [reader, work = std::move(work)](const TProgressProc &progress, std::stop_token stop) {
-        reader->SetProgressHandler(progress, nullptr);
+        const JobProgressOnReader onReader(*reader, progress);
         work(*reader, stop);
       },
       [this, done = std::move(done)] { done(m_job->outcome(), m_job->errorText()); });
@@ -373,7 +392,7 @@ void TDict::filter() {
   auto reader = m_reader;
   startJob(
       [reader, pattern](const TProgressProc &progress, std::stop_token stop) {
-        reader->SetProgressHandler(progress, nullptr);
+        const JobProgressOnReader onReader(*reader, progress);
         FilterHeadWords(*reader, pattern, stop);
       },
       [this] {

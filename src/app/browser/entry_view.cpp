@@ -32,7 +32,6 @@
 #include "base/paths.h"
 #include "browser/banner_label.h"
 #include "browser/entry_sound.h"
-#include "browser/entry_style.h"
 #include "browser/entry_text.h"
 #include "browser/entry_web_page.h"
 #include "browser/page_zoom.h"
@@ -236,15 +235,7 @@ void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader,
                                std::shared_ptr<lexiscribe::TPageResources> resources) {
   m_reader = std::move(reader);
   m_resources = m_reader ? std::move(resources) : nullptr;
-  m_styles.reset();
-  if (m_reader && m_reader->Kind() != TDictionaryKind::Resources) {
-    // The header's strings are UTF-8; entries are in the dictionary's encoding.
-    const std::string encoding = m_reader->GetEncoding();
-    const std::string sheet = m_reader->Header.Value("StyleSheet");
-    const auto converted = encodeForDictionary(QString::fromStdString(sheet), encoding);
-    auto styles = std::make_unique<TEntryStyles>(converted ? *converted : sheet);
-    if (!styles->empty()) m_styles = std::move(styles);
-  }
+  m_styles = m_reader ? lexiscribe::TEntryStyles::Of(*m_reader) : lexiscribe::TEntryStyles();
   if (m_resourceJob) {
     // The set it opens is no longer wanted: it stops, and goes when it has.
     m_resourceJob->cancel();
@@ -283,21 +274,13 @@ bool TEntryView::resourcesReady() const { return m_handler->isReady(); }
 
 QWebEngineView *TEntryView::webView() const { return m_view; }
 
-QByteArray TEntryView::styled(const std::string &text) const {
-  return QByteArray::fromStdString(m_styles ? m_styles->apply(text) : text);
-}
-
 QByteArray TEntryView::encoding() const {
   return m_reader ? QByteArray::fromStdString(m_reader->GetEncoding()) : QByteArray();
 }
 
 void TEntryView::fillPage(const std::vector<lexiscribe::TFoundEntry> &entries, TShown &shown) const {
   // Entries one after another, each with the header's numbered styles, a rule between them.
-  shown.text.clear();
-  for (const lexiscribe::TFoundEntry &entry : entries) {
-    if (!shown.text.isEmpty()) shown.text += "\r\n<hr class=\"lexiscribe-entry-rule\">\r\n";
-    shown.text += styled(entry.Text);
-  }
+  shown.text = QByteArray::fromStdString(lexiscribe::EntriesPageText(entries, m_styles));
   shown.headword = decodeFromDictionary(entries.front().Key, viewOf(shown.encoding));
   shown.rowKey = entries.front().Key;
   shown.rowPos = entries.front().Pos;

@@ -19,6 +19,7 @@ class QToolButton;
 class QWebEngineProfile;
 class QWebEngineView;
 
+#include "pages/entry_styles.h"
 #include "readers/entry_lookup.h"
 
 namespace lexiscribe {
@@ -31,7 +32,6 @@ namespace lexiscribe::app {
 class Job;
 class TBannerLabel;
 class TEntrySound;
-class TEntryStyles;
 class TEntryWebPage;
 class TResourceSchemeHandler;
 
@@ -161,8 +161,6 @@ class TEntryView : public QWidget {
   void openResources();
   void setZoom(double zoom);
   QByteArray encoding() const;
-  // Entry text with the header's numbered styles applied.
-  QByteArray styled(const std::string &text) const;
 
   QWebEngineProfile *m_profile = nullptr;
   TResourceSchemeHandler *m_handler = nullptr;
@@ -178,7 +176,7 @@ class TEntryView : public QWidget {
   std::shared_ptr<QPrinter> m_printer;  // while a print runs  // opens the resources when they came unopened
   std::shared_ptr<lexiscribe::TCustomMDict> m_reader;
   std::shared_ptr<lexiscribe::TPageResources> m_resources;
-  std::unique_ptr<TEntryStyles> m_styles;
+  lexiscribe::TEntryStyles m_styles;
   std::vector<TShown> m_history;
   std::size_t m_current = 0;  // index into m_history when it is not empty
   QStringList m_missing;

@@ -26,26 +26,18 @@ QString fromBytes(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The engine's reports, forwarded from its thread to the progress window in the order they come. The
-// bar goes through the job's progress callback, which posts only changed percentages; the cancel
-// request reaches the engine through the job's stop token.
-class ProgressForwarder final : public ICombineProgress {
+// The engine's step and memo lines, forwarded from its thread to the progress window in the order they
+// come. The bar goes through the job's progress callback, which posts only changed percentages; the
+// cancel request reaches the engine through the job's stop token.
+class TextForwarder final : public ICombineTexts {
  public:
-  ProgressForwarder(TfrmProgress *window, TProgressProc bar) : m_window(window), m_bar(std::move(bar)) {}
-  void SetLabel(std::string_view Text) override {
+  explicit TextForwarder(TfrmProgress *window) : m_window(window) {}
+  void ShowStep(std::string_view Text) override {
     post([text = fromBytes(Text)](TfrmProgress &w) { w.msg()->setText(text); });
   }
-  void AddMemoLine(std::string_view Text) override {
+  void AddInfo(std::string_view Text) override {
     post([text = fromBytes(Text)](TfrmProgress &w) { w.addResult(text); });
   }
-  void SetBar(int Percent) override {
-    bool abort = false;
-    m_bar(nullptr, Percent, abort);
-  }
-  void SetButtonCaption(std::string_view Text) override {
-    post([text = fromBytes(Text)](TfrmProgress &w) { w.button()->setText(text); });
-  }
-  bool Cancelled() override { return false; }
 
  private:
   void post(std::function<void(TfrmProgress &)> update) {
@@ -53,7 +45,6 @@ class ProgressForwarder final : public ICombineProgress {
     QMetaObject::invokeMethod(window, [window, update = std::move(update)] { update(*window); }, Qt::QueuedConnection);
   }
   TfrmProgress *m_window;
-  TProgressProc m_bar;
 };
 
 }  // namespace
@@ -87,15 +78,17 @@ bool TfrmUnite::StartCombine() {
   progress->pg()->setValue(0);
   const bool started = progress->run(
       [progress, context, job](const TProgressProc &bar, std::stop_token stop) {
-        ProgressForwarder forwarder(progress, bar);
+        TextForwarder texts(progress);
         TCombineContext run = context;
-        run.Progress = &forwarder;
+        run.OnProgress = bar;
+        run.Texts = &texts;
         run.Stop = stop;
         lexiscribe::StartCombine(run, job);
       },
       [this, progress, chosen](Job::Outcome outcome, const QString &error) {
         switch (outcome) {
           case Job::Outcome::Done:
+            progress->button()->setText(QStringLiteral("Finished"));
             break;
           case Job::Outcome::Cancelled:
             progress->EndProgress(QStringLiteral("Cancelled."), QStringLiteral("Close"));

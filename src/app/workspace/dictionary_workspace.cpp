@@ -19,7 +19,7 @@
 #include "browser/entry_view.h"
 #include "browser/headword_list.h"
 #include "browser/registration_dialog.h"
-#include "browser/registration_store.h"
+#include "base/registration_store.h"
 #include "combining/combine_inputs.h"
 #include "pages/entry_page.h"
 #include "pages/page_resources.h"

@@ -21,7 +21,7 @@
 #include "common/line_reader.h"
 #include "common/text.h"
 #include "readers/custom_mdict.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 #include "readers/entry_links.h"
 #include "readers/hash_list.h"
 #include "readers/mdd_volumes.h"
@@ -32,9 +32,6 @@ namespace {
 
 using check_detail::TPageRef;
 using check_detail::TRefKind;
-using detail::ScannedLine;
-using detail::ScannedLineKind;
-using detail::ScanFault;
 
 constexpr std::uint64_t kProgressStep = std::uint64_t{4} << 20;
 // Entries larger than this are not given to the markup check (Tidy holds the whole fragment).
@@ -100,7 +97,7 @@ struct TOpenEntry {
 };
 
 // One check of one text: the scanner's observer, then the checks that need every headword.
-class TCheckRun final : public detail::SourceTextObserver {
+class TCheckRun final : public SourceTextObserver {
  public:
   TCheckRun(const TCheckOptions& options, check_detail::TResourceFinder& resources, const TFindingSink& sink,
             const TProgressProc& progress, void* progressData, std::stop_token stop)
@@ -114,13 +111,13 @@ class TCheckRun final : public detail::SourceTextObserver {
     XXH3_64bits_reset(m_hash.get());
   }
 
-  TCheckSummary Run(detail::SourceTextScanner& scanner) {
+  TCheckSummary Run(SourceTextScanner& scanner) {
     m_total = scanner.FileSize();
     // Buckets for the expected number of entries; the table links no more than that per chain.
     m_table.SetCapacity(static_cast<std::uint32_t>(std::clamp<std::uint64_t>(m_total / 256, 1024, 1u << 26)));
     if (!m_utf8) m_decoder.emplace(m_options.Encoding);
     scanner.SetObserver(this);
-    detail::SourceTextEntry entry;
+    SourceTextEntry entry;
     while (scanner.Next(entry)) FinishEntry(entry);
     ThrowIfStopped(m_stop);
     ResolveLinks();
@@ -398,7 +395,7 @@ class TCheckRun final : public detail::SourceTextObserver {
     return out;
   }
 
-  void FinishEntry(const detail::SourceTextEntry& entry) {
+  void FinishEntry(const SourceTextEntry& entry) {
     ++m_summary.Entries;
     if (m_options.Markup && !m_entry.Redirect && !m_entry.MarkupTooLong && !m_entry.Markup.empty()) CheckMarkup();
     if (entry.LongHeadWord) return;  // no headword to register
@@ -579,7 +576,7 @@ void TSourceChecker::OpenResources(const TProgressProc& Progress, void* Progress
 
 TCheckSummary TSourceChecker::CheckFile(const std::filesystem::path& File, const TFindingSink& Sink,
                                         const TProgressProc& Progress, void* ProgressData, std::stop_token Stop) {
-  detail::SourceTextScanner scanner(File);
+  SourceTextScanner scanner(File);
   TCheckOptions options = m_options;
   if (options.TextFolder.empty()) options.TextFolder = File.parent_path().empty() ? "." : File.parent_path();
   if (!m_resources) OpenResources({}, nullptr, Stop);
@@ -600,7 +597,7 @@ TCheckSummary TSourceChecker::CheckText(std::string_view Text, const std::filesy
 TCheckSummary TSourceChecker::CheckStream(std::unique_ptr<TByteStream> Stream, const std::filesystem::path& Name,
                                           const TFindingSink& Sink, const TProgressProc& Progress, void* ProgressData,
                                           std::stop_token Stop) {
-  detail::SourceTextScanner scanner(std::move(Stream), Name);
+  SourceTextScanner scanner(std::move(Stream), Name);
   if (!m_resources) OpenResources({}, nullptr, Stop);
   std::vector<std::filesystem::path> folders;
   for (const auto* folder : {&m_options.ResourceFolder, &m_options.TextFolder})

@@ -5,29 +5,23 @@
 namespace lexiscribe {
 
 void TCombineContext::ShowStep(std::string_view Text) const {
-  if (Progress && !Previewing) Progress->SetLabel(Text);
+  if (Texts && !Previewing) Texts->ShowStep(Text);
 }
 
 void TCombineContext::AddInfo(std::string_view Text) const {
-  if (Progress && !Previewing) Progress->AddMemoLine(Text);
+  if (Texts && !Previewing) Texts->AddInfo(Text);
 }
 
-void TCombineContext::SetBar(int Percent) const {
-  if (Progress) Progress->SetBar(Percent);
-}
-
-void TCombineContext::SetButtonCaption(std::string_view Text) const {
-  if (Progress) Progress->SetButtonCaption(Text);
-}
-
-bool TCombineContext::Cancelled() const {
-  return Stop.stop_requested() || (Progress && !Previewing && Progress->Cancelled());
+bool TCombineContext::Report(int Percent) const {
+  m_shown = Percent;
+  bool abort = false;
+  if (OnProgress) OnProgress(ProgressData, Percent, abort);
+  return Stop.stop_requested() || (abort && !Previewing);
 }
 
 void TCombineContext::ProgressPoint(int Percent) const {
   if (Percent % 4 != 0) return;
-  SetBar(Percent);
-  if (Cancelled()) throw Error(ErrorKind::Cancelled, "cancelled");
+  if (Report(Percent)) throw Error(ErrorKind::Cancelled, "cancelled");
 }
 
 int RoundedPercent(std::int64_t Done, std::int64_t Total) {

@@ -2,7 +2,7 @@
 
 #include "combining/combine_context.h"
 #include "combining/detail/entry_scan.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/merge_key.h"
 #include "common/files.h"
 
@@ -13,7 +13,7 @@ TMyStringList IndexSourceText(const TCombineContext& Context, const std::filesys
   Context.ShowStep("Doing " + (DisplayName.empty() ? Name : DisplayName).string() + "...");
   const std::int64_t size = GetFileSize64(Name);
   const int width = OffsetWidth(size);
-  combine_detail::LineReader text(Name);
+  combine_detail::FileLines text(Name);
   TMyStringList keys;
   std::string key;
   combine_detail::ScanEntries(Context, text, size, [&](std::string_view headword, std::uint64_t start,

@@ -14,8 +14,9 @@ struct TCombineContext;
 // headword order into Output (created or replaced; written beside it and renamed, so a failed or
 // cancelled merge leaves no partial Output).
 //
-// One source is sorted on its own (SortSourceText). Two or more are indexed (IndexSourceText) and
-// merged by key, each entry copied by position from its input. In host-supplement mode (AllTogether
+// One source is sorted on its own (SortSourceText). Two or more are read once each into a merge plan
+// (combine_detail::MergePlan: every entry's merge key and byte range, by ScanEntries) and merged by
+// key, each entry copied by position from a copy of its input. In host-supplement mode (AllTogether
 // off) the source named Host, or the first one when Host is empty or not among them, comes first and
 // a later source's entry is dropped when the host has its headword. With UseReferenceList and a
 // ReferenceListFile every source, a single one too, is exported through the list first. The merged

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "combining/combine_context.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/detail/unite_lines.h"
 #include "common/error.h"
 #include "common/files.h"
@@ -32,7 +32,7 @@ std::string Unite(const TCombineContext& context, const std::string& text, std::
   WriteBufferToFile(text, input.Path());
   std::string written;
   try {
-    combine_detail::LineReader lines(input.Path());
+    combine_detail::FileLines lines(input.Path());
     combine_detail::UniteLines(context, output.Path(), lines, static_cast<std::int64_t>(text.size()), &written);
   } catch (const Error& e) {
     if (e.Kind() != ErrorKind::Regex) throw;

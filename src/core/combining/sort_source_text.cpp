@@ -1,7 +1,7 @@
 #include "combining/sort_source_text.h"
 
 #include "combining/combine_context.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/detail/merge_keys.h"
 #include "combining/detail/random_reader.h"
 #include "combining/headword_rules.h"
@@ -19,7 +19,7 @@ constexpr std::string_view kCrLf = "\r\n";
 bool WriteScratch(const TCombineContext& Context, const std::filesystem::path& Input, AtomicFile& scratch,
                   combine_detail::MergeKeys& keys) {
   const std::int64_t size = GetFileSize64(Input);
-  combine_detail::LineReader text(Input);
+  combine_detail::FileLines text(Input);
 
   std::string_view first = text.ReadLine();
   const bool hasMark = HasUtf8Mark(first);
@@ -83,7 +83,7 @@ void SortSourceText(const TCombineContext& Context, const std::filesystem::path&
   }
 
   Context.ShowStep("(2/2) Sorting ...");
-  Context.SetBar(0);
+  Context.Report(0);
   combine_detail::RandomReader source(scratchFile.Path());
   AtomicFile out(Output);
   if (hasMark) out.Write(kUtf8Mark);

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "combining/combine_context.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/detail/unite_lines.h"
 #include "combining/headword_rules.h"
 #include "combining/markup_builder.h"
@@ -59,7 +59,7 @@ bool ReadBody(LineSource& text, std::int64_t& bytesRead, std::string& body) {
 TUniteCounts UniteHeadwords(const TCombineContext& Context, const std::filesystem::path& Output,
                             const std::filesystem::path& Input) {
   const std::int64_t size = GetFileSize64(Input);
-  combine_detail::LineReader text(Input);
+  combine_detail::FileLines text(Input);
   return combine_detail::UniteLines(Context, Output, text, size);
 }
 
@@ -157,8 +157,7 @@ TUniteCounts UnitePass(const TCombineContext& Context, const std::filesystem::pa
   flush(out);
   out.Commit();
 
-  Context.SetBar(100);
-  Context.SetButtonCaption("Finished");
+  Context.Report(100);
   Context.ShowStep("Done.");
   Context.AddInfo("Unite finished.");
   Context.AddInfo(fmt::format("Total input headwords: {}", entriesRead - 1));

@@ -93,7 +93,10 @@ AtomicFile::AtomicFile(std::filesystem::path target) : m_target(std::move(target
 
   const std::filesystem::path folder =
       m_final.has_parent_path() ? m_final.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + m_final.filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "." + a string at -O3.
+  std::string name(".");
+  name.append(m_final.filename().string()).append(".XXXXXX");
+  std::string pattern = (folder / name).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) ThrowIoError("cannot create output file", m_target);
   // mkstemp makes the file 0600: a replaced file keeps its permissions, a new one gets the usual ones.

@@ -11,7 +11,7 @@
 #include "common/charset.h"
 #include "common/error.h"
 #include "common/text.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 
 namespace lexiscribe {
 
@@ -149,10 +149,10 @@ bool TListStream::Next(std::string& Line) {
     const bool open = brk == std::string::npos || (m_text[brk] == '\r' && brk + 1 == m_text.size() && !m_eof);
     const std::size_t end = brk == std::string::npos ? m_text.size() : brk;
     const std::string_view line = std::string_view(m_text).substr(m_pos, end - m_pos);
-    if (line.size() > detail::kMaxHeadWordBytes)
+    if (line.size() > kMaxHeadWordBytes)
       throw Error(ErrorKind::Format,
                   fmt::format("line {}: longer than {} bytes, the most a headword can have", m_line + 1,
-                              detail::kMaxHeadWordBytes),
+                              kMaxHeadWordBytes),
                   m_name);
     if (line.find('\0') != std::string_view::npos)
       throw Error(ErrorKind::Format,

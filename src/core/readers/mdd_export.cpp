@@ -13,7 +13,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "readers/detail/export_walk.h"
+#include "readers/export_walk.h"
 #include "readers/detail/resource_path.h"
 #include "readers/mdd.h"
 #include "readers/mdd_volumes.h"
@@ -130,11 +130,11 @@ void ExportResourceSet(std::span<TMdd* const> Volumes, const std::filesystem::pa
   for (const TMdd* volume : Volumes) total += volume->Count();
   std::int64_t base = 0;
   for (TMdd* volume : Volumes) {
-    detail::TWalkOptions options;
+    TWalkOptions options;
     options.ProgressBase = base;
     options.ProgressTotal = total;
     options.Stop = Stop;
-    detail::WalkRecords(*volume, RefList, IncludeListed, found,
+    WalkRecords(*volume, RefList, IncludeListed, found,
                         [&](const THeadWord& word, std::string_view record) {
                           const std::filesystem::path relative =
                               detail::ResourceRelativePath(word.Key, volume->FileName);

@@ -13,8 +13,8 @@
 #include "common/text.h"
 #include "readers/detail/random_access_file.h"
 #include "readers/detail/resource_path.h"
-#include "readers/detail/utf16_encode.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/utf16_encode.h"
+#include "readers/source_text_scan.h"
 
 namespace lexiscribe {
 
@@ -81,7 +81,7 @@ TProgressProc WritingPhase(const TProgressProc& progress) {
 // Why a file cannot be packed under Key (its path below the folder, '/' separators), or nullopt.
 std::optional<std::string> KeyProblem(std::string_view key) {
   std::string utf16;
-  if (!detail::AppendUtf16Le(key, utf16)) return "the name is not UTF-8 text, which an .mdd needs for its names";
+  if (!AppendUtf16Le(key, utf16)) return "the name is not UTF-8 text, which an .mdd needs for its names";
   if (key.find_first_of("\r\n") != std::string_view::npos) return "the name holds a line break";
   if (std::optional<std::string> problem = detail::ResourceKeyProblem(key))
     return fmt::format("the name {}; an export would refuse it", *problem);
@@ -111,10 +111,10 @@ void PackSourceText(const std::filesystem::path& Source, const std::filesystem::
   const bool sortKeys = Options.SortKeys;
   MDictWriter writer(std::move(Options));
   try {
-    detail::SourceTextScanner scanner(Source);
+    SourceTextScanner scanner(Source);
     // A header saying UTF-8 over bytes of another encoding would make every reader show garbage.
     if (unicode) scanner.CheckUtf8(true, encoding);
-    detail::SourceTextEntry entry;
+    SourceTextEntry entry;
     std::uint64_t count = 0;
     std::string previous;  // the headword before, while the order is still unbroken
     bool ordered = true;

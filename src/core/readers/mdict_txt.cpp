@@ -8,7 +8,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "readers/detail/random_access_file.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 #include "readers/reference_list.h"
 
 namespace lexiscribe {
@@ -78,7 +78,7 @@ void TMDictTxt::Clear() {
 void TMDictTxt::BuildIndex(std::stop_token Stop) {
   ThrowIfStopped(Stop);
   // The scanner pack uses: a text is read as a dictionary by the same rules it is packed by.
-  detail::SourceTextScanner scanner(FileName);
+  SourceTextScanner scanner(FileName);
   const std::uint64_t fileSize = scanner.FileSize();
   Header.Clear();
 
@@ -88,7 +88,7 @@ void TMDictTxt::BuildIndex(std::stop_token Stop) {
   out.assign(7, '\0');
   std::uint32_t count = 0;
   std::uint64_t nextReport = kProgressStep;
-  detail::SourceTextEntry entry;
+  SourceTextEntry entry;
   while (scanner.Next(entry)) {
     AppendRecord(out, entry.HeadOffset, entry.HeadWord);
     ++count;

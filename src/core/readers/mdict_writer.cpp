@@ -15,7 +15,7 @@
 #include "readers/detail/block_encoder.h"
 #include "readers/detail/key_info_scramble.h"
 #include "readers/detail/spill_file.h"
-#include "readers/detail/utf16_encode.h"
+#include "readers/utf16_encode.h"
 
 namespace lexiscribe {
 
@@ -123,7 +123,7 @@ std::string HeaderText(const MDictWriterOptions& options) {
         HeaderValue("creation date", date));
   }
   std::string text;
-  if (!detail::AppendUtf16Le(xml, text))
+  if (!AppendUtf16Le(xml, text))
     throw Error(ErrorKind::Usage, "the title, description and style sheet must be UTF-8 text");
   text.append(2, '\0');
   return text;
@@ -170,7 +170,7 @@ void MDictWriter::Add(std::string_view Key, RecordRef Record) {
   std::size_t units = Key.size();
   if (m_utf16) {
     std::string converted;
-    if (!detail::AppendUtf16Le(Key, converted))
+    if (!AppendUtf16Le(Key, converted))
       throw Error(ErrorKind::Format, fmt::format("the key \"{}\" is not valid UTF-8", Key));
     units = converted.size() / 2 + (m_options.Kind == MDictKind::Mdd ? 1 : 0);
   }
@@ -270,7 +270,7 @@ void MDictWriter::WriteRecords(const RecordReader& Reader, detail::SpillFile& Sp
       Reader(ref, raw);
       checkSize(raw.size(), ref, KeyOf(entry));
       converted.clear();
-      if (!detail::AppendUtf16Le(raw, converted))
+      if (!AppendUtf16Le(raw, converted))
         throw Error(ErrorKind::Format, fmt::format("the entry \"{}\" is not valid UTF-8 text", KeyOf(entry)));
       converted.append(terminator, '\0');
       size = converted.size();
@@ -318,7 +318,7 @@ void MDictWriter::BuildKeySection(std::string& Section, const std::stop_token& S
     key.clear();
     if (m_utf16) {
       if (mdd) key.append("\\\0", 2);
-      detail::AppendUtf16Le(KeyOf(entry), key);  // checked by Add
+      AppendUtf16Le(KeyOf(entry), key);  // checked by Add
     } else {
       key.append(KeyOf(entry));
     }

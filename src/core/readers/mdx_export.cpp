@@ -8,8 +8,8 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "readers/detail/export_walk.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/export_walk.h"
+#include "readers/source_text_scan.h"
 #include "readers/header_file.h"
 #include "readers/mdx.h"
 #include "readers/reference_list.h"
@@ -42,7 +42,7 @@ bool HoldsEndLine(std::string_view text) {
     const std::size_t before = text.find_last_of("\r\n", at);
     const std::size_t begin = before == std::string_view::npos ? 0 : before + 1;
     const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    if (detail::IsEndLine(text.substr(begin, end - begin))) return true;
+    if (IsEndLine(text.substr(begin, end - begin))) return true;
   }
   return false;
 }
@@ -53,9 +53,9 @@ std::optional<std::string> UnwritableReason(std::string_view key, std::string_vi
   if (key.find_first_of("\r\n") != std::string_view::npos) return "the headword holds a line break";
   if (key.empty()) return "the headword is empty";
   if (IsBlank(key)) return "the headword is blanks only";
-  if (detail::IsEndLine(key)) return "the headword is an end line \"</>\"";
-  if (key.size() > detail::kMaxHeadWordBytes)
-    return fmt::format("the headword is longer than {} bytes", detail::kMaxHeadWordBytes);
+  if (IsEndLine(key)) return "the headword is an end line \"</>\"";
+  if (key.size() > kMaxHeadWordBytes)
+    return fmt::format("the headword is longer than {} bytes", kMaxHeadWordBytes);
   if (HoldsEndLine(text)) return "the entry holds a line \"</>\", which would end it early";
   return std::nullopt;
 }
@@ -125,9 +125,9 @@ void TMdx::ExportEntries(const std::filesystem::path& Target, const TReferenceLi
   std::optional<TReferenceList> converted;
   RefList = ListForEncoding(RefList, GetEncoding(), converted);
   TFoundList found;
-  detail::TWalkOptions options;
+  TWalkOptions options;
   options.Stop = Stop;
-  detail::WalkRecords(
+  WalkRecords(
       *this, RefList, IncludeListed, found,
       [&](const THeadWord& word, std::string_view record) {
         const std::size_t entryStart = chunk.size();

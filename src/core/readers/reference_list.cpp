@@ -11,7 +11,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "readers/list_stream.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 
 namespace lexiscribe {
 
@@ -51,10 +51,10 @@ std::vector<std::string> ListLines(std::string_view Bytes, const std::filesystem
                               "needs its byte-order mark)",
                               number),
                   Name);
-    if (line.size() > detail::kMaxHeadWordBytes)
+    if (line.size() > kMaxHeadWordBytes)
       throw Error(ErrorKind::Format,
                   fmt::format("line {}: longer than {} bytes, the most a headword can have", number,
-                              detail::kMaxHeadWordBytes),
+                              kMaxHeadWordBytes),
                   Name);
     lines.emplace_back(line);
     at = end;
@@ -65,7 +65,7 @@ std::vector<std::string> ListLines(std::string_view Bytes, const std::filesystem
 
 std::string ReadListStream(int Fd, const std::filesystem::path& Name) {
   // Room for a headword in UTF-16 and its mark: a longer run without a break is no list.
-  constexpr std::size_t kMaxRun = 2 * detail::kMaxHeadWordBytes + 4;
+  constexpr std::size_t kMaxRun = 2 * kMaxHeadWordBytes + 4;
   std::string bytes;
   std::size_t lineStart = 0;  // where the line being read starts
   std::size_t lines = 1;
@@ -87,7 +87,7 @@ std::string ReadListStream(int Fd, const std::filesystem::path& Name) {
     if (bytes.size() - lineStart > kMaxRun)
       throw Error(ErrorKind::Format,
                   fmt::format("line {}: longer than {} bytes, the most a headword can have", lines,
-                              detail::kMaxHeadWordBytes),
+                              kMaxHeadWordBytes),
                   Name);
   }
 }

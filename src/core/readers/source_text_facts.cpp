@@ -1,14 +1,14 @@
 #include "readers/source_text_facts.h"
 
 #include "common/progress.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 
 namespace lexiscribe {
 
 TSourceTextFacts ReadSourceTextFacts(const std::filesystem::path& Name, std::stop_token Stop) {
-  detail::SourceTextScanner scanner(Name);
+  SourceTextScanner scanner(Name);
   scanner.CheckUtf8(false);
-  detail::SourceTextEntry entry;
+  SourceTextEntry entry;
   TSourceTextFacts facts;
   while (scanner.Next(entry))
     if (++facts.Entries % 4096 == 0) ThrowIfStopped(Stop);

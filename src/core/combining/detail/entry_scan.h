@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "combining/combine_context.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/headword_rules.h"
 #include "common/text.h"
 
@@ -17,7 +17,7 @@ namespace lexiscribe::combine_detail {
 // position in Size bytes; it is set, and the cancel flag read (Error(Cancelled)), whenever the
 // whole-number percentage changes to a multiple of 4. Reads Text to its end.
 template <typename AddEntry>
-void ScanEntries(const TCombineContext& Context, LineReader& Text, std::int64_t Size, AddEntry&& Add) {
+void ScanEntries(const TCombineContext& Context, FileLines& Text, std::int64_t Size, AddEntry&& Add) {
   std::string_view line = Text.ReadLine();
   std::uint64_t pos = Text.LastLineSpan();
   std::uint64_t start = 0;

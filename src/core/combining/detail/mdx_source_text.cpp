@@ -4,7 +4,7 @@
 #include "combining/headword_rules.h"
 #include "common/atomic_file.h"
 #include "common/error.h"
-#include "readers/detail/export_walk.h"
+#include "readers/export_walk.h"
 #include "readers/mdx.h"
 #include "readers/reference_list.h"
 
@@ -24,15 +24,14 @@ void WriteMdxSourceText(const TCombineContext& Context, TMdx& Reader, const std:
       [&Context, &shown](void*, int percent, bool& abort) {
         if (percent == shown) return;
         shown = percent;
-        Context.SetBar(percent);
-        abort = Context.Cancelled();
+        abort = Context.Report(percent);
       },
       nullptr);
   TFoundList found;
   std::string chunk;
-  detail::TWalkOptions options;
+  TWalkOptions options;
   options.Stop = Context.Stop;
-  detail::WalkRecords(
+  WalkRecords(
       Reader, RefList, IncludeListed, found,
       [&](const THeadWord& word, std::string_view record) {
         chunk.append(word.Key).append("\r\n");

@@ -6,7 +6,7 @@
 
 #include "combining/combine_context.h"
 #include "combining/detail/entry_scan.h"
-#include "combining/detail/line_reader.h"
+#include "combining/detail/file_lines.h"
 #include "combining/detail/merge_keys.h"
 #include "combining/detail/source_export.h"
 #include "combining/headword_rules.h"
@@ -43,13 +43,13 @@ TempFile ReadInput(const TCombineContext& context, const TCombineSource& source,
     if (refList || IsMdxSource(name)) {
       scratch = ExportSource(context, source, refList, refList ? context.Settings.IncludeListed : true);
       context.ShowStep("Doing " + name.string() + "...");
-      LineReader text(scratch.Path());
+      FileLines text(scratch.Path());
       ScanEntries(context, text, GetFileSize64(scratch.Path()), add);
     } else {
       context.ShowStep("Doing " + name.string() + "...");
       scratch = CreateTempFile();
       AtomicFile copy(scratch.Path());
-      LineReader text(name, &copy);
+      FileLines text(name, &copy);
       ScanEntries(context, text, GetFileSize64(name), add);
       copy.Commit();
     }

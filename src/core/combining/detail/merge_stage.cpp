@@ -30,7 +30,6 @@ std::string ElapsedText(std::chrono::steady_clock::duration elapsed) {
 std::chrono::steady_clock::time_point BeginMerge(const TCombineContext& Context,
                                                  const std::vector<TCombineSource>& Sources) {
   if (Sources.empty()) throw Error(ErrorKind::Usage, "no dictionary to combine");
-  Context.SetButtonCaption("&Cancel");
   const auto start = std::chrono::steady_clock::now();
   Context.ShowStep("Beginning combining processes...");
   Context.AddInfo("Beginning combining processes...");

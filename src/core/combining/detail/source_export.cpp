@@ -13,8 +13,7 @@ TempFile ExportSource(const TCombineContext& Context, const TCombineSource& Sour
   // A reader of the engine's own: its progress goes to the combine, and the caller's readers (a
   // window's, perhaps filtered, perhaps in use on another thread) are never touched.
   const auto progress = [&Context](void*, int percent, bool& abort) {
-    Context.SetBar(percent);
-    abort = Context.Cancelled();
+    abort = Context.Report(percent);
   };
   TempFile target = CreateTempFile();
   if (IsMdxSource(Source.FileName)) {

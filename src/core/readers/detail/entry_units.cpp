@@ -9,7 +9,7 @@
 #include "readers/custom_mdict.h"
 #include "readers/detail/export_walk.h"
 #include "readers/detail/random_access_file.h"
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 #include "readers/mdict.h"
 
 namespace lexiscribe::detail {

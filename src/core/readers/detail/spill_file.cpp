@@ -16,7 +16,10 @@ constexpr std::size_t kChunk = 1 << 20;
 
 SpillFile::SpillFile(const std::filesystem::path& folder, std::filesystem::path owner)
     : m_owner(std::move(owner)) {
-  std::string pattern = (folder / ("." + m_owner.filename().string() + ".spill.XXXXXX")).string();
+  // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "." + a string at -O3.
+  std::string name(".");
+  name.append(m_owner.filename().string()).append(".spill.XXXXXX");
+  std::string pattern = (folder / name).string();
   m_fd = ::mkstemp(pattern.data());
   if (m_fd < 0) ThrowIoError("cannot create a temporary file in " + folder.string(), m_owner);
   ::unlink(pattern.c_str());

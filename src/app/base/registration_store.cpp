@@ -1,4 +1,4 @@
-#include "browser/registration_store.h"
+#include "base/registration_store.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

@@ -42,6 +42,13 @@ std::string_view RecordInBlock(std::string_view Data, std::uint64_t BlockStart, 
   return Data.substr(static_cast<std::size_t>(offset - BlockStart), static_cast<std::size_t>(length));
 }
 
+}  // namespace lexiscribe::detail
+
+namespace lexiscribe {
+
+using detail::CheckRecordPlace;
+using detail::RecordInBlock;
+
 void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed, TFoundList& Found,
                  const TRecordVisitor& Visit, const TWalkOptions& Options) {
   const std::vector<std::uint64_t>& starts = Dict.RecordBlockOffsets();
@@ -85,4 +92,4 @@ void WalkRecords(TMDict& Dict, const TReferenceList* RefList, bool IncludeListed
   }
 }
 
-}  // namespace lexiscribe::detail
+}  // namespace lexiscribe

@@ -1,8 +1,10 @@
-#include "browser/entry_style.h"
+#include "pages/entry_styles.h"
 
-#include <vector>
+#include "common/charset.h"
+#include "readers/custom_mdict.h"
+#include "readers/entry_lookup.h"
 
-namespace lexiscribe::app {
+namespace lexiscribe {
 
 namespace {
 
@@ -34,8 +36,8 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-TEntryStyles::TEntryStyles(std::string_view styleSheet) {
-  const std::vector<std::string_view> all = lines(styleSheet);
+TEntryStyles::TEntryStyles(std::string_view StyleSheet) {
+  const std::vector<std::string_view> all = lines(StyleSheet);
   for (std::size_t i = 0; i + 1 < all.size(); i += 3) {
     const std::string_view number = trimmed(all[i]);
     if (!isNumber(number)) continue;
@@ -45,7 +47,7 @@ TEntryStyles::TEntryStyles(std::string_view styleSheet) {
   }
 }
 
-std::string TEntryStyles::apply(std::string_view text) const {
+std::string TEntryStyles::Apply(std::string_view text) const {
   if (m_styles.empty() || text.find('`') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size() * 2);
@@ -87,4 +89,22 @@ std::string TEntryStyles::apply(std::string_view text) const {
   return out;
 }
 
-}  // namespace lexiscribe::app
+TEntryStyles TEntryStyles::Of(const TCustomMDict& Dict) {
+  if (Dict.Kind() == TDictionaryKind::Resources) return {};
+  const std::string sheet = Dict.Header.Value("StyleSheet");
+  if (sheet.empty()) return {};
+  // A sheet the dictionary's encoding cannot hold is used as it is.
+  const std::optional<std::string> converted = FromUtf8(sheet, Dict.GetEncoding());
+  return TEntryStyles(converted ? *converted : sheet);
+}
+
+std::string EntriesPageText(const std::vector<TFoundEntry>& Entries, const TEntryStyles& Styles) {
+  std::string text;
+  for (const TFoundEntry& entry : Entries) {
+    if (!text.empty()) text += "\r\n<hr class=\"lexiscribe-entry-rule\">\r\n";
+    text += Styles.Apply(entry.Text);
+  }
+  return text;
+}
+
+}  // namespace lexiscribe

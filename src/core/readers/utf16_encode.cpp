@@ -1,10 +1,10 @@
-#include "readers/detail/utf16_encode.h"
+#include "readers/utf16_encode.h"
 
 #include <cstdint>
 
 #include <utf8proc.h>
 
-namespace lexiscribe::detail {
+namespace lexiscribe {
 
 namespace {
 
@@ -47,4 +47,4 @@ bool AppendUtf16Le(std::string_view utf8, std::string& out) {
   return true;
 }
 
-}  // namespace lexiscribe::detail
+}  // namespace lexiscribe

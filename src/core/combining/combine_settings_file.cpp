@@ -1,4 +1,4 @@
-#include "combining/settings_file.h"
+#include "combining/combine_settings_file.h"
 
 #include <map>
 
@@ -13,8 +13,8 @@
 
 namespace lexiscribe {
 
-void LoadSettingsFile(const std::filesystem::path& Name, TUniteSettings& Settings,
-                      std::vector<std::string>* Warnings) {
+void LoadCombineSettingsFile(const std::filesystem::path& Name, TUniteSettings& Settings,
+                             std::vector<std::string>* Warnings) {
   TListStream lines(Name);
   std::map<std::string, std::uint64_t, std::less<>> given;  // name -> the line that gave it first
   for (std::string text; lines.Next(text);) {

@@ -8,7 +8,7 @@
 #include "common/line_reader.h"
 #include "common/utf8_check.h"
 
-namespace lexiscribe::detail {
+namespace lexiscribe {
 
 // What a line is to the scan, for an observer.
 enum class ScannedLineKind {
@@ -152,4 +152,4 @@ class EndLineMatcher {
   int m_state = 0;  // 0 leading blanks, 1 to 3 bytes of "</>" seen, 4 trailing blanks, 5 no end line
 };
 
-}  // namespace lexiscribe::detail
+}  // namespace lexiscribe

@@ -1,4 +1,4 @@
-#include "readers/detail/source_text_scan.h"
+#include "readers/source_text_scan.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "common/utf8_check.h"
 
-namespace lexiscribe::detail {
+namespace lexiscribe {
 
 namespace {
 
@@ -202,4 +202,4 @@ bool SourceTextScanner::Next(SourceTextEntry& Entry) {
   return false;
 }
 
-}  // namespace lexiscribe::detail
+}  // namespace lexiscribe

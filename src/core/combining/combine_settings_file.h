@@ -15,8 +15,8 @@ namespace lexiscribe {
 // naming the file and the line for an unknown name, a bad value or a line without "=", Error(Io)
 // when the file cannot be read. A name given again overrides the earlier value; Warnings (when
 // given) receives a line saying so, naming the file and both lines.
-void LoadSettingsFile(const std::filesystem::path& Name, TUniteSettings& Settings,
-                      std::vector<std::string>* Warnings = nullptr);
+void LoadCombineSettingsFile(const std::filesystem::path& Name, TUniteSettings& Settings,
+                             std::vector<std::string>* Warnings = nullptr);
 
 // The lines of a pattern memo file, read as a list is (TListStream: split at CR LF, CR or LF; no
 // empty line after a final line break; a UTF-8 mark dropped, UTF-16 with its mark converted), each
