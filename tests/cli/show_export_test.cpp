@@ -85,7 +85,7 @@ TEST(CliShow, PageAsTheWindowBuildsIt) {
   ASSERT_EQ(RunCli(dir, {"pack", (dir / "p.txt").string(), "-o", mdx, "--stylesheet", (dir / "style.txt").string()}).code,
             0);
   const std::string page =
-      "\xEF\xBB\xBF<html><body><b>fruit</b>\r\n<hr class=\"lexiscribe-entry-rule\">\r\nsecond</body></html>\r\n";
+      "\xEF\xBB\xBF<html><body><b>fruit</b>\r\n\r\n<hr class=\"lexiscribe-entry-rule\">\r\nsecond\r\n</body></html>\r\n";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"show", mdx, "pear", "--page"},
                                                std::vector<std::string>{"show", mdx, "peach", "--page"}}) {
     const CliResult r = RunCli(dir, args);
