@@ -63,9 +63,9 @@ void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration);
 // Test hold point: with LEXISCRIBE_TEST_HOLD_AT=N (a whole number from 1) in the environment, a
 // progress bar's Nth report says "lexiscribe-cli: held at progress report N" on standard error and
 // waits there until one of those signals asks the command to stop, SIGUSR1 lets it go on, or the
-// process that started it ends. Tests use
-// it to signal a command at a known point of its work, whatever the speed of the machine. Without the
-// variable nothing waits, and SIGUSR1 keeps its default action.
+// process that started it ends. Tests use it to signal a command at a known point of its work,
+// whatever the speed of the machine. Without the variable nothing waits, and SIGUSR1 keeps its
+// default action.
 void InstallInterruptHandler();
 bool InterruptRequested();
 // The exit status for a run stopped by a signal: 128 + its number (130 for Ctrl+C), as shells report it.
