@@ -10,6 +10,7 @@ packages=(
   libcli11-dev libfmt-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qtkeychain-qt6-dev libqscintilla2-qt6-dev libhunspell-dev hunspell-en-us shared-mime-info
   qt6-webengine-dev qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good xvfb xauth fonts-wqy-microhei
+  clang libclang-rt-dev
 )
 
 missing=()

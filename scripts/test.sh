@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds a debug tree with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build/asan/ and runs every test there, then builds the core and the concurrency tests with
-# ThreadSanitizer in build/tsan/ and runs those. Both trees treat compiler warnings as errors.
+# ThreadSanitizer in build/tsan/ and runs those (both trees treat compiler warnings as errors), and
+# at last, when no ctest arguments are given, runs each fuzz target for a minute (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -25,3 +26,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 "${norandom[@]}" ctest --test-dir build/tsan -L concurrency --output-on-failure "$@"
+
+# The fuzz targets, built with clang in build/fuzz/, each run for 60 s from its seed corpus; not when
+# the arguments pick some tests.
+if (($# == 0)); then scripts/fuzz.sh 60; fi

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -17,6 +22,36 @@ namespace lexiscribe::cli {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;  // the signal that asked to stop; set by the handler only
+volatile std::sig_atomic_t g_released = 0;     // SIGUSR1 let the test hold point go on
+
+extern "C" void OnRelease(int) { g_released = 1; }
+
+// LEXISCRIBE_TEST_HOLD_AT as a report number, or 0 when it is unset or not a whole number from 1.
+long HoldAtFromEnvironment() {
+  const char* value = std::getenv("LEXISCRIBE_TEST_HOLD_AT");
+  if (!value) return 0;
+  const std::string_view text(value);
+  const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (text.empty() || text.size() > 9 || !digits) return 0;
+  return std::strtol(value, nullptr, 10);
+}
+
+// The progress report the test hold point waits at (0: none), read once.
+long HoldAt() {
+  static const long value = HoldAtFromEnvironment();
+  return value;
+}
+
+// The test hold point: waits at report Number until a stop is asked, SIGUSR1 came or the process
+// that started the program has ended (a test that failed leaves no program waiting for ever).
+void HoldIfAsked(long Number) {
+  if (HoldAt() == 0 || Number != HoldAt()) return;
+  const pid_t parent = ::getppid();
+  fmt::print(stderr, "lexiscribe-cli: held at progress report {}\n", Number);
+  std::fflush(stderr);
+  while (g_interrupted == 0 && g_released == 0 && ::getppid() == parent)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 extern "C" void OnInterrupt(int signal) {
   if (g_interrupted != 0) {
@@ -56,6 +91,13 @@ void InstallInterruptHandler() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+
+  if (HoldAt() != 0) {
+    struct sigaction release {};
+    release.sa_handler = OnRelease;
+    sigemptyset(&release.sa_mask);
+    sigaction(SIGUSR1, &release, nullptr);
+  }
 }
 
 bool InterruptRequested() { return g_interrupted != 0; }
@@ -68,6 +110,7 @@ ProgressBar::~ProgressBar() { Finish(); }
 
 TProgressProc ProgressBar::Proc() {
   return [this](void*, int percent, bool& abort) {
+    HoldIfAsked(++m_reports);
     if (InterruptRequested()) abort = true;
     Draw(percent);
   };

@@ -20,7 +20,8 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitBrokenPipe = 141;
 
 // A progress bar on standard error, drawn only when standard error is a terminal. Its Proc() sets
-// Abort once SIGINT arrived, so long operations stop cleanly on Ctrl+C.
+// Abort once SIGINT arrived, so long operations stop cleanly on Ctrl+C. Proc() is also the test hold
+// point (see InstallInterruptHandler).
 class ProgressBar {
  public:
   explicit ProgressBar(std::string label);
@@ -35,6 +36,7 @@ class ProgressBar {
   std::string m_label;
   bool m_tty;
   int m_last = -1;
+  long m_reports = 0;  // progress reports so far, for the test hold point
 };
 
 // Runs Work, which writes Output; a cancel (Ctrl+C) that names no file is reported as the cancel of
@@ -57,6 +59,13 @@ void AddRegistrationOptions(CLI::App& Command, TRegistration& Registration);
 // cancel does: its temporary files removed, its output left as it was. A second such signal ends the
 // program at once. A signal ignored when the program starts (nohup) stays ignored. SIGPIPE is ignored: writing to a closed pipe is then a write error, which ends the
 // command the same clean way.
+//
+// Test hold point: with LEXISCRIBE_TEST_HOLD_AT=N (a whole number from 1) in the environment, a
+// progress bar's Nth report says "lexiscribe-cli: held at progress report N" on standard error and
+// waits there until one of those signals asks the command to stop, SIGUSR1 lets it go on, or the
+// process that started it ends. Tests use it to signal a command at a known point of its work,
+// whatever the speed of the machine. Without the variable nothing waits, and SIGUSR1 keeps its
+// default action.
 void InstallInterruptHandler();
 bool InterruptRequested();
 // The exit status for a run stopped by a signal: 128 + its number (130 for Ctrl+C), as shells report it.

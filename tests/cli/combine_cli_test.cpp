@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -27,14 +28,16 @@ struct Result {
   std::string err;
 };
 
-// Starts the program Argv[0] with standard error going to Err; Tmp becomes its $TMPDIR.
-pid_t SpawnProgram(std::vector<std::string> argv, const std::filesystem::path& err, const std::filesystem::path& tmp) {
+// Starts the program Argv[0] with standard error going to Err; Tmp becomes its $TMPDIR. Held: it
+// waits at its first progress report (see WaitUntilHeld).
+pid_t SpawnProgram(std::vector<std::string> argv, const std::filesystem::path& err, const std::filesystem::path& tmp,
+                   bool held = false) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
-  std::vector<std::string> env{"TMPDIR=" + tmp.string()};
-  for (char** e = environ; *e; ++e)
-    if (!std::string_view(*e).starts_with("TMPDIR=")) env.emplace_back(*e);
+  std::vector<std::string> settings{"TMPDIR=" + tmp.string()};
+  if (held) settings.push_back(test::kHoldAtFirstReport);
+  std::vector<std::string> env = test::EnvironmentWith(settings);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -42,26 +45,28 @@ pid_t SpawnProgram(std::vector<std::string> argv, const std::filesystem::path& e
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const test::DefaultStopSignals attributes;
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv.front().c_str(), &actions, nullptr, pointers.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, argv.front().c_str(), &actions, attributes.Get(), pointers.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
 // Starts lexiscribe-cli with the arguments (see SpawnProgram).
-pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& err, const std::filesystem::path& tmp) {
+pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& err, const std::filesystem::path& tmp,
+            bool held = false) {
   std::vector<std::string> argv{LEXISCRIBE_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
-  return SpawnProgram(std::move(argv), err, tmp);
+  return SpawnProgram(std::move(argv), err, tmp, held);
 }
 
 // Starts lexiscribe-cli with the arguments through a shell that runs Command, in which "$@" stands for
 // the program and its arguments ("ulimit -n 50; exec \"$@\"").
 pid_t SpawnInShell(const std::string& command, const std::vector<std::string>& args, const std::filesystem::path& err,
-                   const std::filesystem::path& tmp) {
+                   const std::filesystem::path& tmp, bool held = false) {
   std::vector<std::string> argv{"/bin/sh", "-c", command, "sh", LEXISCRIBE_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
-  return SpawnProgram(std::move(argv), err, tmp);
+  return SpawnProgram(std::move(argv), err, tmp, held);
 }
 
 int Wait(pid_t pid) {
@@ -178,22 +183,27 @@ TEST_F(CombineCli, ErrorsLeaveThePreviousOutput) {
   EXPECT_TRUE(ScratchEmpty());
 }
 
+// Two inputs of a few hundred entries; the run is held at its first progress report, once the
+// merge has begun, until a test signals it.
+void WriteTwoInputs(const TempDir& dir) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += Entry("word" + std::to_string(i * 7919 % 300), "<p>some body text</p>");
+  WriteFile(dir / "a.txt", text);
+  WriteFile(dir / "b.txt", text);
+}
+
 TEST_F(CombineCli, CtrlCStopsTheRunAndKeepsThePreviousOutput) {
-  std::string big;
-  for (int i = 0; i < 300000; ++i) big += Entry("word" + std::to_string(i * 7919LL % 300000), "<p>some body text</p>");
-  WriteFile(m_dir / "a.txt", big);
-  WriteFile(m_dir / "b.txt", big);
+  WriteTwoInputs(m_dir);
   WriteFile(m_dir / "out.txt", "previous");
   const pid_t pid = Spawn({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("b.txt")}, m_dir / "err.txt",
-                          m_dir / "tmp");
+                          m_dir / "tmp", true);
   ASSERT_GT(pid, 0);
-  // Interrupt once the merge has begun (the handler is in place by then).
-  for (int i = 0; i < 3000 && ReadFile(m_dir / "err.txt").find("Doing ") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const bool held = test::WaitUntilHeld(pid, m_dir / "err.txt");
   kill(pid, SIGINT);
   const int code = Wait(pid);
   const std::string err = ReadFile(m_dir / "err.txt");
-  if (code == 0) GTEST_SKIP() << "the run ended before the interrupt arrived";
+  ASSERT_TRUE(held) << err;
+  EXPECT_NE(err.find("Doing "), std::string::npos) << "the merge had not begun\n" << err;
   EXPECT_EQ(code, 130);  // 128 + SIGINT, as a shell reports a program stopped by Ctrl+C
   EXPECT_NE(err.find(Path("out.txt") + ": combining cancelled; the output file was not changed"), std::string::npos)
       << err;
@@ -204,21 +214,17 @@ TEST_F(CombineCli, CtrlCStopsTheRunAndKeepsThePreviousOutput) {
 // SIGTERM and SIGHUP ended the run on the spot and left its scratch copies in $TMPDIR and its
 // temporary output beside the target; they now stop it as Ctrl+C does.
 TEST_F(CombineCli, TerminationSignalsRemoveEveryTemporaryFile) {
-  std::string big;
-  for (int i = 0; i < 300000; ++i) big += Entry("word" + std::to_string(i * 7919LL % 300000), "<p>some body text</p>");
-  WriteFile(m_dir / "a.txt", big);
-  WriteFile(m_dir / "b.txt", big);
+  WriteTwoInputs(m_dir);
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     WriteFile(m_dir / "out.txt", "previous");
     const pid_t pid = Spawn({"combine", "-o", Path("out.txt"), Path("a.txt"), Path("b.txt")}, m_dir / "err.txt",
-                            m_dir / "tmp");
+                            m_dir / "tmp", true);
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 3000 && ReadFile(m_dir / "err.txt").find("Doing ") == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool held = test::WaitUntilHeld(pid, m_dir / "err.txt");
     kill(pid, signal);
     const int code = Wait(pid);
-    if (code == 0) GTEST_SKIP() << "the run ended before the signal arrived";
+    ASSERT_TRUE(held) << ReadFile(m_dir / "err.txt");
     EXPECT_EQ(code, 128 + signal) << ReadFile(m_dir / "err.txt");
     EXPECT_EQ(ReadFile(m_dir / "out.txt"), "previous");
     EXPECT_TRUE(ScratchEmpty());
@@ -228,19 +234,16 @@ TEST_F(CombineCli, TerminationSignalsRemoveEveryTemporaryFile) {
 
 // A hangup ignored by the caller (nohup) stays ignored: the run goes on to its end.
 TEST_F(CombineCli, IgnoredHangupDoesNotStopTheRun) {
-  std::string big;
-  for (int i = 0; i < 100000; ++i) big += Entry("word" + std::to_string(i * 7919LL % 100000), "<p>some body text</p>");
-  WriteFile(m_dir / "a.txt", big);
+  WriteTwoInputs(m_dir);
   const pid_t pid = SpawnInShell("trap '' HUP; exec \"$@\"",
                                  {"combine", "-o", Path("out.txt"), Path("a.txt"), Path("a.txt")}, m_dir / "err.txt",
-                                 m_dir / "tmp");
+                                 m_dir / "tmp", true);
   ASSERT_GT(pid, 0);
-  for (int i = 0; i < 3000 && ReadFile(m_dir / "err.txt").find("Sorting") == std::string::npos &&
-                  ReadFile(m_dir / "err.txt").find("Doing ") == std::string::npos;
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const bool held = test::WaitUntilHeld(pid, m_dir / "err.txt");
   kill(pid, SIGHUP);
+  kill(pid, SIGUSR1);  // lets the held run go on
   EXPECT_EQ(Wait(pid), 0) << ReadFile(m_dir / "err.txt");
+  ASSERT_TRUE(held) << ReadFile(m_dir / "err.txt");
   EXPECT_NE(ReadFile(m_dir / "out.txt").find("word0\r\n"), std::string::npos);
   EXPECT_TRUE(ScratchEmpty());
 }

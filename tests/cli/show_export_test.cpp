@@ -146,64 +146,47 @@ TEST(CliExport, ReferenceListIncludeExcludeAndNotFound) {
   EXPECT_FALSE(std::filesystem::exists(dir / "y.txt"));
 }
 
-// Whether the process has a handler for SIGINT (bit 2 of SigCgt in /proc/PID/status).
-bool SigintHandled(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
-  return false;
-}
-
 TEST(CliExport, InterruptKeepsThePreviousOutput) {
   TempDir dir;
-  // Large enough that the export is still running when the signal comes.
   std::string text;
-  for (int i = 0; i < 400000; ++i) text += "word" + std::to_string(i) + "\r\n<p>" + std::string(60, 'x') + "</p>\r\n</>\r\n";
+  for (int i = 0; i < 200; ++i) text += "word" + std::to_string(i) + "\r\n<p>" + std::string(60, 'x') + "</p>\r\n</>\r\n";
   WriteFile(dir / "big.txt", text);
   WriteFile(dir / "out.txt", "previous");
   std::vector<std::string> argv{LEXISCRIBE_CLI, "export", (dir / "big.txt").string(), "-o", (dir / "out.txt").string()};
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
+  // The export waits at its first progress report, by then writing its temporary output, until the
+  // signal comes.
+  std::vector<std::string> env = test::EnvironmentWith({test::kHoldAtFirstReport});
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::filesystem::path err = dir.Path().parent_path() / (dir.Path().filename().string() + ".err");
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const test::DefaultStopSignals attributes;
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, LEXISCRIBE_CLI, &actions, nullptr, pointers.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, LEXISCRIBE_CLI, &actions, attributes.Get(), pointers.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // The signal goes once the export is writing its temporary output (so the handler is in place and
-  // the message can name the output); a fixed delay failed under load, before the handler existed.
+  const bool held = test::WaitUntilHeld(pid, err);
+  std::size_t temporary = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    temporary += entry.path().filename().string().starts_with(".out.txt.");
+  kill(pid, SIGINT);
   int status = 0;
-  bool finished = false;
-  for (int i = 0; i < 6000 && !finished; ++i) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      finished = true;
-      break;
-    }
-    bool writing = false;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      writing = writing || entry.path().filename().string().starts_with(".out.txt.");
-    if (writing && SigintHandled(pid)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!finished) {
-    kill(pid, SIGINT);
-    waitpid(pid, &status, 0);
-  }
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(held) << ReadFile(err);
+  EXPECT_EQ(temporary, 1u) << "the export was not writing yet";
+
   ASSERT_TRUE(WIFEXITED(status));
-  const std::string out = ReadFile(dir / "out.txt");
-  if (WEXITSTATUS(status) == 0) {
-    EXPECT_EQ(out, text);  // finished before the signal
-  } else {
-    EXPECT_EQ(WEXITSTATUS(status), 130);  // 128 + SIGINT
-    EXPECT_EQ(out, "previous");
-    // The message names the file that was being written.
-    EXPECT_NE(ReadFile(err).find((dir / "out.txt").string() + ": cancelled"), std::string::npos) << ReadFile(err);
-  }
+  EXPECT_EQ(WEXITSTATUS(status), 130);  // 128 + SIGINT
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "previous");
+  // The message names the file that was being written.
+  EXPECT_NE(ReadFile(err).find((dir / "out.txt").string() + ": cancelled"), std::string::npos) << ReadFile(err);
   std::filesystem::remove(err);
-  // No temporary file is left beside the output either way.
+  // No temporary file is left beside the output.
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2u);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -62,6 +66,61 @@ inline CliResult RunCliAfter(const TempDir& dir, const std::string& prelude, con
   std::vector<std::string> argv{"/bin/sh", "-c", prelude + "; exec \"$0\" \"$@\"", LEXISCRIBE_CLI};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(dir, std::move(argv));
+}
+
+// This process's environment with the given NAME=VALUE settings put in place of their names' values.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
+  std::vector<std::string> env = settings;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    bool replaced = false;
+    for (const std::string& setting : settings)
+      replaced = replaced || entry.starts_with(setting.substr(0, setting.find('=') + 1));
+    if (!replaced) env.emplace_back(entry);
+  }
+  return env;
+}
+
+// Spawn attributes that give a child the default actions of SIGINT, SIGTERM and SIGHUP, so that a
+// test signalling it works also when the test itself was started with them ignored (a background job
+// of a script).
+class DefaultStopSignals {
+ public:
+  DefaultStopSignals() {
+    posix_spawnattr_init(&m_attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+    posix_spawnattr_setsigdefault(&m_attributes, &signals);
+    posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~DefaultStopSignals() { posix_spawnattr_destroy(&m_attributes); }
+  DefaultStopSignals(const DefaultStopSignals&) = delete;
+  DefaultStopSignals& operator=(const DefaultStopSignals&) = delete;
+  const posix_spawnattr_t* Get() const { return &m_attributes; }
+
+ private:
+  posix_spawnattr_t m_attributes;
+};
+
+// The setting that makes lexiscribe-cli wait at its first progress report (see its test hold point)
+// until a signal stops it or SIGUSR1 lets it go on, and what it says on standard error once it waits.
+inline const std::string kHoldAtFirstReport = "LEXISCRIBE_TEST_HOLD_AT=1";
+inline constexpr std::string_view kHeldText = "lexiscribe-cli: held at progress report";
+
+// Waits until the file Err, standard error of the process Pid, says that the process is held. False
+// when the process ends first (it is left for waitpid) or nothing comes within two minutes: only a
+// fault ends the wait there, so the bound can be generous.
+inline bool WaitUntilHeld(pid_t pid, const std::filesystem::path& err) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadFile(err).find(kHeldText) != std::string::npos) return true;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 }  // namespace lexiscribe::test

@@ -101,7 +101,10 @@ std::string HeaderText(const MDictWriterOptions& options) {
         {"DataSourceFormat", "106"},
         {"StyleSheet", HeaderValue("style sheet", options.StyleSheet)},
     };
-    for (const auto& [name, value] : options.Attributes) {
+    for (const auto& given : options.Attributes) {
+      // Named references, not a structured binding: clang before 16 cannot capture a binding.
+      const std::string& name = given.first;
+      const std::string& value = given.second;
       CheckAttributeName(name);
       std::string escaped = HeaderValue(fmt::format("attribute {}", name), value);
       const auto same = std::find_if(attributes.begin(), attributes.end(),
