@@ -157,6 +157,7 @@ TProblemsPanel::TProblemsPanel(QWidget *parent) : QWidget(parent), m_job(new Job
   layout->setSpacing(0);
   auto *header = new QHBoxLayout;
   header->setContentsMargins(4, 2, 2, 2);
+  header->setSpacing(8);
   m_title = new QLabel(QStringLiteral("Problems"), this);
   m_title->setObjectName(QStringLiteral("lblProblems"));
   QFont bold = m_title->font();
