@@ -117,8 +117,8 @@ private slots:
     QVERIFY(panel().isVisible());
     QCOMPARE(rows(), QStringList({QStringLiteral("4:1 blank-line"), QStringLiteral("6:9 broken-redirect"),
                                   QStringLiteral("8:6 headword-space")}));
-    QVERIFY(view->markersAtLine(3) & (1u << gutter::kProblemMarker));
-    QVERIFY(view->markersAtLine(7) & (1u << (gutter::kProblemMarker + 1)));
+    QVERIFY(view->markersAtLine(3) & (1u << gutter::problemMarker(0)));
+    QVERIFY(view->markersAtLine(7) & (1u << gutter::problemMarker(1)));
     QVERIFY(!(view->markersAtLine(0) & (7u << gutter::kProblemMarker)));
 
     // Enter on a row: the redirect's target is selected.

@@ -123,8 +123,8 @@ void setUpMargins(QsciScintilla *v, bool lower) {
     mask |= 1 << kUpperBookmark;
   }
   for (int severity = 0; severity < 3; ++severity) {
-    v->markerDefine(problemPixmap(severity), kProblemMarker + severity);
-    mask |= 1 << (kProblemMarker + severity);
+    v->markerDefine(problemPixmap(severity), problemMarker(severity));
+    mask |= 1 << problemMarker(severity);
   }
   v->setMarginMarkerMask(kSymbolMargin, mask);
   v->markerDefine(QsciScintilla::Invisible, kRangeAnchor);

@@ -23,8 +23,11 @@ inline constexpr int kRangeExpanded = 14;
 inline constexpr int kRangeCollapsed = 15;
 inline constexpr int kRangeHighlight = 16;   // line background
 inline constexpr int kRangeLine = 17;        // a line under a text line
-// A line with a problem the source check found: error, warning, note (kProblemMarker + severity).
+// A line with a problem the source check found: markers 18-20, a note's lowest, so that an error's
+// image is drawn over the others of its line (problemMarker).
 inline constexpr int kProblemMarker = 18;
+// The marker of a severity (0 error, 1 warning, 2 note).
+inline constexpr int problemMarker(int severity) { return kProblemMarker + 2 - severity; }
 
 // Indicators (container range 8 and up); these too belong to the shared text.
 inline constexpr int kSpellIndicator = 8;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -241,8 +242,19 @@ bool TProblemsPanel::isBusy() const { return m_job->isRunning(); }
 
 void TProblemsPanel::cancel() { m_job->cancel(); }
 
-void TProblemsPanel::begin(const QString &message) {
+void TProblemsPanel::showPanel() {
+  if (isVisible()) return;
   show();
+  // The first time it shows, the panel takes a quarter of the height it shares with the documents.
+  auto *split = qobject_cast<QSplitter *>(parentWidget());
+  if (m_sized || !split || split->count() != 2) return;
+  m_sized = true;
+  const int total = split->height();
+  split->setSizes(split->indexOf(this) == 1 ? QList<int>{total - total / 4, total / 4} : QList<int>{total / 4, total - total / 4});
+}
+
+void TProblemsPanel::begin(const QString &message) {
+  showPanel();
   m_summary->setText(message);
   m_bar->setValue(0);
   m_bar->show();
@@ -330,6 +342,12 @@ void TProblemsPanel::showResult(TEditorFrame *doc, std::vector<TProblem> problem
                                 bool changed) {
   if (m_doc && m_doc != doc) clearMarks(m_doc);
   m_doc = doc;
+  // The list goes with its document.
+  disconnect(m_docGone);
+  m_docGone = connect(doc, &QObject::destroyed, this, [this] {
+    m_model->reset([&] { m_problems.clear(); });
+    m_summary->clear();
+  });
   m_model->reset([&] { m_problems = std::move(problems); });
   QString text = m_summaryText.arg(summary.Errors).arg(summary.Warnings).arg(summary.Notes).arg(summary.Entries);
   const std::uint64_t total = summary.Errors + summary.Warnings + summary.Notes;
@@ -337,13 +355,14 @@ void TProblemsPanel::showResult(TEditorFrame *doc, std::vector<TProblem> problem
   if (changed) text += QStringLiteral(" - ") + m_changedText;
   m_summary->setText(text);
   placeMarks();
-  show();
+  showPanel();
   Q_EMIT checked();
 }
 
 void TProblemsPanel::clear() {
   if (m_doc) clearMarks(m_doc);
   m_model->reset([&] { m_problems.clear(); });
+  disconnect(m_docGone);
   m_doc = nullptr;
   m_summary->clear();
 }
@@ -380,7 +399,7 @@ void TProblemsPanel::clearMarks(TEditorFrame *doc) {
   for (int severity = 0; severity < 3; ++severity) {
     v->SendScintilla(Sci::SCI_SETINDICATORCURRENT, gutter::kProblemIndicator + severity);
     v->SendScintilla(Sci::SCI_INDICATORCLEARRANGE, 0L, length);
-    v->SendScintilla(Sci::SCI_MARKERDELETEALL, gutter::kProblemMarker + severity);
+    v->SendScintilla(Sci::SCI_MARKERDELETEALL, gutter::problemMarker(severity));
   }
 }
 
@@ -408,7 +427,7 @@ void TProblemsPanel::placeMarks() {
     const long line = v->SendScintilla(Sci::SCI_LINEFROMPOSITION, start);
     if (line != lastLine[severity]) {
       lastLine[severity] = line;
-      v->SendScintilla(Sci::SCI_MARKERADD, line, gutter::kProblemMarker + severity);
+      v->SendScintilla(Sci::SCI_MARKERADD, line, gutter::problemMarker(severity));
     }
   }
 }

@@ -106,6 +106,8 @@ Q_SIGNALS:
   void checked();
 
 private:
+  // Shows the panel (a quarter of the splitter it lies in, the first time).
+  void showPanel();
   void begin(const QString &message);
   void end();
   void showResult(TEditorFrame *doc, std::vector<TProblem> problems, const TCheckSummary &summary, bool changed);
@@ -124,6 +126,8 @@ private:
   QToolButton *m_close;
   Job *m_job;
   QPointer<TEditorFrame> m_doc;
+  QMetaObject::Connection m_docGone;
+  bool m_sized = false;
   std::vector<TProblem> m_problems;
   std::function<void(TEditorFrame *)> m_activate;
   QString m_summaryText = QStringLiteral("%1 errors, %2 warnings, %3 notes in %4 entries");

@@ -33,14 +33,14 @@ public:
   // The current document's encoding: its menu reads the file again in another encoding or saves it
   // in one (Editor tab, "File" group; the status bar shows the same menu).
   QAction *encoding;
-  // Dictionary making (Editor tab, "Dictionary" group): check the current text (F7), go to the next
-  // or previous problem (F8, Shift+F8), build the .mdx (with the settings remembered for the text, or
-  // asking for them first), open the build settings.
-  QAction *check, *nextProblem, *previousProblem, *build, *buildSettings;
   // Application button, quick access, read-only Esc.
   QAction *exit, *quickAccessNew, *escClose;
   // MDict tab; disabled until the dictionary page exists.
   QAction *dictOpen, *exportCurrent, *exportCustom, *exportHeadwords, *exportMdx, *exportMdd, *combine;
+  // Dictionary making (Editor tab, "Dictionary" group): check the current text (F7), go to the next
+  // or previous problem (F8, Shift+F8), build the .mdx (with the settings remembered for the text, or
+  // asking for them first), open the build settings.
+  QAction *check, *nextProblem, *previousProblem, *build, *buildSettings;
 
 private:
   QAction *make(const char *name, const QString &caption, const char *icon = nullptr);

@@ -177,13 +177,6 @@ void TfrmMain::buildRibbon() {
   view->addButton(QStringLiteral("dxBtnEdUnindSel"), editor(EditorCommand::Unindent));
   view->addButton(QStringLiteral("dxBtnEdIndSel"), editor(EditorCommand::Indent));
 
-  RibbonGroup *making = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("Dictionary"), QStringLiteral("EditorDictionaryGroup"));
-  making->addButton(QStringLiteral("dxBtnEdCheck"), a.check);
-  making->addButton(QStringLiteral("dxBtnEdNextProblem"), a.nextProblem);
-  making->addButton(QStringLiteral("dxBtnEdPreviousProblem"), a.previousProblem);
-  making->addButton(QStringLiteral("dxBtnEdBuild"), a.build, false, true);
-  making->addButton(QStringLiteral("dxBtnEdBuildSettings"), a.buildSettings);
-
   RibbonGroup *dictFile = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("File"), QStringLiteral("MDictFileGroup"));
   dictFile->addButton(QStringLiteral("dxBtnDtOpen"), a.dictOpen, true);
   RibbonGroup *exports = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("Export"), QStringLiteral("MDictExportGroup"));
@@ -194,6 +187,13 @@ void TfrmMain::buildRibbon() {
   exports->addButton(QStringLiteral("dxBtnDtExportMdd"), a.exportMdd);
   RibbonGroup *combine = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("Combine"), QStringLiteral("MDictCombineGroup"));
   combine->addButton(QStringLiteral("dxBtnDtUnite"), a.combine);
+  // The Editor tab's last group: checking and building the source text.
+  RibbonGroup *making = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("Dictionary"), QStringLiteral("EditorDictionaryGroup"));
+  making->addButton(QStringLiteral("dxBtnEdCheck"), a.check);
+  making->addButton(QStringLiteral("dxBtnEdNextProblem"), a.nextProblem);
+  making->addButton(QStringLiteral("dxBtnEdPreviousProblem"), a.previousProblem);
+  making->addButton(QStringLiteral("dxBtnEdBuild"), a.build, false, true);
+  making->addButton(QStringLiteral("dxBtnEdBuildSettings"), a.buildSettings);
 
   m_ribbon->addQuickAccess(QStringLiteral("dxBtnEdSys1"), a.quickAccessNew);
   m_ribbon->addQuickAccess(QStringLiteral("QuickAccessExit"), a.exit);
