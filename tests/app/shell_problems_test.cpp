@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "shell_test_support.h"
 
@@ -266,14 +268,30 @@ private slots:
     }
     QVERIFY(found);
 
-    // Build again: no dialog but the report.
-    QFile::remove(out);
+    // Build again: no settings dialog, only the question about the warning; cancelled while it
+    // packs, the earlier .mdx stays as it was.
+    const QByteArray before = shell_test::readAll(out);
+    std::atomic<bool> held{false}, release{false};
     seen->clear();
-    shell_test::answerDialogs(1, [](QWidget *dialog, int) { answerBox(dialog, "buildWarnings", QMessageBox::No); }, seen);
+    shell_test::answerDialogs(
+        1,
+        [&](QWidget *dialog, int) {
+          panel().job().setWorkerProgressHook([&](int) {
+            held = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          });
+          answerBox(dialog, "buildWarnings", QMessageBox::Yes);
+        },
+        seen);
     m_window->actions().build->trigger();
-    QVERIFY(QTest::qWaitFor([&] { return seen->size() == 1; }, 60000));
-    QCOMPARE(seen->at(0).objectName, QStringLiteral("buildWarnings"));
-    QVERIFY(!QFileInfo::exists(out));  // declined
+    QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 60000));
+    QCOMPARE(seen->size(), 1);
+    QTest::mouseClick(panel().cancelButton(), Qt::LeftButton);
+    release = true;
+    QVERIFY(waitIdle());
+    panel().job().setWorkerProgressHook({});
+    QCOMPARE(panel().job().outcome(), Job::Outcome::Cancelled);
+    QCOMPARE(shell_test::readAll(out), before);
 
     // A new window with the same session file finds the settings.
     m_window.reset();
