@@ -14,6 +14,18 @@ namespace lexiscribe::app {
 class TMessageTexts : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Untitled MEMBER m_untitled)
+  Q_PROPERTY(QString BuildTitle MEMBER m_buildTitle)
+  Q_PROPERTY(QString BuildOutputNotMdx MEMBER m_buildOutputNotMdx)
+  Q_PROPERTY(QString BuildNoSuchFile MEMBER m_buildNoSuchFile)
+  Q_PROPERTY(QString BuildNoSuchFolder MEMBER m_buildNoSuchFolder)
+  Q_PROPERTY(QString SaveBeforeBuild MEMBER m_saveBeforeBuild)
+  Q_PROPERTY(QString BuildStopped MEMBER m_buildStopped)
+  Q_PROPERTY(QString BuildWarnings MEMBER m_buildWarnings)
+  Q_PROPERTY(QString Building MEMBER m_building)
+  Q_PROPERTY(QString BuildDone MEMBER m_buildDone)
+  Q_PROPERTY(QString BuildSkipped MEMBER m_buildSkipped)
+  Q_PROPERTY(QString OpenBuilt MEMBER m_openBuilt)
+  Q_PROPERTY(QString BuildCancelled MEMBER m_buildCancelled)
   Q_PROPERTY(QString SaveChanges MEMBER m_saveChanges)
   Q_PROPERTY(QString ConfirmTitle MEMBER m_confirmTitle)
   Q_PROPERTY(QString ErrorTitle MEMBER m_errorTitle)
@@ -79,18 +91,6 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString DeviceIdLabel MEMBER m_deviceIdLabel)
   Q_PROPERTY(QString EmailLabel MEMBER m_emailLabel)
   Q_PROPERTY(QString AboutText MEMBER m_aboutText)
-  Q_PROPERTY(QString BuildTitle MEMBER m_buildTitle)
-  Q_PROPERTY(QString BuildOutputNotMdx MEMBER m_buildOutputNotMdx)
-  Q_PROPERTY(QString BuildNoSuchFile MEMBER m_buildNoSuchFile)
-  Q_PROPERTY(QString BuildNoSuchFolder MEMBER m_buildNoSuchFolder)
-  Q_PROPERTY(QString SaveBeforeBuild MEMBER m_saveBeforeBuild)
-  Q_PROPERTY(QString BuildStopped MEMBER m_buildStopped)
-  Q_PROPERTY(QString BuildWarnings MEMBER m_buildWarnings)
-  Q_PROPERTY(QString Building MEMBER m_building)
-  Q_PROPERTY(QString BuildDone MEMBER m_buildDone)
-  Q_PROPERTY(QString BuildSkipped MEMBER m_buildSkipped)
-  Q_PROPERTY(QString OpenBuilt MEMBER m_openBuilt)
-  Q_PROPERTY(QString BuildCancelled MEMBER m_buildCancelled)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
