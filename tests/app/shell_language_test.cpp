@@ -28,6 +28,8 @@
 #include "shell/config_files.h"
 #include "shell/backstage.h"
 #include "shell/editor_page.h"
+#include "editor/problems_panel.h"
+#include "shell/build_dialog.h"
 #include "shell/language.h"
 #include "shell/main_actions.h"
 #include "shell/main_window.h"
@@ -171,6 +173,8 @@ private slots:
     QCOMPARE(file.applyToObject(&lexer), linesFor(chinese, QStringLiteral("TLexerPropertiesDialog")));
     TfrmExportEx exportDialog(nullptr);
     QCOMPARE(file.applyToObject(&exportDialog), linesFor(chinese, QStringLiteral("TfrmExportEx")));
+    TfrmBuild buildDialog(QStringLiteral("/tmp/words.txt"), TBuildSettings{}, nullptr);
+    QCOMPARE(file.applyToObject(&buildDialog), linesFor(chinese, QStringLiteral("TfrmBuild")));
     // The save question's buttons, as askSaveQuestion names them.
     QMessageBox question;
     for (const char *name : {"Yes", "No", "Cancel", "All"})
@@ -208,7 +212,9 @@ private slots:
     std::unique_ptr<QsciLexer> sourceText(createLexer(QStringLiteral("Dictionary source text")));
     TLexerPropertiesDialog lexer(sourceText.get(), nullptr);
     TfrmExportEx exportDialog(nullptr);
-    for (QObject *object : std::initializer_list<QObject *>{&find, &replace, &lexer, &exportDialog}) applyTo(object);
+    TfrmBuild buildDialog(QStringLiteral("/tmp/words.txt"), TBuildSettings{}, nullptr);
+    for (QObject *object : std::initializer_list<QObject *>{&find, &replace, &lexer, &exportDialog, &buildDialog})
+      applyTo(object);
     // A dictionary's tab (its page among its children), the combine wizard and the locked question.
     TDict dict;
     TfrmUnite wizard;
@@ -251,7 +257,15 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     languageCommand(window, QLatin1Char('&') + kChinese)->trigger();
     QStringList captions;
+    window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
+    window.problemsPanel().show();
     collectCaptions(&window, captions);
+    {
+      TfrmBuild build(dir.filePath(QStringLiteral("词.txt")), TBuildSettings{}, &window);
+      build.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&build));
+      collectCaptions(&build, captions);
+    }
     // A narrow window shows the ribbon's groups as buttons named by their captions.
     window.ribbon().setCurrentIndex(TfrmMain::EditorPageIndex);
     window.resize(520, 800);

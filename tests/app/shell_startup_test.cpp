@@ -292,7 +292,9 @@ private slots:
     QCOMPARE(tabs->tabText(0), QStringLiteral("Editor"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("MDict"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("EditorPage"));
+    // The documents with the Problems panel under them.
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("EditorArea"));
+    QVERIFY(pages->currentWidget()->isAncestorOf(&window.editorPage()));
     QVERIFY(window.statusBar()->isVisible());
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QVERIFY(!window.statusBar()->isVisible());

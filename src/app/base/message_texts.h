@@ -14,6 +14,18 @@ namespace lexiscribe::app {
 class TMessageTexts : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Untitled MEMBER m_untitled)
+  Q_PROPERTY(QString BuildTitle MEMBER m_buildTitle)
+  Q_PROPERTY(QString BuildOutputNotMdx MEMBER m_buildOutputNotMdx)
+  Q_PROPERTY(QString BuildNoSuchFile MEMBER m_buildNoSuchFile)
+  Q_PROPERTY(QString BuildNoSuchFolder MEMBER m_buildNoSuchFolder)
+  Q_PROPERTY(QString SaveBeforeBuild MEMBER m_saveBeforeBuild)
+  Q_PROPERTY(QString BuildStopped MEMBER m_buildStopped)
+  Q_PROPERTY(QString BuildWarnings MEMBER m_buildWarnings)
+  Q_PROPERTY(QString Building MEMBER m_building)
+  Q_PROPERTY(QString BuildDone MEMBER m_buildDone)
+  Q_PROPERTY(QString BuildSkipped MEMBER m_buildSkipped)
+  Q_PROPERTY(QString OpenBuilt MEMBER m_openBuilt)
+  Q_PROPERTY(QString BuildCancelled MEMBER m_buildCancelled)
   Q_PROPERTY(QString SaveChanges MEMBER m_saveChanges)
   Q_PROPERTY(QString ConfirmTitle MEMBER m_confirmTitle)
   Q_PROPERTY(QString ErrorTitle MEMBER m_errorTitle)
@@ -177,8 +189,39 @@ public:
   QString recoveryNotWritten(const QString &a) const { return m_recoveryNotWritten.arg(a); }
   QString documentsNotReopened() const { return m_documentsNotReopened; }
   QString noRecentFiles() const { return m_noRecentFiles; }
+  // Building a dictionary from the editor: the dialog's title and its faults (a path), the question
+  // before the text is saved (file), a build stopped by errors (file, count), the question when there
+  // are warnings (count, file), the panel's message while it packs (file), the report (file,
+  // entries, size, seconds), resource items not packed (count), the offer to open the result, and a
+  // cancelled build (file).
+  QString buildTitle() const { return m_buildTitle; }
+  QString buildOutputNotMdx(const QString &a) const { return m_buildOutputNotMdx.arg(a); }
+  QString buildNoSuchFile(const QString &a) const { return m_buildNoSuchFile.arg(a); }
+  QString buildNoSuchFolder(const QString &a) const { return m_buildNoSuchFolder.arg(a); }
+  QString saveBeforeBuild(const QString &a) const { return m_saveBeforeBuild.arg(a); }
+  QString buildStopped(const QString &file, qulonglong errors) const { return m_buildStopped.arg(file).arg(errors); }
+  QString buildWarnings(qulonglong warnings, const QString &file) const { return m_buildWarnings.arg(warnings).arg(file); }
+  QString building(const QString &a) const { return m_building.arg(a); }
+  QString buildDone(const QString &file, qulonglong entries, const QString &size, const QString &seconds) const {
+    return m_buildDone.arg(file).arg(entries).arg(size, seconds);
+  }
+  QString buildSkipped(qulonglong count) const { return m_buildSkipped.arg(count); }
+  QString openBuilt() const { return m_openBuilt; }
+  QString buildCancelled(const QString &a) const { return m_buildCancelled.arg(a); }
 
 private:
+  QString m_buildTitle = QStringLiteral("Build");
+  QString m_buildOutputNotMdx = QStringLiteral("The output must be an .mdx file other than the text: %1");
+  QString m_buildNoSuchFile = QStringLiteral("There is no file %1.");
+  QString m_buildNoSuchFolder = QStringLiteral("There is no folder %1.");
+  QString m_saveBeforeBuild = QStringLiteral("%1 has changes. Save them and build?");
+  QString m_buildStopped = QStringLiteral("The build of %1 stopped: the check found %2 error(s), listed under Problems.");
+  QString m_buildWarnings = QStringLiteral("The check found %1 warning(s) in %2, listed under Problems. Build anyway?");
+  QString m_building = QStringLiteral("Building %1 ...");
+  QString m_buildDone = QStringLiteral("%1 built: %2 entries, %3, in %4 s.");
+  QString m_buildSkipped = QStringLiteral("%1 item(s) of the resource folder were not packed.");
+  QString m_openBuilt = QStringLiteral("Open it on the MDict tab?");
+  QString m_buildCancelled = QStringLiteral("The build was cancelled; %1 is as it was.");
   QString m_untitled = QStringLiteral("Untitled");
   QString m_saveChanges = QStringLiteral("Save changes to %1?");
   QString m_confirmTitle = QStringLiteral("Confirm");

@@ -52,6 +52,39 @@ QPixmap removeSyncRangePixmap() {
   return pm;
 }
 
+QPixmap problemPixmap(int severity) {
+  QPixmap pm = blank();
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box(1, 1, kImageSize - 2, kImageSize - 2);
+  QFont f;
+  f.setPixelSize(10);
+  f.setBold(true);
+  p.setFont(f);
+  if (severity == 1) {
+    // A warning: an amber triangle with "!".
+    QPainterPath triangle;
+    triangle.moveTo(box.center().x(), box.top());
+    triangle.lineTo(box.right(), box.bottom());
+    triangle.lineTo(box.left(), box.bottom());
+    triangle.closeSubpath();
+    p.setPen(QColor(0x9a, 0x6a, 0x00));
+    p.setBrush(QColor(0xf5, 0xc2, 0x11));
+    p.drawPath(triangle);
+    p.setPen(Qt::black);
+    p.drawText(box.adjusted(0, 2, 0, 0), Qt::AlignCenter, QStringLiteral("!"));
+    return pm;
+  }
+  // An error: a red disc with "x"; a note: a blue disc with "i".
+  const bool error = severity == 0;
+  p.setPen(error ? QColor(0x90, 0x10, 0x10) : QColor(0x20, 0x40, 0x90));
+  p.setBrush(error ? QColor(0xe0, 0x1b, 0x24) : QColor(0x35, 0x84, 0xe4));
+  p.drawEllipse(box);
+  p.setPen(Qt::white);
+  p.drawText(box, Qt::AlignCenter, error ? QStringLiteral("x") : QStringLiteral("i"));
+  return pm;
+}
+
 QString lineNumberString(int line, bool caretLine, bool foldedHeader) {
   const int number = line + 1;
   if (number % 10 == 0 || foldedHeader || caretLine)
@@ -89,6 +122,10 @@ void setUpMargins(QsciScintilla *v, bool lower) {
     v->markerDefine(bookmarkPixmap(-1), kUpperBookmark);
     mask |= 1 << kUpperBookmark;
   }
+  for (int severity = 0; severity < 3; ++severity) {
+    v->markerDefine(problemPixmap(severity), problemMarker(severity));
+    mask |= 1 << problemMarker(severity);
+  }
   v->setMarginMarkerMask(kSymbolMargin, mask);
   v->markerDefine(QsciScintilla::Invisible, kRangeAnchor);
   v->markerDefine(QsciScintilla::BoxedMinus, kRangeExpanded);
@@ -118,6 +155,13 @@ void setUpMargins(QsciScintilla *v, bool lower) {
                    static_cast<long>(lower ? Sci::INDIC_BOX : Sci::INDIC_HIDDEN));
   v->SendScintilla(Sci::SCI_INDICSETFORE, kSyncWordIndicator, QColor(0x30, 0x80, 0x40));
   v->SendScintilla(Sci::SCI_INDICSETSTYLE, kSkippedIndicator, static_cast<long>(Sci::INDIC_HIDDEN));
+  const QColor problemColours[] = {QColor(0xe0, 0x1b, 0x24), QColor(0xc8, 0x8a, 0x00), QColor(0x35, 0x84, 0xe4)};
+  for (int severity = 0; severity < 3; ++severity) {
+    const int indicator = kProblemIndicator + severity;
+    v->SendScintilla(Sci::SCI_INDICSETSTYLE, indicator, static_cast<long>(Sci::INDIC_SQUIGGLEPIXMAP));
+    v->SendScintilla(Sci::SCI_INDICSETFORE, indicator, problemColours[severity]);
+    v->SendScintilla(Sci::SCI_INDICSETUNDER, indicator, 1L);
+  }
 }
 
 }  // namespace lexiscribe::app::gutter

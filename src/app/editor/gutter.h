@@ -23,6 +23,11 @@ inline constexpr int kRangeExpanded = 14;
 inline constexpr int kRangeCollapsed = 15;
 inline constexpr int kRangeHighlight = 16;   // line background
 inline constexpr int kRangeLine = 17;        // a line under a text line
+// A line with a problem the source check found: markers 18-20, a note's lowest, so that an error's
+// image is drawn over the others of its line (problemMarker).
+inline constexpr int kProblemMarker = 18;
+// The marker of a severity (0 error, 1 warning, 2 note).
+inline constexpr int problemMarker(int severity) { return kProblemMarker + 2 - severity; }
 
 // Indicators (container range 8 and up); these too belong to the shared text.
 inline constexpr int kSpellIndicator = 8;
@@ -31,12 +36,17 @@ inline constexpr int kLinkTextIndicator = 10;
 inline constexpr int kSyncRangeIndicator = 11;  // value = the range's id
 inline constexpr int kSyncWordIndicator = 12;
 inline constexpr int kSkippedIndicator = 13;    // hidden: text a jump left unstyled (TSourceTextLexer)
+// The spot of a problem the source check found: error, warning, note (kProblemIndicator + severity);
+// value = the problem's number + 1.
+inline constexpr int kProblemIndicator = 14;
 
 // Image of bookmark n (0-9): a small flag with its number.
 QPixmap bookmarkPixmap(int n);
 // Images of the sync-range gutter objects.
 QPixmap createSyncRangePixmap();
 QPixmap removeSyncRangePixmap();
+// Image of a problem's severity (0 error, 1 warning, 2 note), for the margin and the problem list.
+QPixmap problemPixmap(int severity);
 
 // Text of the lower view's line-number margin for the 0-based line: the number on every tenth line,
 // on a line where a folded block begins and on the caret's line; "-" on every fifth; "." otherwise.

@@ -54,6 +54,8 @@ public:
   bool readOnlyMode() const { return m_readOnly; }
 
   TEditorFrame *NewDocument();
+  // Brings one of the documents to the front (its tab or window made current).
+  void activateDocument(TEditorFrame *doc) { makeCurrent(doc); }
   // Opens a file, or activates the document that already has it. Throws the core's Error when the
   // file cannot be read; nothing changes then.
   TEditorFrame *OpenDocument(const QString &path);

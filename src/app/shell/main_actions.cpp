@@ -37,6 +37,15 @@ MainActions::MainActions(QWidget *window) : m_window(window) {
   m_editor = &TEditorTools::of(window)->actions();
   for (const EditorAction &entry : m_editor->entries()) m_all.push_back(entry.action);
 
+  check = make("actCheck", QStringLiteral("Check"), "format-text-underline");
+  check->setShortcut(QKeySequence(Qt::Key_F7));
+  nextProblem = make("actNextProblem", QStringLiteral("Next problem"), "go-down");
+  nextProblem->setShortcut(QKeySequence(Qt::Key_F8));
+  previousProblem = make("actPreviousProblem", QStringLiteral("Previous problem"), "go-up");
+  previousProblem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+  build = make("actBuild", QStringLiteral("Build"), "accessories-dictionary");
+  buildSettings = make("actBuildSettings", QStringLiteral("Build settings..."), "document-properties");
+
   exit = make("actExit", QStringLiteral("E&xit"), "application-exit");
   quickAccessNew = make("actSys1", QStringLiteral("New Button"), "document-new");
   quickAccessNew->setEnabled(false);  // the quick-access "New Button" has no command

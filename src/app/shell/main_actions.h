@@ -37,6 +37,10 @@ public:
   QAction *exit, *quickAccessNew, *escClose;
   // MDict tab; disabled until the dictionary page exists.
   QAction *dictOpen, *exportCurrent, *exportCustom, *exportHeadwords, *exportMdx, *exportMdd, *combine;
+  // Dictionary making (Editor tab, "Dictionary" group): check the current text (F7), go to the next
+  // or previous problem (F8, Shift+F8), build the .mdx (with the settings remembered for the text, or
+  // asking for them first), open the build settings.
+  QAction *check, *nextProblem, *previousProblem, *build, *buildSettings;
 
 private:
   QAction *make(const char *name, const QString &caption, const char *icon = nullptr);

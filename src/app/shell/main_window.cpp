@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -22,6 +23,7 @@
 #include "base/message_texts.h"
 #include "editor/editor_frame.h"
 #include "editor/editor_tools.h"
+#include "editor/problems_panel.h"
 #include "shell/backstage.h"
 #include "shell/combine_wiring.h"
 #include "shell/editor_page.h"
@@ -29,8 +31,10 @@
 #include "shell/language.h"
 #include "shell/main_actions.h"
 #include "shell/ribbon.h"
+#include "shell/source_tools.h"
 #include "base/session_state.h"
 #include "shell/status_panels.h"
+#include "browser/dict.h"
 #include "workspace/dictionary_workspace.h"
 #include "workspace/export_commands.h"
 
@@ -72,8 +76,18 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
   layout->addWidget(m_ribbon);
   m_pages = new QStackedWidget(main);
   m_pages->setObjectName(QStringLiteral("PageArea"));
-  m_editorPage = new EditorPage(*m_actions, *m_status, m_pages);
-  m_pages->addWidget(m_editorPage);
+  // The Problems panel lies under the documents, shown once a check has run.
+  auto *editorArea = new QSplitter(Qt::Vertical, m_pages);
+  editorArea->setObjectName(QStringLiteral("EditorArea"));
+  editorArea->setChildrenCollapsible(false);
+  m_editorPage = new EditorPage(*m_actions, *m_status, editorArea);
+  m_problems = new TProblemsPanel(editorArea);
+  m_problems->hide();
+  editorArea->addWidget(m_editorPage);
+  editorArea->addWidget(m_problems);
+  editorArea->setStretchFactor(0, 3);
+  editorArea->setStretchFactor(1, 1);
+  m_pages->addWidget(editorArea);
   m_dictionaries = new DictionaryWorkspace(m_pages);
   m_pages->addWidget(m_dictionaries);
   m_exports = new ExportCommands(*m_dictionaries, this, [this](const QString &text) {
@@ -82,6 +96,15 @@ TfrmMain::TfrmMain(StartOptions options, QWidget *parent)
       doc->lowerView()->append(text);
       showBackstage(false);
       m_ribbon->setCurrentIndex(EditorPageIndex);
+    }
+  });
+  m_sourceTools = new TSourceTools(*m_editorPage, *m_problems, *m_actions, this, [this](const QString &path) {
+    // A tab that shows the file already reads it again; otherwise a new tab opens it.
+    showBackstage(false);
+    m_ribbon->setCurrentIndex(MDictPageIndex);
+    if (!m_dictionaries->OpenDictionaryTab(path)) {
+      for (TDict *dict : m_dictionaries->dicts())
+        if (QFileInfo(dict->fileName()) == QFileInfo(path)) dict->reload();
     }
   });
   layout->addWidget(m_pages, 1);
@@ -164,6 +187,13 @@ void TfrmMain::buildRibbon() {
   exports->addButton(QStringLiteral("dxBtnDtExportMdd"), a.exportMdd);
   RibbonGroup *combine = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("Combine"), QStringLiteral("MDictCombineGroup"));
   combine->addButton(QStringLiteral("dxBtnDtUnite"), a.combine);
+  // The Editor tab's last group: checking and building the source text.
+  RibbonGroup *making = m_ribbon->addGroup(EditorPageIndex, QStringLiteral("Dictionary"), QStringLiteral("EditorDictionaryGroup"));
+  making->addButton(QStringLiteral("dxBtnEdCheck"), a.check);
+  making->addButton(QStringLiteral("dxBtnEdNextProblem"), a.nextProblem);
+  making->addButton(QStringLiteral("dxBtnEdPreviousProblem"), a.previousProblem);
+  making->addButton(QStringLiteral("dxBtnEdBuild"), a.build, false, true);
+  making->addButton(QStringLiteral("dxBtnEdBuildSettings"), a.buildSettings);
 
   m_ribbon->addQuickAccess(QStringLiteral("dxBtnEdSys1"), a.quickAccessNew);
   m_ribbon->addQuickAccess(QStringLiteral("QuickAccessExit"), a.exit);
@@ -187,6 +217,10 @@ void TfrmMain::connectActions() {
   a.editorCommands().setRunner([this, page](EditorCommand command) {
     runGuarded(this, [page, command] { page->runEditorCommand(command); });
   });
+  TSourceTools *tools = m_sourceTools;
+  connect(a.check, &QAction::triggered, this, guarded([tools] { tools->checkCurrent(); }));
+  connect(a.build, &QAction::triggered, this, guarded([tools] { tools->build(false); }));
+  connect(a.buildSettings, &QAction::triggered, this, guarded([tools] { tools->build(true); }));
   DictionaryWorkspace *dicts = m_dictionaries;
   ExportCommands *exports = m_exports;
   connect(a.dictOpen, &QAction::triggered, this, guarded([dicts] { dicts->openCommand(); }));

@@ -25,6 +25,8 @@ class StatusPanels;
 class TEditorFrame;
 class TfrmUnite;
 class TLocalizer;
+class TProblemsPanel;
+class TSourceTools;
 class TRecentFiles;
 class SessionState;
 
@@ -75,6 +77,9 @@ public:
   ExportCommands &exports() const { return *m_exports; }
   // The documents and dictionaries used last (File page, and "Recent" in both File groups).
   TRecentFiles &recentFiles() const { return *m_recent; }
+  // The Problems panel under the editor, and the commands that check and build the current text.
+  TProblemsPanel &problemsPanel() const { return *m_problems; }
+  TSourceTools &sourceTools() const { return *m_sourceTools; }
   // The combine wizard; null until "Files&&Entries" is first used.
   TfrmUnite *combineWizard() const { return m_unite; }
 
@@ -140,6 +145,8 @@ private:
   DictionaryWorkspace *m_dictionaries = nullptr;
   ExportCommands *m_exports = nullptr;
   TfrmUnite *m_unite = nullptr;  // a child of the window
+  TProblemsPanel *m_problems = nullptr;
+  TSourceTools *m_sourceTools = nullptr;
   StatusPanels *m_status = nullptr;
   bool m_started = false;
   bool m_readOnly = false;

@@ -19,6 +19,7 @@
 #include "common/error.h"
 #include "shell/main_window.h"
 #include "base/session_state.h"
+#include "shell/source_tools.h"
 #include "editor/editor_frame.h"
 #include "shell/backstage.h"
 #include "shell/editor_page.h"
@@ -47,6 +48,7 @@ void TfrmMain::setSessionState(std::shared_ptr<SessionState> session) {
   const QByteArray geometry = m_session->value(kGeometry).toByteArray();
   if (!geometry.isEmpty()) restoreGeometry(geometry);
   m_recent->setStore(m_session.get());
+  m_sourceTools->setStore(m_session.get());
   // Recovery copies live beside the state file, never beside the user's files.
   m_editorPage->setRecoveryFolder(TRecoveryCopies::folderBeside(m_session->file()));
 }
