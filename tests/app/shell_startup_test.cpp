@@ -149,7 +149,7 @@ private slots:
     QCOMPARE(seen->first().objectName, QStringLiteral("ErrorMessage"));
     QVERIFY(seen->first().text.contains(QStringLiteral("/data/no-such-words.mdx")));
     QCOMPARE(window.ribbon().currentIndex(), int(TfrmMain::MDictPageIndex));
-    QCOMPARE(window.dictionaries().dicts().size(), 0);
+    QTRY_COMPARE(window.dictionaries().dicts().size(), 0);  // the tab goes once the error is answered
   }
 
   // Every ribbon button with its caption, in its group; the MDict buttons wait for their page.
