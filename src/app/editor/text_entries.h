@@ -48,7 +48,7 @@ public:
   bool building() const { return m_building; }
 
   // Bytes scanned a slice; bytes changed since the build after which the index is built again.
-  static constexpr long kSlice = 4L << 20;
+  static constexpr long kSlice = 1L << 20;
   static constexpr long kRebuildAfter = 1L << 20;
 
 signals:
