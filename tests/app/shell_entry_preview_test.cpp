@@ -115,6 +115,13 @@ private slots:
     toggle()->trigger();
     QVERIFY(pageShows(QStringLiteral("The color.")));
     QVERIFY(preview().holdsHeadwords());
+    // A target written after the headwords were gathered is found once they are gathered again.
+    const QByteArray added = "fresh\r\n<p>Written since.</p>\r\n</>\r\n";
+    m_view->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(added.size()), added.constData());
+    const long target = positionOf("@@@LINK=color") + 8;
+    m_view->SendScintilla(Sci::SCI_SETSEL, target, target + 5);
+    m_view->SendScintilla(Sci::SCI_REPLACESEL, 0UL, "fresh");
+    QVERIFY(pageShows(QStringLiteral("Written since.")));
   }
 
   // A link clicked in the page takes the editor to its headword's entry; Back takes it back to
