@@ -157,6 +157,29 @@ TEST_F(EntryLookupTest, ARowShowsItsRecordWithItsRedirectFollowed) {
   EXPECT_THROW(LookUpRow(m_reader, m_reader.Count()), Error);
 }
 
+// An entry's text at hand (an edited text's, not in the table) gives the page its row gives, the
+// targets' records read through the source.
+TEST_F(EntryLookupTest, ATextAtHandPagesAsItsRowDoes) {
+  struct TableSource : TEntrySource {
+    TCustomMDict& Reader;
+    explicit TableSource(TCustomMDict& reader) : Reader(reader) {}
+    std::vector<TKeyRecord> FindRecords(std::string_view Key) override { return Reader.HeadWords.FindRecords(Key); }
+    void GetEntryText(const TEntryPos& Pos, std::string& Text) override { lexiscribe::GetEntryText(Reader, Pos, Text); }
+  } source(m_reader);
+  for (const auto& [key, text] : kVariants) {
+    if (key == "loop1" || key == "loop2" || key == "mixed") continue;
+    SCOPED_TRACE(key + ": " + text);
+    EXPECT_EQ(PageOf(LookUpText(source, key, text)), PageOf(LookUpRow(m_reader, RowOf(key, text))));
+  }
+  try {
+    LookUpText(source, "new", "@@@LINK=nowhere\r\n");
+    ADD_FAILURE() << "a redirect to no headword gave a page";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.Kind(), ErrorKind::NotFound);
+  }
+  EXPECT_THROW(LookUpText(source, "loop1", "@@@LINK=loop2"), Error);
+}
+
 // Many keys in any order give what one lookup each gives, in the list's order, whatever the batches.
 TEST_F(EntryLookupTest, ListsOfKeysInAnyOrderGiveEachKeysPage) {
   std::vector<std::string> keys{kOne, kVar, kCap, "loop1", "mixed", "none", kOne};

@@ -91,6 +91,7 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString DeviceIdLabel MEMBER m_deviceIdLabel)
   Q_PROPERTY(QString EmailLabel MEMBER m_emailLabel)
   Q_PROPERTY(QString AboutText MEMBER m_aboutText)
+  Q_PROPERTY(QString PreviewFindingHeadwords MEMBER m_previewFindingHeadwords)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -118,6 +119,8 @@ public:
   QString replacing(const QString &text) const { return m_replacing.arg(text); }
   // The entry page's messages: links that lead nowhere, sounds that cannot be played, resources the
   // page asked for and nothing holds.
+  // The editor's entry preview while it gathers the text's headwords for a redirect or a link.
+  QString previewFindingHeadwords() const { return m_previewFindingHeadwords; }
   QString linkKindUnknown(const QString &a, const QString &b) const { return m_linkKindUnknown.arg(a, b); }
   QString noEntry(const QString &a) const { return m_noEntry.arg(a); }
   QString soundNoResourceFile(const QString &a) const { return m_soundNoResourceFile.arg(a); }
@@ -295,6 +298,7 @@ private:
                      "registered for.");
   QString m_deviceIdWord = QStringLiteral("device id");
   QString m_emailWord = QStringLiteral("e-mail address");
+  QString m_previewFindingHeadwords = QStringLiteral("Finding the headwords of this text\u2026");
   QString m_deviceIdLabel = QStringLiteral("&Device id:");
   QString m_emailLabel = QStringLiteral("&E-mail address:");
   QString m_aboutText = QStringLiteral(

@@ -114,6 +114,25 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
   fetchShim.setWorldId(QWebEngineScript::MainWorld);
   fetchShim.setRunsOnSubFrames(true);
   m_profile->scripts()->insert(fetchShim);
+  // A page that replaces the same entry changed (the editor's preview) opens where the page before it
+  // was scrolled to: each page leaves its scroll position in the window's name as it goes, and the
+  // next one takes it when its address asks for it ("&keep").
+  QWebEngineScript scroll;
+  scroll.setName(QStringLiteral("lexiscribe-scroll"));
+  scroll.setSourceCode(QStringLiteral(R"JS(
+(function () {
+  addEventListener('pagehide', function () { window.name = 'lexiscribe-scroll:' + scrollX + ',' + scrollY; });
+  var kept = /^lexiscribe-scroll:(-?[0-9.]+),(-?[0-9.]+)$/.exec(window.name);
+  window.name = '';
+  if (!kept || !/[?&]keep(&|$)/.test(location.search)) return;
+  var restore = function () { scrollTo(+kept[1], +kept[2]); };
+  if (document.readyState === 'complete') restore(); else addEventListener('load', restore);
+})();
+)JS"));
+  scroll.setInjectionPoint(QWebEngineScript::DocumentReady);
+  scroll.setWorldId(QWebEngineScript::ApplicationWorld);
+  scroll.setRunsOnSubFrames(false);
+  m_profile->scripts()->insert(scroll);
   QWebEngineSettings *settings = m_page->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -252,6 +271,44 @@ void TEntryView::setDictionary(std::shared_ptr<lexiscribe::TCustomMDict> reader,
   updateButtons();
 }
 
+void TEntryView::setPageSource(std::shared_ptr<lexiscribe::TPageResources> resources, const QByteArray &encoding) {
+  setDictionary(nullptr);
+  m_resources = std::move(resources);
+  m_sourceEncoding = encoding;
+  m_handler->setResources(m_resources, !m_resources || m_resources->Opened());
+  if (m_resources && !m_resources->Opened()) openResources();
+}
+
+void TEntryView::showEntries(const std::vector<lexiscribe::TFoundEntry> &entries, qint64 place, bool newStep,
+                             const QString &problem) {
+  if (entries.empty()) return;
+  TShown shown;
+  shown.encoding = encoding();
+  fillPage(entries, shown);
+  shown.place = place;
+  if (newStep || m_history.empty()) {
+    navigate(std::move(shown));
+  } else {
+    TShown &current = m_history[m_current];
+    const bool sameHeadword = current.url.isEmpty() && current.headword == shown.headword;
+    if (sameHeadword && current.text == shown.text && current.encoding == shown.encoding) {
+      // The page on show already: nothing is loaded again, and its scroll position stays.
+      current.place = place;
+      setMessage(problem);
+      return;
+    }
+    // The same entry changed: it is shown where the page was scrolled to.
+    m_keepScroll = sameHeadword;
+    if (!display(shown)) return;
+    current = std::move(shown);
+  }
+  setMessage(problem);
+}
+
+void TEntryView::setPlace(qint64 place) {
+  if (!m_history.empty()) m_history[m_current].place = place;
+}
+
 void TEntryView::openResources() {
   // A large .mdd takes a while to index: opened on a worker thread, the window goes on meanwhile.
   auto *job = new Job(this);
@@ -275,7 +332,7 @@ bool TEntryView::resourcesReady() const { return m_handler->isReady(); }
 QWebEngineView *TEntryView::webView() const { return m_view; }
 
 QByteArray TEntryView::encoding() const {
-  return m_reader ? QByteArray::fromStdString(m_reader->GetEncoding()) : QByteArray();
+  return m_reader ? QByteArray::fromStdString(m_reader->GetEncoding()) : m_sourceEncoding;
 }
 
 void TEntryView::fillPage(const std::vector<lexiscribe::TFoundEntry> &entries, TShown &shown) const {
@@ -299,6 +356,10 @@ std::int64_t TEntryView::rowOf(const TShown &shown) const {
 }
 
 void TEntryView::announce(const TShown &shown) {
+  if (shown.place >= 0) {
+    emit placeActivated(shown.place);
+    return;
+  }
   if (!shown.headword.isEmpty()) emit headwordActivated(shown.headword, rowOf(shown));
 }
 
@@ -403,6 +464,7 @@ void TEntryView::navigate(TShown shown) {
 
 bool TEntryView::display(const TShown &shown) {
   m_view->stop();
+  const bool keepScroll = std::exchange(m_keepScroll, false);
   m_missing.clear();
   m_refusedNoted = false;
   setMessage(QString());
@@ -428,7 +490,8 @@ bool TEntryView::display(const TShown &shown) {
   url.setHost(QLatin1String(kPageHost));
   url.setPath(QLatin1Char('/') + name);
   // A fresh query each time: loading the same address again could be taken as the same document.
-  url.setQuery(QString::number(m_serial));
+  // "keep" asks the page's scroll script to open where the page before it was scrolled to.
+  url.setQuery(QString::number(m_serial) + (keepScroll ? QStringLiteral("&keep") : QString()));
   m_view->load(url);
   return true;
 }
@@ -472,6 +535,7 @@ void TEntryView::followLink(const QString &href) {
   // While the owner rewrites the reader's table (a filter running), the view is disabled and reads
   // no entries; a page script's navigation then does nothing.
   if (!isEnabled()) return;
+  if (m_linkFollower && m_linkFollower(target)) return;
   TShown shown;
   Lookup found = lookUp(target, QString(), shown);
   if (found == Lookup::Missing && target.contains(QLatin1Char('#'))) {

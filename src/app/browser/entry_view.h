@@ -67,6 +67,22 @@ class TEntryView : public QWidget {
   // Shows every entry of the headword at this row, one after another (the search box's page); the
   // list's row stays this one on back and forward.
   void showHeadwordOf(std::int64_t row);
+  // Pages of entries that come from elsewhere than a reader (a source text being edited): the
+  // resources their pages load (opened here on a worker when they come unopened) and the encoding of
+  // their text. Forgets the reader and the history.
+  void setPageSource(std::shared_ptr<lexiscribe::TPageResources> resources, const QByteArray &encoding);
+  // Shows entries gathered elsewhere (LookUpText) as the reader's are shown: styled, a rule between
+  // them, Problem above the page. Place is the owner's mark of where they are (placeActivated gives it
+  // back on back and forward). NewStep: the page is a step of its own; otherwise it takes the place of
+  // the page on show, is not loaded again when it is that page, and keeps the page's scroll position
+  // when it shows the same headword. Nothing is shown for no entries.
+  void showEntries(const std::vector<lexiscribe::TFoundEntry> &entries, qint64 place, bool newStep,
+                   const QString &problem = QString());
+  // The owner's mark of the page on show (see showEntries).
+  void setPlace(qint64 place);
+  // Entry links are offered to Follow first, with the headword as the link names it; it says whether
+  // it took the link. Otherwise, or without one, the view looks the headword up in its reader.
+  void setLinkFollower(std::function<bool(const QString &headword)> follow) { m_linkFollower = std::move(follow); }
   // Shows raw page text in the dictionary's encoding (previews, resource rows).
   void showHtml(const QByteArray &html, const QString &encoding);
   void clear();
@@ -115,6 +131,8 @@ class TEntryView : public QWidget {
   // The page went to this headword (a followed link or redirect, back or forward); row is the list's
   // row for the page in the reader's current table, -1 when the table has none (filtered out).
   void headwordActivated(const QString &headword, qint64 row);
+  // Back or forward went to a page of showEntries: its owner's mark.
+  void placeActivated(qint64 place);
   void loadFinished(bool ok);
   void messageChanged(const QString &text);
   void printed(bool ok);
@@ -132,6 +150,7 @@ class TEntryView : public QWidget {
     // filter may have changed since); no key for raw pages.
     std::string rowKey;
     lexiscribe::TEntryPos rowPos;
+    qint64 place = -1;  // the owner's mark of a page of showEntries
   };
   enum class Lookup { Found, Missing, Failed };
 
@@ -180,7 +199,10 @@ class TEntryView : public QWidget {
   std::vector<TShown> m_history;
   std::size_t m_current = 0;  // index into m_history when it is not empty
   QStringList m_missing;
-  bool m_refusedNoted = false;  // the page's refused web navigation has been noted
+  bool m_refusedNoted = false;
+  std::function<bool(const QString &)> m_linkFollower;
+  QByteArray m_sourceEncoding;  // of pages from elsewhere than a reader
+  bool m_keepScroll = false;  // the next page shown opens where the page on show is scrolled to  // the page's refused web navigation has been noted
   std::uint64_t m_serial = 0;
   int m_tag = 2;
 };

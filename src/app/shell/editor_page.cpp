@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include "common/atomic_file.h"
 #include "common/files.h"
 #include "editor/editor_tools.h"
+#include "shell/entry_preview.h"
 #include "shell/file_watch.h"
 #include "shell/recovery_copies.h"
 #include "shell/main_actions.h"
@@ -57,8 +59,16 @@ EditorPage::EditorPage(MainActions &actions, StatusPanels &status, QWidget *pare
   m_watch = new TFileWatch(*this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  m_stack = new QStackedWidget(this);
-  layout->addWidget(m_stack);
+  // The documents, and beside them the preview of the entry at the caret (hidden until asked for).
+  m_previewSplit = new QSplitter(Qt::Horizontal, this);
+  m_previewSplit->setObjectName(QStringLiteral("EditorPreviewSplitter"));
+  m_previewSplit->setChildrenCollapsible(false);
+  m_stack = new QStackedWidget(m_previewSplit);
+  m_preview = new TEntryPreview(m_previewSplit);
+  m_preview->hide();
+  m_previewSplit->setStretchFactor(0, 3);
+  m_previewSplit->setStretchFactor(1, 2);
+  layout->addWidget(m_previewSplit);
 
   m_tabs = new QTabWidget(m_stack);
   m_tabs->setObjectName(QStringLiteral("PageControl1"));
@@ -571,6 +581,7 @@ TEditorFrame *EditorPage::frameOf(QsciScintilla *view) const {
 void EditorPage::SetCurrentView(QsciScintilla *view) {
   if (view == m_currentView) return;
   m_currentView = view;
+  m_preview->setView(frameOf(view), view);
   if (!view) {
     updateEditorActions();
     return;
@@ -606,6 +617,18 @@ void EditorPage::updateEditorActions() {
   for (const MainActions::EditorAction &entry : m_actions.editorActions()) {
     entry.action->setEnabled(doc && doc->isCommandEnabled(entry.command));
     if (entry.action->isCheckable()) entry.action->setChecked(doc && doc->isCommandChecked(entry.command));
+  }
+}
+
+bool EditorPage::previewShown() const { return !m_preview->isHidden(); }
+
+void EditorPage::setPreviewShown(bool shown) {
+  if (shown == previewShown()) return;
+  m_preview->setVisible(shown);
+  // First shown: two fifths of the page's width.
+  if (shown && m_previewSplit->sizes().value(1) <= 0) {
+    const int width = m_previewSplit->width();
+    m_previewSplit->setSizes({width - width * 2 / 5, width * 2 / 5});
   }
 }
 

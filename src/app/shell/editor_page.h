@@ -12,6 +12,7 @@
 class QFileDialog;
 class QMenu;
 class QMdiArea;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QsciScintilla;
@@ -21,6 +22,7 @@ namespace lexiscribe::app {
 class MainActions;
 class StatusPanels;
 class TFileWatch;
+class TEntryPreview;
 class TRecoveryCopies;
 class TTemplateEditor;
 
@@ -47,6 +49,10 @@ public:
 
   bool MDIView() const { return m_mdiView; }
   void setMDIView(bool value);
+  // The entry preview beside the documents (TEntryPreview), shown or hidden.
+  bool previewShown() const;
+  void setPreviewShown(bool shown);
+  TEntryPreview *preview() const { return m_preview; }
   bool HyperlinkHlt() const { return m_hyperlinkHlt; }
   void setHyperlinkHlt(bool value);
   // Every view created afterwards is read-only.
@@ -129,7 +135,9 @@ private:
 
   MainActions &m_actions;
   StatusPanels &m_status;
+  QSplitter *m_previewSplit;
   QStackedWidget *m_stack;
+  TEntryPreview *m_preview;
   QTabWidget *m_tabs;
   QMdiArea *m_mdi;
   TTemplateEditor *m_template;

@@ -31,6 +31,9 @@ MainActions::MainActions(QWidget *window) : m_window(window) {
   tabSaveAs = make("actSaveAs", QStringLiteral("S&ave as ..."), "document-save-as");
   tabSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   encoding = make("actEncoding", QStringLiteral("Encoding"), "preferences-desktop-locale");
+  entryPreview = make("actEntryPreview", QStringLiteral("Preview"), "accessories-dictionary");
+  entryPreview->setCheckable(true);
+  entryPreview->setToolTip(QStringLiteral("Show the entry at the caret as its page will look"));
 
   // The editor's commands are made once, by the editor's tools of this window, for the ribbon, the
   // keys and every document's context menu alike.

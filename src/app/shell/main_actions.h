@@ -33,6 +33,8 @@ public:
   // The current document's encoding: its menu reads the file again in another encoding or saves it
   // in one (Editor tab, "File" group; the status bar shows the same menu).
   QAction *encoding;
+  // Shows the entry at the caret beside the editor (Editor tab, "View" group; checkable).
+  QAction *entryPreview;
   // Application button, quick access, read-only Esc.
   QAction *exit, *quickAccessNew, *escClose;
   // MDict tab; disabled until the dictionary page exists.

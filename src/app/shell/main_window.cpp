@@ -176,6 +176,7 @@ void TfrmMain::buildRibbon() {
   view->addButton(QStringLiteral("dxBtnEdSynEdMode"), editor(EditorCommand::SyncEdit));
   view->addButton(QStringLiteral("dxBtnEdUnindSel"), editor(EditorCommand::Unindent));
   view->addButton(QStringLiteral("dxBtnEdIndSel"), editor(EditorCommand::Indent));
+  view->addButton(QStringLiteral("dxBtnEdEntryPreview"), a.entryPreview, false, true);
 
   RibbonGroup *dictFile = m_ribbon->addGroup(MDictPageIndex, QStringLiteral("File"), QStringLiteral("MDictFileGroup"));
   dictFile->addButton(QStringLiteral("dxBtnDtOpen"), a.dictOpen, true);
@@ -214,6 +215,7 @@ void TfrmMain::connectActions() {
   connect(a.tabClose, &QAction::triggered, this, guarded([page] { page->closeCurrent(); }));
   connect(a.tabSave, &QAction::triggered, this, guarded([page] { page->saveCurrent(false); }));
   connect(a.tabSaveAs, &QAction::triggered, this, guarded([page] { page->saveCurrent(true); }));
+  connect(a.entryPreview, &QAction::toggled, page, &EditorPage::setPreviewShown);
   a.editorCommands().setRunner([this, page](EditorCommand command) {
     runGuarded(this, [page, command] { page->runEditorCommand(command); });
   });

@@ -23,6 +23,7 @@
 #include "editor/editor_frame.h"
 #include "shell/backstage.h"
 #include "shell/editor_page.h"
+#include "shell/main_actions.h"
 #include "shell/recent_files.h"
 #include "shell/recovery_copies.h"
 #include "shell/ribbon.h"
@@ -38,6 +39,7 @@ const QString kDictionaries = QStringLiteral("Dictionaries/Open");
 const QString kCurrent = QStringLiteral("Dictionaries/Current");
 const QString kDocuments = QStringLiteral("Documents/Open");
 const QString kCurrentDocument = QStringLiteral("Documents/Current");
+const QString kPreview = QStringLiteral("Editor/Preview");
 
 }  // namespace
 
@@ -121,6 +123,7 @@ void TfrmMain::restoreDocuments() {
 void TfrmMain::restoreSession() {
   if (!m_session) return;
   restoreDocuments();
+  m_actions->entryPreview->setChecked(m_session->value(kPreview, false).toBool());
   // Asked once the window is up: the documents of this session are open by then, and a recovered
   // copy of one of them goes into its document.
   QMetaObject::invokeMethod(
@@ -209,6 +212,7 @@ void TfrmMain::saveSession() {
   m_session->setValue(kDocuments, documents);
   const TEditorFrame *currentDocument = m_editorPage->currentDocument();
   m_session->setValue(kCurrentDocument, currentDocument ? documents.indexOf(currentDocument->filePath()) : -1);
+  m_session->setValue(kPreview, m_actions->entryPreview->isChecked());
   // The session is a convenience: a state file that cannot be written must not keep the window open.
   if (!m_session->save()) qWarning("%s", qPrintable(m_session->error()));
 }

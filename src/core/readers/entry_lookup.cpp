@@ -81,22 +81,53 @@ class TPrefetched {
   std::string m_bytes;
 };
 
+// The records of a reader's table, read ahead for a batch (LookUpKeys) where there is one.
+class TReaderSource : public TEntrySource {
+ public:
+  TReaderSource(TCustomMDict& reader, const TPrefetched* prefetched, THeadwordFinder& finder)
+      : m_reader(reader), m_prefetched(prefetched), m_finder(finder) {}
+  std::vector<TKeyRecord> FindRecords(std::string_view Key) override { return m_reader.HeadWords.FindRecords(Key); }
+  std::optional<std::string> FindKey(std::string_view Key) override { return m_finder.FindKey(Key); }
+  void GetEntryText(const TEntryPos& Pos, std::string& Text) override {
+    if (m_prefetched && m_prefetched->Find(Pos.Offset, Text)) return;
+    lexiscribe::GetEntryText(m_reader, Pos, Text);
+  }
+  std::filesystem::path FileName() const override { return m_reader.FileName; }
+
+ private:
+  TCustomMDict& m_reader;
+  const TPrefetched* m_prefetched;
+  THeadwordFinder& m_finder;
+};
+
 // One page being gathered: its entries, the headwords already on it and the first problem met. The
 // page goes breadth first: the key's own records in file order, then the records of each redirect's
 // target in the order the redirects were met, one level of redirects before the next.
 class TPage {
  public:
-  TPage(TCustomMDict& reader, bool follow, int maxHops, const TPrefetched* prefetched, THeadwordFinder& finder)
-      : m_reader(reader), m_follow(follow), m_maxHops(maxHops), m_prefetched(prefetched), m_finder(finder) {}
+  TPage(TEntrySource& source, bool follow, int maxHops) : m_source(source), m_follow(follow), m_maxHops(maxHops) {}
 
   void AddKey(std::string_view key, const std::vector<TKeyRecord>& records) {
     m_shown.emplace(key);
-    AddLevel({std::string(key)}, records);
+    std::deque<Chain_> waiting;
+    AddRecords({std::string(key)}, records, waiting);
+    AddWaiting(waiting);
   }
 
   // One row's record: its redirect leads to a lookup of the target, which may come back to the
   // row's headword (a variant redirecting to its main form and back) and then shows its entries.
-  void AddRow(std::string_view key, const TKeyRecord& record) { AddLevel({std::string(key)}, {record}); }
+  void AddRow(std::string_view key, const TKeyRecord& record) {
+    std::deque<Chain_> waiting;
+    AddRecords({std::string(key)}, {record}, waiting);
+    AddWaiting(waiting);
+  }
+
+  // The same for a record whose text is at hand (a text being edited, not read from a table).
+  void AddText(std::string_view key, std::string text) {
+    std::deque<Chain_> waiting;
+    AddRecord({std::string(key)}, TKeyRecord{}, std::move(text), waiting);
+    AddWaiting(waiting);
+  }
 
   // The entries, or the first problem when there are none.
   std::vector<TFoundEntry> Take() {
@@ -107,66 +138,63 @@ class TPage {
  private:
   using Chain_ = std::vector<std::string>;  // the headwords from the page's own to the one gathered
 
-  // The records of the chain's last headword, then the targets their redirects lead to, level by level.
-  void AddLevel(Chain_ first, const std::vector<TKeyRecord>& records) {
-    std::deque<Chain_> waiting;
-    AddRecords(first, records, waiting);
+  // The targets the redirects met lead to, level by level.
+  void AddWaiting(std::deque<Chain_>& waiting) {
     while (!waiting.empty()) {
       const Chain_ chain = std::move(waiting.front());
       waiting.pop_front();
-      AddRecords(chain, m_reader.HeadWords.FindRecords(chain.back()), waiting);
+      AddRecords(chain, m_source.FindRecords(chain.back()), waiting);
     }
   }
 
   void AddRecords(const Chain_& chain, const std::vector<TKeyRecord>& records, std::deque<Chain_>& waiting) {
     for (const TKeyRecord& record : records) {
       std::string text;
-      Fetch(record.Pos, text);
-      const std::optional<std::string_view> target = m_follow ? LinkTarget(text) : std::nullopt;
-      if (!target) {
-        m_entries.push_back({chain.back(), record.Pos, record.Index, std::move(text)});
-        continue;
-      }
-      // The target is found as a typed word is: "@@@LINK=C21" reaches "c21" where letter case does
-      // not count.
-      std::string next(*target);
-      if (!m_shown.contains(next))
-        if (std::optional<std::string> stored = m_finder.FindKey(next)) next = std::move(*stored);
-      if (m_shown.contains(next)) {
-        Note(ErrorKind::Format, fmt::format("the redirects run in a loop: {} -> {}", Chain(chain), next));
-        continue;
-      }
-      if (static_cast<int>(chain.size()) > m_maxHops) {
-        Note(ErrorKind::Format,
-             fmt::format("more than {} redirects in a row: {} -> {}", m_maxHops, Chain(chain), next));
-        continue;
-      }
-      if (!m_reader.HeadWords.FindRecord(next)) {
-        Note(ErrorKind::NotFound,
-             fmt::format("\"{}\" is not a headword (redirected to by {} -> {})", next, Chain(chain), next));
-        continue;
-      }
-      m_shown.insert(next);
-      Chain_ longer = chain;
-      longer.push_back(std::move(next));
-      waiting.push_back(std::move(longer));
+      m_source.GetEntryText(record.Pos, text);
+      AddRecord(chain, record, std::move(text), waiting);
     }
   }
 
-  void Fetch(const TEntryPos& pos, std::string& text) {
-    if (m_prefetched && m_prefetched->Find(pos.Offset, text)) return;
-    GetEntryText(m_reader, pos, text);
+  void AddRecord(const Chain_& chain, const TKeyRecord& record, std::string text, std::deque<Chain_>& waiting) {
+    const std::optional<std::string_view> target = m_follow ? LinkTarget(text) : std::nullopt;
+    if (!target) {
+      m_entries.push_back({chain.back(), record.Pos, record.Index, std::move(text)});
+      return;
+    }
+    // The target is found as a typed word is: "@@@LINK=C21" reaches "c21" where letter case does
+    // not count.
+    std::string next(*target);
+    bool exists = true;
+    if (!m_shown.contains(next)) {
+      std::optional<std::string> stored = m_source.FindKey(next);
+      exists = stored.has_value();
+      if (stored) next = std::move(*stored);
+    }
+    if (m_shown.contains(next)) {
+      Note(ErrorKind::Format, fmt::format("the redirects run in a loop: {} -> {}", Chain(chain), next));
+      return;
+    }
+    if (static_cast<int>(chain.size()) > m_maxHops) {
+      Note(ErrorKind::Format, fmt::format("more than {} redirects in a row: {} -> {}", m_maxHops, Chain(chain), next));
+      return;
+    }
+    if (!exists) {
+      Note(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword (redirected to by {} -> {})", next, Chain(chain), next));
+      return;
+    }
+    m_shown.insert(next);
+    Chain_ longer = chain;
+    longer.push_back(std::move(next));
+    waiting.push_back(std::move(longer));
   }
 
   void Note(ErrorKind kind, std::string message) {
-    if (!m_problem) m_problem.emplace(kind, message, m_reader.FileName);
+    if (!m_problem) m_problem.emplace(kind, message, m_source.FileName());
   }
 
-  TCustomMDict& m_reader;
+  TEntrySource& m_source;
   bool m_follow;
   int m_maxHops;
-  const TPrefetched* m_prefetched;
-  THeadwordFinder& m_finder;
   std::vector<TFoundEntry> m_entries;
   std::unordered_set<std::string> m_shown;
   std::optional<Error> m_problem;
@@ -176,7 +204,8 @@ std::vector<TFoundEntry> Gather(TCustomMDict& reader, std::string_view key, cons
                                 bool follow, int maxHops, const TPrefetched* prefetched, THeadwordFinder& finder) {
   if (records.empty())
     throw Error(ErrorKind::NotFound, fmt::format("\"{}\" is not a headword", key), reader.FileName);
-  TPage page(reader, follow, maxHops, prefetched, finder);
+  TReaderSource source(reader, prefetched, finder);
+  TPage page(source, follow, maxHops);
   page.AddKey(key, records);
   return page.Take();
 }
@@ -260,8 +289,20 @@ std::vector<TFoundEntry> LookUpRow(TCustomMDict& Reader, std::int64_t Index, boo
     throw e.WithFile(Reader.FileName);  // the table does not know which dictionary it belongs to
   }
   THeadwordFinder finder(Reader);
-  TPage page(Reader, Follow, MaxHops, nullptr, finder);
+  TReaderSource source(Reader, nullptr, finder);
+  TPage page(source, Follow, MaxHops);
   page.AddRow(Reader.HeadWords.GetKey(Index), TKeyRecord{pos, Index});
+  return page.Take();
+}
+
+std::optional<std::string> TEntrySource::FindKey(std::string_view Key) {
+  if (FindRecords(Key).empty()) return std::nullopt;
+  return std::string(Key);
+}
+
+std::vector<TFoundEntry> LookUpText(TEntrySource& Source, std::string_view Key, std::string Text, int MaxHops) {
+  TPage page(Source, true, MaxHops);
+  page.AddText(Key, std::move(Text));
   return page.Take();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -83,6 +84,28 @@ std::vector<TFoundEntry> LookUpKey(TCustomMDict& Reader, std::string_view Key, b
 // row's own headword counting as shown. Error(Index) outside the table; otherwise as LookUpKey.
 std::vector<TFoundEntry> LookUpRow(TCustomMDict& Reader, std::int64_t Index, bool Follow = true,
                                    int MaxHops = kMaxLinkHops);
+
+// Where a lookup finds the records of redirect targets when they are not in a reader's table (a
+// source text as it is being edited, say).
+class TEntrySource {
+ public:
+  virtual ~TEntrySource() = default;
+  // Every record stored under Key (bytes compared exactly), in text order; empty when none.
+  virtual std::vector<TKeyRecord> FindRecords(std::string_view Key) = 0;
+  // The key a redirect's target is stored under: Key itself when it has records (the default), or
+  // the form letter case leads to; nullopt when none.
+  virtual std::optional<std::string> FindKey(std::string_view Key);
+  // The text of the record at Pos as GetEntryText gives it (no end line "</>").
+  virtual void GetEntryText(const TEntryPos& Pos, std::string& Text) = 0;
+  // What the errors name.
+  virtual std::filesystem::path FileName() const { return {}; }
+};
+
+// The page of an entry whose text is at hand (Text, under the headword Key) rather than read from a
+// table: LookUpRow's rule with redirects followed, the targets' records found in Source. The
+// entry's own record has no place (a default TEntryPos, no Index). Throws as LookUpRow.
+std::vector<TFoundEntry> LookUpText(TEntrySource& Source, std::string_view Key, std::string Text,
+                                    int MaxHops = kMaxLinkHops);
 
 // The outcome of one key of LookUpKeys: the entries, or (when there are none) what LookUpKey throws.
 struct TKeyLookup {
