@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "browser/headword_list.h"
 #include "browser/registration_dialog.h"
 #include "browser/registration_store.h"
+#include "workspace/entry_find_panel.h"
 #include "combining/combine_inputs.h"
 #include "pages/entry_page.h"
 #include "pages/page_resources.h"
@@ -50,7 +52,19 @@ DictionaryWorkspace::DictionaryWorkspace(QWidget *parent) : QWidget(parent) {
   m_tabs->setTabsClosable(true);
   m_tabs->setMovable(false);
   m_tabs->tabBar()->installEventFilter(this);
-  layout->addWidget(m_tabs, 1);
+  // The results of Find in entries stand under the tabs, so that hits of several dictionaries stay
+  // in view while their tabs change.
+  m_split = new QSplitter(Qt::Vertical, this);
+  m_split->setObjectName(QStringLiteral("FindSplitter"));
+  m_split->setChildrenCollapsible(false);
+  m_split->addWidget(m_tabs);
+  m_find = new EntryFindPanel([this] { return dicts(); }, [this](TDict *dict) { m_tabs->setCurrentWidget(dict); },
+                              m_split);
+  m_split->addWidget(m_find);
+  m_split->setStretchFactor(0, 3);
+  m_split->setStretchFactor(1, 1);
+  addActions(m_find->navigationActions());
+  layout->addWidget(m_split, 1);
   m_hint = new QLabel(QStringLiteral("<p><b>No dictionary is open.</b></p>"
                                      "<p>Press <b>Open</b> on the MDict tab, or drop .mdx, .mdd or source-text "
                                      "files here.</p>"),
@@ -68,7 +82,7 @@ DictionaryWorkspace::~DictionaryWorkspace() = default;
 
 void DictionaryWorkspace::updateHint() {
   const bool empty = m_tabs->count() == 0;
-  m_tabs->setVisible(!empty);
+  m_split->setVisible(!empty);
   m_hint->setVisible(empty);
 }
 
@@ -122,6 +136,8 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
   updateHint();
   dict->VTree()->setFocus();
   watchListWidth(dict);
+  dict->findOptionsButton()->setMenu(m_find->optionsMenu());
+  connect(dict, &TDict::findInEntriesRequested, this, [this, dict](const QString &query) { m_find->search(dict, query); });
   // The tab's bar is shown as each of its jobs starts; the job's end is its finished().
   dict->progressBar()->installEventFilter(this);
   connect(&dict->job(), &Job::finished, this, &DictionaryWorkspace::stateChanged);

@@ -11,6 +11,7 @@
 #include "readers/registration.h"
 
 class QLabel;
+class QSplitter;
 class QTabWidget;
 
 namespace lexiscribe {
@@ -20,6 +21,7 @@ class TPageResources;
 namespace lexiscribe::app {
 
 class TDict;
+class EntryFindPanel;
 class RegistrationStore;
 
 // The combine wizard's side of the dictionary tabs. The wizard sets them once it exists; until
@@ -62,6 +64,8 @@ public:
   int listWidth() const { return m_listWidth; }
   void setListWidth(int width);
   QTabWidget *tabs() const { return m_tabs; }
+  // The "Find in entries" results under the tabs (hidden until a search).
+  EntryFindPanel *findPanel() const { return m_find; }
 
   void setCombineHooks(CombineHooks hooks);
   // Offers a view's dictionary to the combine wizard: .mdx and source texts only.
@@ -97,6 +101,8 @@ private:
   void watchListWidth(TDict *dict);
 
   QTabWidget *m_tabs;
+  QSplitter *m_split;
+  EntryFindPanel *m_find;
   QSet<const TDict *> m_opened;
   int m_listWidth = 0;  // 0: the view's own default
   QLabel *m_hint;
