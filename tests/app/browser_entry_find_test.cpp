@@ -192,6 +192,11 @@ private Q_SLOTS:
                  .toString(),
              QStringLiteral("needle|NEE|DLE"));
     marked.clear();
+    // The main window's F3 (the editor's "Search Again") stands aside on this page while hits are listed.
+    QAction searchAgain;
+    searchAgain.setShortcut(QKeySequence(Qt::Key_F3));
+    m_tabs->addAction(&searchAgain);
+    QSignalSpy searchedAgain(&searchAgain, &QAction::triggered);
     QVERIFY(activate());
     list->setFocus();
     QTest::keyClick(list, Qt::Key_F3);
@@ -202,6 +207,7 @@ private Q_SLOTS:
     QTest::keyClick(list, Qt::Key_F3, Qt::ShiftModifier);
     QTest::keyClick(list, Qt::Key_F3, Qt::ShiftModifier);
     QVERIFY(QTest::qWaitFor([dict] { return dict->VTree()->currentIndex().row() == 0; }, 30000));
+    QVERIFY(searchedAgain.isEmpty());
     // Ctrl+Shift+F puts the cursor in the tab's find box, its text selected for a new query.
     QVERIFY(activate());
     dict->VTree()->setFocus();

@@ -634,6 +634,7 @@ void TEntryView::markMatches(const QStringList &marks) {
     range.setEnd(pieces[q][0], pieces[q][2]);
     var mark = document.createElement('mark');
     mark.className = 'lexiscribe-hit';
+    mark.style.color = 'inherit';
     range.surroundContents(mark);
   }
   var firstMark = document.querySelector('mark.lexiscribe-hit');

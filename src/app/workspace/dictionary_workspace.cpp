@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -63,7 +64,6 @@ DictionaryWorkspace::DictionaryWorkspace(QWidget *parent) : QWidget(parent) {
   m_split->addWidget(m_find);
   m_split->setStretchFactor(0, 3);
   m_split->setStretchFactor(1, 1);
-  addActions(m_find->navigationActions());
   layout->addWidget(m_split, 1);
   m_hint = new QLabel(QStringLiteral("<p><b>No dictionary is open.</b></p>"
                                      "<p>Press <b>Open</b> on the MDict tab, or drop .mdx, .mdd or source-text "
@@ -309,6 +309,38 @@ void DictionaryWorkspace::AddToCombineList(const TDict &dict) {
 
 void DictionaryWorkspace::UpdateCombineWizard() {
   if (m_combine.update) m_combine.update();
+}
+
+namespace {
+
+// F3 and Shift+F3: 1 and -1, else 0.
+int hitStep(const QKeyEvent &key) {
+  if (key.key() != Qt::Key_F3) return 0;
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  return modifiers == Qt::NoModifier ? 1 : modifiers == Qt::ShiftModifier ? -1 : 0;
+}
+
+}  // namespace
+
+// F3 is also the editor's "Search Again", a shortcut of the whole window: while hits are listed,
+// F3 and Shift+F3 pressed anywhere on this page go to the next and previous hit instead (the key
+// comes here from the focused widget, which has no use for it).
+bool DictionaryWorkspace::event(QEvent *event) {
+  if (event->type() == QEvent::ShortcutOverride && hitStep(*static_cast<QKeyEvent *>(event)) != 0 &&
+      m_find->isVisible() && m_find->model()->hitCount() > 0) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void DictionaryWorkspace::keyPressEvent(QKeyEvent *event) {
+  const int step = hitStep(*event);
+  if (step == 0 || !m_find->isVisible()) return QWidget::keyPressEvent(event);
+  if (step > 0)
+    m_find->nextHit();
+  else
+    m_find->previousHit();
 }
 
 bool DictionaryWorkspace::eventFilter(QObject *watched, QEvent *event) {

@@ -10,6 +10,7 @@
 
 #include "readers/registration.h"
 
+class QKeyEvent;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -89,6 +90,8 @@ Q_SIGNALS:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void updateHint();

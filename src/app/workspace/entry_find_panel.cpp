@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QSet>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
@@ -271,20 +272,6 @@ EntryFindPanel::EntryFindPanel(std::function<QList<TDict *>()> dictionaries, std
   m_options->addSeparator();
   m_all = option("actFindAllDictionaries", QStringLiteral("Find in all dictionaries"));
 
-  auto *next = new QAction(this);
-  next->setObjectName(QStringLiteral("actNextHit"));
-  next->setShortcut(QKeySequence(Qt::Key_F3));
-  auto *previous = new QAction(this);
-  previous->setObjectName(QStringLiteral("actPreviousHit"));
-  previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-  connect(next, &QAction::triggered, this, &EntryFindPanel::nextHit);
-  connect(previous, &QAction::triggered, this, &EntryFindPanel::previousHit);
-  // The keys work anywhere on the dictionary page (the owner adds them there too).
-  for (QAction *action : {next, previous}) {
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-  }
-
   m_batch = new QTimer(this);
   m_batch->setInterval(50);
   connect(m_batch, &QTimer::timeout, this, &EntryFindPanel::drain);
@@ -394,7 +381,14 @@ void EntryFindPanel::search(TDict *dict, const QString &query) {
     target->running = started;
     if (!started) target->problem = TMessageTexts::of(this).findTabBusy();
   }
-  show();
+  if (isHidden()) {
+    show();
+    // The list takes a third of the page when it first shows.
+    if (auto *split = qobject_cast<QSplitter *>(parentWidget())) {
+      const int total = split->height();
+      split->setSizes({total - total / 3, total / 3});
+    }
+  }
   if (isRunning()) m_batch->start();
   updateSummary();
   if (!isRunning()) Q_EMIT searchFinished();

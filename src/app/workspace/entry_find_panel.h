@@ -92,6 +92,7 @@ public:
   void cancel();
   bool isRunning() const;
 
+  // F3 and Shift+F3 (the dictionary page passes them on while hits are listed).
   void nextHit();
   void previousHit();
   // Writes the hits' headwords (UTF-8, each once, in list order): a reference list for "Custom".
@@ -103,8 +104,6 @@ public:
   // (exported() tells its end). False when nothing was written or started.
   bool exportHeadwordsTo(const QString &file);
   bool exportSourceTextTo(const QString &file);
-  // F3 and Shift+F3, for the owner to offer on the whole dictionary page.
-  QList<QAction *> navigationActions() const { return actions(); }
 
   FoundEntryModel *model() const { return m_model; }
   QListView *list() const { return m_list; }
