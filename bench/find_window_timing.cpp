@@ -3,8 +3,8 @@
 // and `lexiscribe-cli search` of the same query for comparison. Run on demand, never by ctest, best in
 // a real window:
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/rel/bin/find_window_timing DICTIONARY.mdx \
-//       build/rel/bin/lexiscribe-cli [RUNS] [QUERY ...]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/rel/bin/find_window_timing
+//     DICTIONARY.mdx build/rel/bin/lexiscribe-cli [RUNS] [QUERY ...]    (one command)
 //
 // (QT_QPA_PLATFORM=offscreen works too.) The dictionary: bench/gen_source.py and `lexiscribe-cli
 // pack` (see bench/README.md). Each query runs RUNS times (default 3), CLI and window alternating.
@@ -43,6 +43,7 @@ struct WindowRun {
   double totalMs = 0;
   double cpuMs = 0;
   double longestWaitMs = 0;  // the longest gap between two turns of the event loop, less the tick
+  double longestWaitEndMs = 0;  // when it ended, from Enter
   qsizetype hits = 0;
 };
 
@@ -68,7 +69,10 @@ WindowRun windowRun(DictionaryWorkspace &tabs, TDict *dict, const QString &query
   tick.setInterval(5);
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const double gap = static_cast<double>(lastTurn.nsecsElapsed()) / 1e6 - 5.0;
-    run.longestWaitMs = std::max(run.longestWaitMs, gap);
+    if (gap > run.longestWaitMs) {
+      run.longestWaitMs = gap;
+      run.longestWaitEndMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    }
     lastTurn.start();
   });
   QMetaObject::Connection first = QObject::connect(panel, &EntryFindPanel::hitsArrived, [&] {
@@ -90,7 +94,7 @@ WindowRun windowRun(DictionaryWorkspace &tabs, TDict *dict, const QString &query
   QObject::disconnect(first);
   run.hits = panel->model()->hitCount();
   // The tab's job has ended (the search's end is handled after it).
-  QTest::qWaitFor([dict] { return !dict->isBusy(); }, 60000);
+  if (!QTest::qWaitFor([dict] { return !dict->isBusy(); }, 60000)) std::fprintf(stderr, "the tab stayed busy\n");
   return run;
 }
 
@@ -127,9 +131,9 @@ int main(int argc, char **argv) {
       const double cli_ms = cliMs(cli, file, query);
       const WindowRun run = windowRun(tabs, dict, query);
       std::printf("%-10s hits %6lld  first hit %7.1f ms  window %8.1f ms (CPU %8.1f ms)  cli %8.1f ms  "
-                  "window/cli %.2f  longest wait %6.1f ms\n",
+                  "window/cli %.2f  longest wait %6.1f ms (ended at %.0f ms)\n",
                   qPrintable(query), static_cast<long long>(run.hits), run.firstHitMs, run.totalMs, run.cpuMs,
-                  cli_ms, run.totalMs / cli_ms, run.longestWaitMs);
+                  cli_ms, run.totalMs / cli_ms, run.longestWaitMs, run.longestWaitEndMs);
       std::fflush(stdout);
     }
   }

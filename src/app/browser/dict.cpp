@@ -146,7 +146,16 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
           [this](const QModelIndex &current) { showRow(current); });
   connect(m_view, &TEntryView::headwordActivated, this, &TDict::selectShownHeadword);
   addActions(m_view->zoomActions());  // the page zooms from the list and the entry box too
-  connect(m_job, &Job::progressChanged, m_pb, &QProgressBar::setValue);
+  // The bar moves at most ten times a second: each repaint of a window holding a web view is
+  // composed whole, which costs the window's thread more than the work's progress is worth.
+  auto *barTimer = new QTimer(this);
+  barTimer->setSingleShot(true);
+  barTimer->setInterval(100);
+  connect(barTimer, &QTimer::timeout, this, [this] { m_pb->setValue(m_percent); });
+  connect(m_job, &Job::progressChanged, this, [this, barTimer](int percent) {
+    m_percent = percent;
+    if (!barTimer->isActive()) barTimer->start();
+  });
   connect(m_job, &Job::finished, this, [this] {
     m_pb->hide();
     m_cancel->hide();

@@ -156,6 +156,7 @@ private:
   bool m_open = false;
   bool m_inStep = false;  // the list and the page are being brought in step: neither echoes the other
   std::function<void()> m_jobDone;
+  int m_percent = 0;  // the job's last progress, shown by the bar's next update
   bool m_replaceable = false;  // the running job is replaceable work
   std::function<void()> m_nextReplaceable;  // starts the work that replaces the running one
   std::string m_reloadKey;  // the headword to show again after a reload
