@@ -92,6 +92,14 @@ class TMessageTexts : public QObject {
   Q_PROPERTY(QString EmailLabel MEMBER m_emailLabel)
   Q_PROPERTY(QString AboutText MEMBER m_aboutText)
   Q_PROPERTY(QString PreviewFindingHeadwords MEMBER m_previewFindingHeadwords)
+  Q_PROPERTY(QString FindHits MEMBER m_findHits)
+  Q_PROPERTY(QString FindSearching MEMBER m_findSearching)
+  Q_PROPERTY(QString FindDone MEMBER m_findDone)
+  Q_PROPERTY(QString FindNoHits MEMBER m_findNoHits)
+  Q_PROPERTY(QString FindStopped MEMBER m_findStopped)
+  Q_PROPERTY(QString FindLimit MEMBER m_findLimit)
+  Q_PROPERTY(QString FindTabBusy MEMBER m_findTabBusy)
+  Q_PROPERTY(QString FindTabClosed MEMBER m_findTabClosed)
 public:
   explicit TMessageTexts(QObject *parent = nullptr);
 
@@ -211,6 +219,22 @@ public:
   QString buildSkipped(qulonglong count) const { return m_buildSkipped.arg(count); }
   QString openBuilt() const { return m_openBuilt; }
   QString buildCancelled(const QString &a) const { return m_buildCancelled.arg(a); }
+  // Find in entries: COUNT hits (a tab's bar, a dictionary's heading), the list's summary while the
+  // search runs (QUERY, COUNT) and when it has ended (QUERY, COUNT, entries searched), or without
+  // hits (QUERY); what is added when it was stopped or reached the list's limit; a tab that was busy
+  // with other work or has been closed.
+  QString findHits(qsizetype count) const { return m_findHits.arg(count); }
+  QString findSearching(const QString &query, qsizetype count) const {
+    return m_findSearching.arg(query, QString::number(count));
+  }
+  QString findDone(const QString &query, qsizetype count, qint64 searched) const {
+    return m_findDone.arg(query, QString::number(count), QString::number(searched));
+  }
+  QString findNoHits(const QString &query) const { return m_findNoHits.arg(query); }
+  QString findStopped() const { return m_findStopped; }
+  QString findLimit(qint64 limit) const { return m_findLimit.arg(limit); }
+  QString findTabBusy() const { return m_findTabBusy; }
+  QString findTabClosed() const { return m_findTabClosed; }
 
 private:
   QString m_buildTitle = QStringLiteral("Build");
@@ -308,6 +332,14 @@ private:
       "in a syntax-highlighting editor.</p>"
       "<p>Qt %2, QScintilla. Icons from the Adwaita icon theme (CC-BY-SA 3.0) where the "
       "desktop has none.</p>");
+  QString m_findHits = QStringLiteral("%1 hits");
+  QString m_findSearching = QStringLiteral("Finding \u201c%1\u201d in entries\u2026 %2 hits so far");
+  QString m_findDone = QStringLiteral("\u201c%1\u201d: %2 hits in %3 entries");
+  QString m_findNoHits = QStringLiteral("No entry holds \u201c%1\u201d.");
+  QString m_findStopped = QStringLiteral("(stopped)");
+  QString m_findLimit = QStringLiteral("(the first %1 hits of a dictionary are kept)");
+  QString m_findTabBusy = QStringLiteral("not searched: the tab is busy with other work");
+  QString m_findTabClosed = QStringLiteral("(tab closed)");
 };
 
 }  // namespace lexiscribe::app

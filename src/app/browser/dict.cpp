@@ -33,6 +33,8 @@
 #include "pages/entry_page.h"
 #include "pages/page_resources.h"
 #include "readers/custom_mdict.h"
+#include "readers/entry_lookup.h"
+#include "readers/entry_matcher.h"
 #include "readers/head_word_search.h"
 #include "readers/owner_lock.h"
 
@@ -86,6 +88,23 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   entryRow->addWidget(m_entry, 1);
   entryRow->addWidget(m_regEx);
   listLayout->addLayout(entryRow);
+  auto *findRow = new QHBoxLayout;
+  findRow->setSpacing(1);
+  m_find = new QLineEdit(m_pnlList);
+  m_find->setObjectName(QStringLiteral("edFindEntries"));
+  m_find->setFont(entryFont);
+  m_find->setClearButtonEnabled(true);
+  m_find->setPlaceholderText(QStringLiteral("Find in entries"));
+  m_find->setToolTip(QStringLiteral("Find the entries whose text holds this (Enter; Ctrl+Shift+F)"));
+  m_findOptions = new QToolButton(m_pnlList);
+  m_findOptions->setObjectName(QStringLiteral("btnFindOptions"));
+  m_findOptions->setText(QStringLiteral("\u2026"));
+  m_findOptions->setAutoRaise(true);
+  m_findOptions->setPopupMode(QToolButton::InstantPopup);
+  m_findOptions->setToolTip(QStringLiteral("Options of Find in entries"));
+  findRow->addWidget(m_find, 1);
+  findRow->addWidget(m_findOptions);
+  listLayout->addLayout(findRow);
   m_model = new HeadwordModel(this);
   m_list = new HeadwordList(m_pnlList);
   m_list->setModel(m_model);
@@ -126,6 +145,18 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
   reloadAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(reloadAction, &QAction::triggered, this, &TDict::reload);
   addAction(reloadAction);
+  auto *findAction = new QAction(this);
+  findAction->setObjectName(QStringLiteral("actFindInEntries"));
+  findAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+  findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(findAction, &QAction::triggered, this, [this] {
+    m_find->setFocus(Qt::ShortcutFocusReason);
+    m_find->selectAll();
+  });
+  addAction(findAction);
+  connect(m_find, &QLineEdit::returnPressed, this, [this] {
+    if (!m_find->text().isEmpty()) Q_EMIT findInEntriesRequested(m_find->text());
+  });
 
   connect(m_entry, &QLineEdit::textChanged, this, &TDict::edEntryChange);
   connect(m_entry, &QLineEdit::returnPressed, this, [this] { FindByPrefix(m_entry->text()); });
@@ -134,12 +165,24 @@ TDict::TDict(QWidget *parent) : QWidget(parent), m_job(new Job(this)) {
           [this](const QModelIndex &current) { showRow(current); });
   connect(m_view, &TEntryView::headwordActivated, this, &TDict::selectShownHeadword);
   addActions(m_view->zoomActions());  // the page zooms from the list and the entry box too
-  connect(m_job, &Job::progressChanged, m_pb, &QProgressBar::setValue);
+  // The bar moves at most ten times a second: each repaint of a window holding a web view is
+  // composed whole, which costs the window's thread more than the work's progress is worth.
+  auto *barTimer = new QTimer(this);
+  barTimer->setSingleShot(true);
+  barTimer->setInterval(100);
+  connect(barTimer, &QTimer::timeout, this, [this] { m_pb->setValue(m_percent); });
+  connect(m_job, &Job::progressChanged, this, [this, barTimer](int percent) {
+    m_percent = percent;
+    if (!barTimer->isActive()) barTimer->start();
+  });
   connect(m_job, &Job::finished, this, [this] {
     m_pb->hide();
     m_cancel->hide();
     m_panels[2]->show();
+    m_pb->resetFormat();
+    m_replaceable = false;
     if (auto done = std::exchange(m_jobDone, {})) done();
+    if (auto next = std::exchange(m_nextReplaceable, {}); next && !isBusy()) next();
   });
 }
 
@@ -316,6 +359,55 @@ bool TDict::runJob(ReaderWork work, std::function<void(Job::Outcome, const QStri
         work(*reader, stop);
       },
       [this, done = std::move(done)] { done(m_job->outcome(), m_job->errorText()); });
+  return true;
+}
+
+bool TDict::runReplaceableJob(ReaderWork work, std::function<void(Job::Outcome, const QString &)> done) {
+  if (!isReady()) return false;
+  if (isBusy()) {
+    if (!m_replaceable) return false;
+    // The running work stops at once; the new one starts from its end (the job runs one at a time).
+    m_nextReplaceable = [this, work = std::move(work), done = std::move(done)]() mutable {
+      runReplaceableJob(std::move(work), std::move(done));
+    };
+    m_job->cancel();
+    return true;
+  }
+  if (!runJob(std::move(work), std::move(done))) return false;
+  m_replaceable = true;
+  return true;
+}
+
+void TDict::cancelReplaceableJob() {
+  m_nextReplaceable = {};
+  if (m_replaceable) m_job->cancel();
+}
+
+bool TDict::showHit(std::int64_t row, const std::string &key, const TEntryMatcher &matcher) {
+  if (!isReady()) return false;
+  if (row >= m_model->rowCount() || m_reader->HeadWords.GetKey(row) != key) {
+    // The table changed since the search (a filter): the entry is found again by its headword.
+    row = -1;
+    for (const TKeyRecord &record : m_reader->HeadWords.FindRecords(key))
+      if (record.Index && *record.Index < m_model->rowCount()) {
+        row = *record.Index;
+        break;
+      }
+    if (row < 0) return false;
+  }
+  // The matches as the search sees them (visible text, or the markup with its option), each the
+  // text the page is to mark.
+  QStringList marks;
+  runGuarded(window(), [&] {
+    const std::vector<TFoundEntry> entries = LookUpRow(*m_reader, row, false);
+    if (entries.empty()) return;
+    const std::string text = ToUtf8(entries.front().Text, m_reader->GetEncoding());
+    const std::string subject = matcher.Subject(text);
+    for (const TTextMatch &match : matcher.FindAll(text))
+      marks.append(QString::fromUtf8(subject.data() + match.Start, static_cast<qsizetype>(match.End - match.Start)));
+  });
+  standOnRow(row);
+  runGuarded(window(), [this, row, &marks] { m_view->showEntry(row, marks); });
   return true;
 }
 

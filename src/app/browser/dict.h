@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace lexiscribe {
 class TCustomMDict;
+class TEntryMatcher;
 }
 
 namespace lexiscribe::app {
@@ -85,6 +86,17 @@ public:
   // Runs Work on the worker thread with the bar shown; Done gets the outcome on the window's thread
   // (the bar hidden again). The exports use it. False (nothing started) while another job runs.
   bool runJob(ReaderWork work, std::function<void(Job::Outcome, const QString &error)> done);
+  // runJob for work that a newer one replaces (a search): while such work runs it is cancelled and
+  // Work starts as soon as it has stopped (its Done still comes, as cancelled). False (nothing
+  // started) while the dictionary is not ready or another kind of job runs.
+  bool runReplaceableJob(ReaderWork work, std::function<void(Job::Outcome, const QString &error)> done);
+  // Cancels replaceable work, running or waiting; other jobs go on.
+  void cancelReplaceableJob();
+
+  // Shows the entry of a search hit with every match of Matcher marked on the page, the list on its
+  // row. Key is the hit's headword as the table holds it: a table changed since (a filter) is looked
+  // up by it. False when the entry is no longer there.
+  bool showHit(std::int64_t row, const std::string &key, const TEntryMatcher &matcher);
 
   // The Enter search of the entry box, from the focused row (from the row after it when Enter is
   // pressed again on the last hit): the hit's page shows every entry of its headword. False when
@@ -100,6 +112,10 @@ public:
   HeadwordList *VTree() const { return m_list; }
   HeadwordModel *model() const { return m_model; }
   QLineEdit *edEntry() const { return m_entry; }
+  // The "Find in entries" box (Enter: findInEntriesRequested; Ctrl+Shift+F puts the cursor in it)
+  // and the button beside it, whose menu the owner gives (the search's options).
+  QLineEdit *edFindEntries() const { return m_find; }
+  QToolButton *findOptionsButton() const { return m_findOptions; }
   TEntryView *entryView() const { return m_view; }
   QString panelText(int index) const;
   QProgressBar *progressBar() const { return m_pb; }
@@ -110,6 +126,8 @@ Q_SIGNALS:
   void opened(bool ok, const QString &error);
   // A "RegEx" filter has ended and the list shows the kept rows.
   void filtered();
+  // Enter in the "Find in entries" box.
+  void findInEntriesRequested(const QString &query);
 
 private:
   void buildStatusBar();
@@ -138,6 +156,9 @@ private:
   bool m_open = false;
   bool m_inStep = false;  // the list and the page are being brought in step: neither echoes the other
   std::function<void()> m_jobDone;
+  int m_percent = 0;  // the job's last progress, shown by the bar's next update
+  bool m_replaceable = false;  // the running job is replaceable work
+  std::function<void()> m_nextReplaceable;  // starts the work that replaces the running one
   std::string m_reloadKey;  // the headword to show again after a reload
   QFileSystemWatcher *m_watcher = nullptr;
   QTimer *m_reloadTimer = nullptr;
@@ -146,6 +167,8 @@ private:
   QWidget *m_pnlList;
   QLineEdit *m_entry;
   QToolButton *m_regEx;
+  QLineEdit *m_find;
+  QToolButton *m_findOptions;
   HeadwordList *m_list;
   HeadwordModel *m_model;
   QSplitter *m_splitter;

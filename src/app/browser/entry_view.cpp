@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -238,6 +240,7 @@ TEntryView::TEntryView(QWidget *parent) : QWidget(parent) {
     const double zoom = rememberedPageZoom();
     if (!qFuzzyCompare(m_view->zoomFactor(), zoom)) m_view->setZoomFactor(zoom);
     if (ok && !m_history.empty() && !m_history[m_current].anchor.isEmpty()) scrollTo(m_history[m_current].anchor);
+    if (ok && !m_history.empty() && !m_history[m_current].marks.isEmpty()) markMatches(m_history[m_current].marks);
     emit loadFinished(ok);
   });
   m_view->setZoomFactor(rememberedPageZoom());
@@ -367,12 +370,17 @@ void TEntryView::showEntry(std::int64_t row) {
   showLookup(row, [this, row](bool follow) { return LookUpRow(*m_reader, row, follow); });
 }
 
+void TEntryView::showEntry(std::int64_t row, const QStringList &marks) {
+  showLookup(row, [this, row](bool follow) { return LookUpRow(*m_reader, row, follow); }, marks);
+}
+
 void TEntryView::showHeadwordOf(std::int64_t row) {
   showLookup(row, [this, row](bool follow) { return LookUpKey(*m_reader, m_reader->HeadWords.GetKey(row), follow); });
 }
 
 void TEntryView::showLookup(std::int64_t row,
-                            const std::function<std::vector<lexiscribe::TFoundEntry>(bool follow)> &lookUp) {
+                            const std::function<std::vector<lexiscribe::TFoundEntry>(bool follow)> &lookUp,
+                            const QStringList &marks) {
   if (!m_reader) return;
   if (m_reader->Kind() == TDictionaryKind::Resources) {
     showResourceRow(row);
@@ -394,6 +402,7 @@ void TEntryView::showLookup(std::int64_t row,
     }
   });
   if (!found) return;
+  shown.marks = marks;
   showPage(std::move(shown), rowHeadword, row);
   setMessage(problem);
 }
@@ -406,7 +415,14 @@ void TEntryView::showPage(TShown shown, const QString &rowHeadword, std::int64_t
   // Showing the page already on show (the list following a link the view took) adds no step.
   const bool same = !m_history.empty() && m_history[m_current].url.isEmpty() &&
                     m_history[m_current].text == shown.text && m_history[m_current].headword == shown.headword;
-  if (same) return;
+  if (same) {
+    // The page stays; only its marks change (another hit in the same entry, or none).
+    if (m_history[m_current].marks != shown.marks) {
+      m_history[m_current].marks = shown.marks;
+      markMatches(shown.marks);
+    }
+    return;
+  }
   const QString headword = shown.headword;
   navigate(std::move(shown));
   if (headword != rowHeadword) emit headwordActivated(headword, landed);
@@ -597,6 +613,85 @@ void TEntryView::scrollTo(const QString &anchor) {
                                        "if(e)e.scrollIntoView();})(decodeURIComponent('%1'));")
                             .arg(quoted),
                         QWebEngineScript::ApplicationWorld);
+}
+
+// The marks are put in by a script of the program's own world: the page's text nodes are read in
+// order as a reader sees them (white space as one space, blocks apart, scripts and styles left out),
+// each text is looked for after the one before it, and its characters are wrapped in <mark> elements
+// (one per text node it spans). Marks of an earlier call are taken out first.
+void TEntryView::markMatches(const QStringList &marks) {
+  static const QString script = QStringLiteral(R"JS(
+(function (words) {
+  var old = document.querySelectorAll('mark.lexiscribe-hit');
+  for (var k = 0; k < old.length; ++k) {
+    var p = old[k].parentNode;
+    while (old[k].firstChild) p.insertBefore(old[k].firstChild, old[k]);
+    p.removeChild(old[k]);
+    p.normalize();
+  }
+  if (!document.body || !words.length) return 0;
+  var blocks = /^(ADDRESS|ARTICLE|ASIDE|BLOCKQUOTE|BR|CENTER|DD|DIV|DL|DT|FIELDSET|FIGCAPTION|FIGURE|FOOTER|FORM|H[1-6]|HEADER|HR|LI|MAIN|NAV|OL|P|PRE|SECTION|TABLE|TBODY|TD|TFOOT|TH|THEAD|TR|UL)$/;
+  // The core's blanks and invisible characters, by code (a C++ literal would turn escapes into them).
+  function isBlank(c) {
+    return c <= 0x20 || c === 0x7f || c === 0xa0 || (c >= 0x2000 && c <= 0x200a) || c === 0x2028 || c === 0x2029 ||
+        c === 0x202f || c === 0x205f;
+  }
+  function isInvisible(c) { return c === 0xad || (c >= 0x200b && c <= 0x200f) || c === 0x2060 || c === 0xfeff; }
+  var text = '', at = [], gap = false;
+  function walk(n) {
+    if (n.nodeType === 3) {
+      var s = n.data;
+      for (var i = 0; i < s.length; ++i) {
+        var code = s.charCodeAt(i);
+        if (isBlank(code)) { gap = text.length > 0; continue; }
+        if (isInvisible(code)) continue;
+        if (gap) { text += ' '; at.push(null); gap = false; }
+        text += s.charAt(i); at.push([n, i]);
+      }
+      return;
+    }
+    if (n.nodeType !== 1) return;
+    var tag = n.tagName.toUpperCase();
+    if (tag === 'SCRIPT' || tag === 'STYLE' || tag === 'HEAD' || tag === 'TEMPLATE') return;
+    var block = blocks.test(tag);
+    if (block && text.length) gap = true;
+    for (var c = n.firstChild; c; c = c.nextSibling) walk(c);
+    if (block && text.length) gap = true;
+  }
+  walk(document.body);
+  var pieces = [], from = 0, found = 0;
+  for (var w = 0; w < words.length; ++w) {
+    if (!words[w]) continue;
+    var start = text.indexOf(words[w], from);
+    if (start < 0) continue;
+    var end = start + words[w].length;
+    from = end;
+    ++found;
+    for (var j = start; j < end; ) {
+      if (!at[j]) { ++j; continue; }
+      var node = at[j][0], first = at[j][1], last = first;
+      while (j + 1 < end && at[j + 1] && at[j + 1][0] === node) { ++j; last = at[j][1]; }
+      pieces.push([node, first, last + 1]);
+      ++j;
+    }
+  }
+  for (var q = pieces.length - 1; q >= 0; --q) {
+    var range = document.createRange();
+    range.setStart(pieces[q][0], pieces[q][1]);
+    range.setEnd(pieces[q][0], pieces[q][2]);
+    var mark = document.createElement('mark');
+    mark.className = 'lexiscribe-hit';
+    mark.style.color = 'inherit';
+    range.surroundContents(mark);
+  }
+  var firstMark = document.querySelector('mark.lexiscribe-hit');
+  if (firstMark) firstMark.scrollIntoView({block: 'center'});
+  return found;
+})(%1);
+)JS");
+  const QString words = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(marks)).toJson(QJsonDocument::Compact));
+  m_page->runJavaScript(script.arg(words), QWebEngineScript::ApplicationWorld,
+                        [this](const QVariant &count) { emit matchesMarked(count.toInt()); });
 }
 
 // The list follows the page back and forward, as it does on links.

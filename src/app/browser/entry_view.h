@@ -64,6 +64,10 @@ class TEntryView : public QWidget {
   // Shows the record at this row of the reader's current table, its redirect followed (a resource
   // row of an .mdd as text or as a picture).
   void showEntry(std::int64_t row);
+  // The same, with every occurrence of these texts on the page marked (in order, each found after
+  // the one before it, in the text as shown: white space as one space, blocks apart) and the first
+  // one scrolled into view; matchesMarked tells how many were marked.
+  void showEntry(std::int64_t row, const QStringList &marks);
   // Shows every entry of the headword at this row, one after another (the search box's page); the
   // list's row stays this one on back and forward.
   void showHeadwordOf(std::int64_t row);
@@ -134,6 +138,8 @@ class TEntryView : public QWidget {
   // Back or forward went to a page of showEntries: its owner's mark.
   void placeActivated(qint64 place);
   void loadFinished(bool ok);
+  // The marks of showEntry are on the page: Count of its texts were found there.
+  void matchesMarked(int count);
   void messageChanged(const QString &text);
   void printed(bool ok);
   // A web or mail link the user clicked, handed to the desktop.
@@ -151,6 +157,7 @@ class TEntryView : public QWidget {
     std::string rowKey;
     lexiscribe::TEntryPos rowPos;
     qint64 place = -1;  // the owner's mark of a page of showEntries
+    QStringList marks;  // texts marked on the page once it has loaded
   };
   enum class Lookup { Found, Missing, Failed };
 
@@ -162,7 +169,9 @@ class TEntryView : public QWidget {
   void showPage(TShown shown, const QString &rowHeadword, std::int64_t row);
   // Shows what LookUp gathers for the row (redirects followed; when that fails, the records as
   // stored with the reason above the page).
-  void showLookup(std::int64_t row, const std::function<std::vector<lexiscribe::TFoundEntry>(bool follow)> &lookUp);
+  void showLookup(std::int64_t row, const std::function<std::vector<lexiscribe::TFoundEntry>(bool follow)> &lookUp,
+                  const QStringList &marks = {});
+  void markMatches(const QStringList &marks);
   void setRow(TShown &shown, std::int64_t row) const;
   std::int64_t rowOf(const TShown &shown) const;
   void announce(const TShown &shown);

@@ -3,23 +3,26 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "base/command_guard.h"
 #include "base/file_pickers.h"
 #include "base/paths.h"
+#include "base/registration_store.h"
 #include "browser/dict.h"
 #include "browser/entry_view.h"
 #include "browser/headword_list.h"
 #include "browser/registration_dialog.h"
-#include "base/registration_store.h"
+#include "workspace/entry_find_panel.h"
 #include "combining/combine_inputs.h"
 #include "pages/entry_page.h"
 #include "pages/page_resources.h"
@@ -50,7 +53,18 @@ DictionaryWorkspace::DictionaryWorkspace(QWidget *parent) : QWidget(parent) {
   m_tabs->setTabsClosable(true);
   m_tabs->setMovable(false);
   m_tabs->tabBar()->installEventFilter(this);
-  layout->addWidget(m_tabs, 1);
+  // The results of Find in entries stand under the tabs, so that hits of several dictionaries stay
+  // in view while their tabs change.
+  m_split = new QSplitter(Qt::Vertical, this);
+  m_split->setObjectName(QStringLiteral("FindSplitter"));
+  m_split->setChildrenCollapsible(false);
+  m_split->addWidget(m_tabs);
+  m_find = new EntryFindPanel([this] { return dicts(); }, [this](TDict *dict) { m_tabs->setCurrentWidget(dict); },
+                              m_split);
+  m_split->addWidget(m_find);
+  m_split->setStretchFactor(0, 3);
+  m_split->setStretchFactor(1, 1);
+  layout->addWidget(m_split, 1);
   m_hint = new QLabel(QStringLiteral("<p><b>No dictionary is open.</b></p>"
                                      "<p>Press <b>Open</b> on the MDict tab, or drop .mdx, .mdd or source-text "
                                      "files here.</p>"),
@@ -68,7 +82,7 @@ DictionaryWorkspace::~DictionaryWorkspace() = default;
 
 void DictionaryWorkspace::updateHint() {
   const bool empty = m_tabs->count() == 0;
-  m_tabs->setVisible(!empty);
+  m_split->setVisible(!empty);
   m_hint->setVisible(empty);
 }
 
@@ -122,6 +136,8 @@ bool DictionaryWorkspace::OpenDictionaryTab(const QString &path, bool reportErro
   updateHint();
   dict->VTree()->setFocus();
   watchListWidth(dict);
+  dict->findOptionsButton()->setMenu(m_find->optionsMenu());
+  connect(dict, &TDict::findInEntriesRequested, this, [this, dict](const QString &query) { m_find->search(dict, query); });
   // The tab's bar is shown as each of its jobs starts; the job's end is its finished().
   dict->progressBar()->installEventFilter(this);
   connect(&dict->job(), &Job::finished, this, &DictionaryWorkspace::stateChanged);
@@ -293,6 +309,38 @@ void DictionaryWorkspace::AddToCombineList(const TDict &dict) {
 
 void DictionaryWorkspace::UpdateCombineWizard() {
   if (m_combine.update) m_combine.update();
+}
+
+namespace {
+
+// F3 and Shift+F3: 1 and -1, else 0.
+int hitStep(const QKeyEvent &key) {
+  if (key.key() != Qt::Key_F3) return 0;
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  return modifiers == Qt::NoModifier ? 1 : modifiers == Qt::ShiftModifier ? -1 : 0;
+}
+
+}  // namespace
+
+// F3 is also the editor's "Search Again", a shortcut of the whole window: while hits are listed,
+// F3 and Shift+F3 pressed anywhere on this page go to the next and previous hit instead (the key
+// comes here from the focused widget, which has no use for it).
+bool DictionaryWorkspace::event(QEvent *event) {
+  if (event->type() == QEvent::ShortcutOverride && hitStep(*static_cast<QKeyEvent *>(event)) != 0 &&
+      m_find->isVisible() && m_find->model()->hitCount() > 0) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void DictionaryWorkspace::keyPressEvent(QKeyEvent *event) {
+  const int step = hitStep(*event);
+  if (step == 0 || !m_find->isVisible()) return QWidget::keyPressEvent(event);
+  if (step > 0)
+    m_find->nextHit();
+  else
+    m_find->previousHit();
 }
 
 bool DictionaryWorkspace::eventFilter(QObject *watched, QEvent *event) {

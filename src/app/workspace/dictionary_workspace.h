@@ -10,7 +10,9 @@
 
 #include "readers/registration.h"
 
+class QKeyEvent;
 class QLabel;
+class QSplitter;
 class QTabWidget;
 
 namespace lexiscribe {
@@ -20,6 +22,7 @@ class TPageResources;
 namespace lexiscribe::app {
 
 class TDict;
+class EntryFindPanel;
 class RegistrationStore;
 
 // The combine wizard's side of the dictionary tabs. The wizard sets them once it exists; until
@@ -62,6 +65,8 @@ public:
   int listWidth() const { return m_listWidth; }
   void setListWidth(int width);
   QTabWidget *tabs() const { return m_tabs; }
+  // The "Find in entries" results under the tabs (hidden until a search).
+  EntryFindPanel *findPanel() const { return m_find; }
 
   void setCombineHooks(CombineHooks hooks);
   // Offers a view's dictionary to the combine wizard: .mdx and source texts only.
@@ -85,6 +90,8 @@ Q_SIGNALS:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
   void updateHint();
@@ -97,6 +104,8 @@ private:
   void watchListWidth(TDict *dict);
 
   QTabWidget *m_tabs;
+  QSplitter *m_split;
+  EntryFindPanel *m_find;
   QSet<const TDict *> m_opened;
   int m_listWidth = 0;  // 0: the view's own default
   QLabel *m_hint;
