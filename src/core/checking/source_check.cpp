@@ -15,11 +15,11 @@
 #include "checking/detail/markup_check.h"
 #include "checking/detail/page_refs.h"
 #include "checking/detail/resource_finder.h"
-#include "checking/detail/utf8_validator.h"
 #include "common/charset.h"
 #include "common/error.h"
 #include "common/line_reader.h"
 #include "common/text.h"
+#include "common/utf8_check.h"
 #include "readers/custom_mdict.h"
 #include "readers/source_text_scan.h"
 #include "readers/entry_links.h"
@@ -175,7 +175,7 @@ class TCheckRun final : public SourceTextObserver {
   }
 
  private:
-  static constexpr std::uint64_t kNone = check_detail::Utf8Validator::kNone;
+  static constexpr std::uint64_t kNone = Utf8Validator::kNone;
   inline static const std::string kNoHeadWord;
 
   struct HashStateDeleter {
@@ -518,7 +518,7 @@ class TCheckRun final : public SourceTextObserver {
   std::vector<TCheckFinding> m_late;
 
   // The line being read when it is too long to hold.
-  check_detail::Utf8Validator m_validator;
+  Utf8Validator m_validator;
   std::uint64_t m_longLength = 0;
   std::uint64_t m_longNul = kNone;
   std::uint64_t m_longBad = kNone;

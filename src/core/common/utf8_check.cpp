@@ -4,21 +4,27 @@
 
 namespace lexiscribe {
 
-void Utf8Check::Feed(std::string_view Piece) {
-  const auto* p = reinterpret_cast<const unsigned char*>(Piece.data());
-  const auto* end = p + Piece.size();
-  while (p < end && !m_bad) {
+std::uint64_t Utf8Validator::Feed(std::string_view Bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
+  const std::size_t n = Bytes.size();
+  std::uint64_t bad = kNone;
+  std::size_t i = 0;
+  while (i < n) {
     if (m_need == 0) {
-      // Runs of ASCII, the bulk of most texts, are passed eight bytes at a time.
-      while (end - p >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
+      // Eight ASCII bytes at a time.
+      while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
         if (word & 0x8080808080808080ull) break;
-        p += 8;
+        i += 8;
       }
-      if (p == end) break;
-      const unsigned char c = *p++;
-      if (c < 0x80) continue;
+      if (i >= n) break;
+      const unsigned char c = p[i];
+      if (c < 0x80) {
+        ++i;
+        continue;
+      }
+      m_lead = m_fed + i;
       m_nonAscii = true;
       m_low = 0x80;
       m_high = 0xBF;
@@ -26,26 +32,39 @@ void Utf8Check::Feed(std::string_view Piece) {
         m_need = 1;
       } else if (c >= 0xE0 && c <= 0xEF) {
         m_need = 2;
-        if (c == 0xE0) m_low = 0xA0;   // overlong
-        if (c == 0xED) m_high = 0x9F;  // surrogates
+        if (c == 0xE0) m_low = 0xA0;
+        if (c == 0xED) m_high = 0x9F;
       } else if (c >= 0xF0 && c <= 0xF4) {
         m_need = 3;
-        if (c == 0xF0) m_low = 0x90;   // overlong
-        if (c == 0xF4) m_high = 0x8F;  // above U+10FFFF
+        if (c == 0xF0) m_low = 0x90;
+        if (c == 0xF4) m_high = 0x8F;
       } else {
-        m_bad = true;
+        if (bad == kNone) bad = m_lead;
       }
+      ++i;
       continue;
     }
-    const unsigned char c = *p++;
+    const unsigned char c = p[i];
     if (c < m_low || c > m_high) {
-      m_bad = true;
-      break;
+      // The sequence is bad; the byte that broke it starts afresh.
+      if (bad == kNone) bad = m_lead;
+      m_need = 0;
+      continue;
     }
     m_low = 0x80;
     m_high = 0xBF;
     --m_need;
+    ++i;
   }
+  m_fed += n;
+  return bad;
+}
+
+std::uint64_t Utf8Validator::Finish() {
+  const std::uint64_t bad = m_need > 0 ? m_lead : kNone;
+  m_fed = 0;
+  m_need = 0;
+  return bad;
 }
 
 bool IsUtf8(std::string_view Text) {
